@@ -1,0 +1,3 @@
+#include "platform/exceptions.h"
+
+void AbstractError() { throw EAbstractError("Abstract Error"); }

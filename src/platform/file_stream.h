@@ -1,0 +1,58 @@
+#pragma once
+// A stream over a file descriptor. Reads and writes go to the absolute position (pread/pwrite), so a
+// seek never costs a system call of its own. Streams opened for reading serve small reads from a
+// read-ahead buffer, so that a text window moving by a few kilobytes does not make one call per move.
+#include <memory>
+#include <string>
+
+#include "platform/stream.h"
+
+// Open modes (low bits) and share modes, or-ed together.
+enum : Word {
+  fmOpenRead = 0x0000,
+  fmOpenWrite = 0x0001,
+  fmOpenReadWrite = 0x0002,
+  fmShareCompat = 0x0000,     // as deny-none
+  fmShareExclusive = 0x0010,  // advisory exclusive flock: a second opener that also locks is refused
+  fmShareDenyWrite = 0x0020,  // advisory shared flock: refused while another holds the exclusive lock
+  fmShareDenyRead = 0x0030,   // as exclusive
+  fmShareDenyNone = 0x0040,   // no lock
+  fmCreate = 0xFF00,          // create or truncate, read and write
+};
+
+class TFileStream : public TStream {
+ public:
+  // Opens FileName; raises EFOpenError (or EFCreateError for fmCreate) whose message names the file and
+  // the system's reason.
+  TFileStream(const std::string& FileName, Word Mode);
+  ~TFileStream() override;
+
+  Longint Read(void* Buffer, Longint Count) override;
+  Longint Write(const void* Buffer, Longint Count) override;
+  Longint GetSize() const override;
+  void SetSize(Longint NewSize) override;
+
+  // Reads up to Count bytes at Pos without moving the position.
+  Longint ReadAt(Longint Pos, void* Buffer, Longint Count);
+  // Flushes the file's data to the storage device (fsync); raises EWriteError on failure.
+  void Flush();
+  // Size of the read-ahead buffer in bytes; 0 turns it off. Default: 256 KiB for read-only streams.
+  void SetReadAhead(Longint Bytes);
+
+  const std::string& FileName() const { return FFileName; }
+  int Handle() const { return FHandle; }
+
+ private:
+  Longint ReadDirect(Longint Pos, void* Buffer, Longint Count);
+  void DropReadAhead() { FAheadCount = 0; }
+
+  std::string FFileName;
+  int FHandle = -1;
+  Longint FAheadSize = 0;
+  std::unique_ptr<char[]> FAhead;
+  Longint FAheadPos = 0;
+  Longint FAheadCount = 0;
+};
+
+// "Cannot open file "NAME": reason" for the given errno value.
+std::string FileErrorMessage(const char* Verb, const std::string& FileName, int Errno);
