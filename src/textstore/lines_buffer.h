@@ -1,0 +1,175 @@
+#pragma once
+// Line layout on top of the abstract store: character widths and tab stops of the display and the
+// printer, one scanner that measures bytes and finds line ends and break opportunities, and on that:
+// laying out a line with word wrap (NextLine), advancing by a pixel width, measuring and drawing a
+// range, finding a line's start, and pattern search.
+//
+// Lines end at LF, at CR LF, and at a form feed, which always stands on a line of its own. Widths are
+// device pixels. The display is the canvas the view attaches; the printer is the program's printer
+// (Printer(); without one the display's metrics serve for both). Mode chooses whose metrics break
+// lines, OutputDevice where DrawText draws. Without an attached canvas every measuring operation
+// raises EFontInfoError "Unable to access Font Information when required".
+#include <array>
+#include <functional>
+#include <string>
+
+#include "platform/graphics.h"
+#include "textstore/text_buffer.h"
+
+enum TlbModes { lbDisplay, lbPrinter };
+enum TOutputDevice { odDisplay, odPrinter };
+
+// Options of a search, as the find and replace dialogs hand them over (a bit set). The store's Search
+// reads frDown, frMatchCase and frWholeWord; the others belong to the dialogs and the editor.
+using TFindOptions = unsigned;
+enum TFindOption : unsigned {
+  frDown = 0x0001,  // forwards; without it, backwards
+  frFindNext = 0x0002,
+  frHideMatchCase = 0x0004,
+  frHideWholeWord = 0x0008,
+  frHideUpDown = 0x0010,
+  frMatchCase = 0x0020,  // letters must match in case
+  frDisableMatchCase = 0x0040,
+  frDisableUpDown = 0x0080,
+  frDisableWholeWord = 0x0100,
+  frReplace = 0x0200,
+  frReplaceAll = 0x0400,
+  frWholeWord = 0x0800,  // only occurrences between non-word characters
+  frShowHelp = 0x1000,
+};
+
+// Progress and cancel of Search: Done is the position reached; set Cancelled to stop.
+using TSearchStatus = std::function<void(Longint Done, bool& Cancelled)>;
+
+// True for the characters that make up words: digits, A-Z, a-z, '_' and 192..255 except 215 and 247.
+bool IsWordChar(Byte Ch);
+
+// The state ScanLine carries while it measures one line, possibly over several blocks.
+struct TScanState {
+  Longint CharCount = 0;  // characters of the line so far (line ends not counted)
+  Longint Width = 0;      // their width in pixels
+  int TabIndex = 0;       // first custom tab stop not yet passed
+  bool NoBreak = false;   // word wrap had to cut a word: no space or hyphen was seen in this block
+  // The last break opportunity (after a space or hyphen) seen in the block just scanned.
+  bool HaveBreak = false;
+  Longint BreakIndex = 0;  // block index just after the break character
+  Longint BreakCount = 0;
+  Longint BreakWidth = 0;
+};
+
+class TLinesBuffer : public TTextBuffer {
+ public:
+  static constexpr int MaxTabStops = 16;
+  // Validity flags of the caches (UpdateFontInfo's Needed).
+  enum : unsigned { fiCanvas = 1, fiWidths = 2, fiTabs = 4, fiAll = 7 };
+
+  TLinesBuffer();
+  ~TLinesBuffer() override;
+
+  TSearchStatus OnSearchStatus;
+  // Line width for word wrap in layout pixels; 0 = no wrapping.
+  Longint MaxWidth = 0;
+  // Number of tab stops in use, 0 .. MaxTabStops (values outside are clipped when used).
+  int TabCount = 0;
+
+  // The canvas whose font and device measure the display text; nullptr detaches. The store follows
+  // changes of the canvas's font (any change forces new widths and tabs). The canvas must outlive its
+  // attachment (the store detaches itself when destroyed).
+  TCanvas* GetCanvas() const { return FCanvas; }
+  void SetCanvas(TCanvas* ACanvas);
+  TlbModes GetMode() const { return FMode; }
+  void SetMode(TlbModes Value);
+  TOutputDevice GetOutputDevice() const { return FOutputDevice; }
+  void SetOutputDevice(TOutputDevice Value);
+
+  // Tab stops in inches from the line start. GetTabStop needs Index < TabCount, SetTabStop
+  // Index < MaxTabStops; otherwise ERangeError "Invalid access to tab stop array - index greater than
+  // MaxTabStops". Setting a stop makes the tab pixels be recomputed.
+  double GetTabStop(int Index) const;
+  void SetTabStop(int Index, double Value);
+
+  // Average character widths in pixels of the display, the printer and the layout (line breaking)
+  // metrics; EInternalError when font information is not available.
+  int AverageCharWidth();
+  int PrinterAverageCharWidth();
+  int ActualCharWidth();
+  // Display width of Ch, at least 1; 1 when font information is not available.
+  int CharWidth(char Ch);
+
+  // Makes the requested information valid (fiCanvas | fiWidths | fiTabs); False when it cannot.
+  bool UpdateFontInfo(unsigned Needed);
+
+  // Lays out the display line starting at Pos with word wrap at MaxWidth. On return Pos is the start
+  // of the next line, Count the characters of this line without its line end (a wrapped line keeps
+  // its final spaces or hyphen), Width its display width. A line takes at least one character even
+  // when not even that fits MaxWidth. The result is False when the text ends without a line end (the
+  // last line; Count and Width still valid) and when Pos >= Size().
+  bool NextLine(Longint& Pos, Longint& Width, Longint& Count);
+  // Advances Pos over the characters that fit in MaxWidth display pixels, stopping at a line end (Pos
+  // stays on the LF or on the CR of CR LF) or at the first character that would pass MaxWidth. Width
+  // is the width passed. MaxWidth 0 leaves Pos. The result is False when the text ended first.
+  bool AdvanceToWidth(Longint& Pos, Longint MaxWidth, Longint& Width);
+  // Display width of StartPos .. EndPos - 1, stopping at a line end and at 32767 pixels.
+  Longint TextWidth(Longint StartPos, Longint EndPos);
+  // Draws Count bytes from Pos at (X, Y) on the output device, tabs expanded from X to that device's
+  // tab stops and then to multiples of its default tab.
+  void DrawText(int X, int Y, Longint Pos, Longint Count);
+  // The start of the line before Pos: for a Pos just after a line break, the start of the previous
+  // text line; for any other Pos, the start of its own line. Line starts are 0 and positions after an
+  // LF. Pos <= 0 stays.
+  void FindLineStart(Longint& Pos);
+  // Searches Pattern from Pos: forwards (frDown) for the first occurrence starting at or after Pos,
+  // backwards for the last one ending at or before Pos. Found: True, Pos at the occurrence's first
+  // byte. Not found or cancelled through OnSearchStatus: False, Pos where the search stopped. An
+  // empty pattern is never found.
+  bool Search(Longint& Pos, const std::string& Pattern, TFindOptions Options);
+
+  // Calls OnSearchStatus(Done, Cancelled) when assigned; the result is Cancelled.
+  virtual bool SearchStatus(Longint Done);
+
+  // The scanner: measures Block[Index .. LastIndex] into State, stopping at a line end or where the
+  // width passes MaxWidth (0 = no limit). With WordWrap a line that becomes too wide ends after the
+  // last space or hyphen seen in this block (they may stand beyond MaxWidth), else State.NoBreak is
+  // set and Index stays at the character that did not fit. On a line end Index is the start of the
+  // next line; the result is True. When the range is exhausted first Index is LastIndex + 1 and the
+  // result is False; a CR as the range's last byte then counts as an ordinary character. TabStops
+  // must hold TabCount entries (pixels from the line start); DefaultTab >= 1.
+  static bool ScanLine(const char* Block, Longint& Index, Longint LastIndex, Longint MaxWidth, bool WordWrap,
+                       TScanState& State, const Word* Widths, int DefaultTab, int TabCount,
+                       const int* TabStops);
+
+ protected:
+  // Makes the width and tab caches be rebuilt on next use (a new text may be measured on another
+  // device).
+  void InvalidateFontInfo() { FValid &= ~unsigned{fiWidths | fiTabs}; }
+
+ private:
+  struct TDeviceMetrics {
+    TCharWidths Widths{};
+    int AverageWidth = 1;
+    std::array<int, MaxTabStops> TabPixels{};
+    int DefaultTab = 8;
+  };
+
+  void RequireFontInfo(unsigned Needed);
+  bool PrinterUsed() const;
+  int EffectiveTabCount() const;
+  bool ReadWidths(TCanvas& Display, TCanvas* PrinterCanvas);
+  void ReadTabs(TCanvas& Display, TCanvas* PrinterCanvas);
+  void FontChanged();
+  void DetachCanvas();
+
+  bool SearchForward(Longint& Pos, const std::string& Pattern, bool MatchCase, bool WholeWord);
+  bool SearchBackward(Longint& Pos, const std::string& Pattern, bool MatchCase, bool WholeWord);
+  bool IsWholeWordAt(Longint Pos, Longint Length);
+
+  TCanvas* FCanvas = nullptr;
+  std::function<void(TFont&)> FPreviousFontHandler;
+  TlbModes FMode = lbDisplay;
+  TOutputDevice FOutputDevice = odDisplay;
+  std::array<double, MaxTabStops> FTabStops{};
+  TDeviceMetrics FDisplay;
+  TDeviceMetrics FPrinter;
+  TDeviceMetrics FLayout;
+  unsigned FValid = 0;
+};
