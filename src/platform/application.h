@@ -60,7 +60,11 @@ class TApplication {
   using TExceptionEvent = std::function<void(TApplication& Sender, const std::exception& E)>;
 
   // The backend is not owned; nullptr leaves an application without messages, whose beeps go nowhere.
-  void SetBackend(TApplicationBackend* Backend) { FBackend = Backend; }
+  // Installing a backend starts a fresh run: Terminated is false again.
+  void SetBackend(TApplicationBackend* Backend) {
+    FBackend = Backend;
+    FTerminated = false;
+  }
   TApplicationBackend* Backend() const { return FBackend; }
 
   // The queue. PeekMessage removes the next pending message; WM_QUIT also sets Terminated.

@@ -118,3 +118,19 @@ std::string TrimRight(std::string s) {
 
 std::string TTestCanvas::Row(int R) const { return R >= 0 && R < FRows ? TrimRight(FGrid[R]) : ""; }
 std::string TTestCanvas::Inverted(int R) const { return R >= 0 && R < FRows ? TrimRight(FInverted[R]) : ""; }
+
+char TTestCanvas::CellAt(int Column, int Row) const {
+  if (Column < 0 || Row < 0 || Column >= FColumns || Row >= FRows) return ' ';
+  return FGrid[Row][Column];
+}
+
+bool TTestCanvas::CellInverted(int Column, int Row) const {
+  if (Column < 0 || Row < 0 || Column >= FColumns || Row >= FRows) return false;
+  return FInverted[Row][Column] == '#';
+}
+
+void TTestCanvas::SetCell(int Column, int Row, char Ch, bool Inverted) {
+  if (Column < 0 || Row < 0 || Column >= FColumns || Row >= FRows) return;
+  FGrid[Row][Column] = Ch;
+  FInverted[Row][Column] = Inverted ? '#' : ' ';
+}

@@ -45,6 +45,11 @@ class TTestCanvas : public TCanvas {
   std::string Inverted(int R) const;
   int Columns() const { return FColumns; }
   int Rows() const { return FRows; }
+  // One cell of the grid: its character (' ' outside the grid) and whether it is inverted. SetCell writes
+  // one (outside the grid: nothing); hosts use it to copy images and to scroll the window.
+  char CellAt(int Column, int Row) const;
+  bool CellInverted(int Column, int Row) const;
+  void SetCell(int Column, int Row, char Ch, bool Inverted);
   // Pixel width of one character in the current font.
   int WidthOf(unsigned char Ch) const;
 
