@@ -1,0 +1,277 @@
+#include "textstore/edit_stream.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/code_page.h"
+#include "textstore/text_store_errors.h"
+
+TEditStream::TEditStream() {
+  InstallListHandlers(FUndo);
+  InstallListHandlers(FRedo);
+}
+
+// The members go in reverse order of declaration: the lists give their pieces back to the memory
+// buffer, which goes last.
+TEditStream::~TEditStream() = default;
+
+void TEditStream::InstallListHandlers(TUndoList& List) {
+  List.SaveUndoHandler = [this](bool& Modified, Longint& CaretPos, Longint& SelStart, Longint& SelEnd,
+                                TSelModes& SelMode, bool& Linked) {
+    Modified = FModified;
+    if (OnSaveUndo) OnSaveUndo(*this, CaretPos, SelStart, SelEnd, SelMode, Linked);
+  };
+  List.UndoHandler = [this](bool Modified, Longint CaretPos, Longint SelStart, Longint SelEnd, TSelModes SelMode) {
+    if (OnUndo) OnUndo(*this, CaretPos, SelStart, SelEnd, SelMode);
+    SetModified(Modified);
+  };
+  List.OnChange = [this] {
+    if (FOnUndoChange) FOnUndoChange(*this);
+  };
+}
+
+void TEditStream::WriteProtect() {
+  if (OnWriteProtect) {
+    OnWriteProtect(*this);
+    return;
+  }
+  throw EWriteProtectError("Write protected!");
+}
+
+void TEditStream::ResetBlockToWindow() {
+  FBlockFirst = FBufCount > 0 ? FBuffer : nullptr;
+  FBlockLast = FBufCount > 0 ? FBuffer + FBufCount - 1 : nullptr;
+}
+
+void TEditStream::TruncateWindow(Longint Length) {
+  FBufCount = static_cast<Word>(std::clamp<Longint>(Length, 0, FBufCount));
+  ResetBlockToWindow();
+}
+
+void TEditStream::DropWindowFrom(Longint Pos) {
+  if (FBufPos == -1 || Pos >= FBufPos + FBufCount) return;
+  if (Pos > FBufPos) {
+    TruncateWindow(Pos - FBufPos);
+  } else {
+    FBufPos = -1;
+    FBufCount = 0;
+    ResetBlockToWindow();
+  }
+}
+
+char* TEditStream::GetCharPtr(Longint Pos) {
+  if (Pos == FSize && FBufPos != -1 && FBufPos + FBufCount == FSize && FBufCount < FBufSize) {
+    ResetBlockToWindow();
+    return FBuffer + FBufCount;
+  }
+  return TTextStream::GetCharPtr(Pos);
+}
+
+void TEditStream::FillBuffer(char* Buffer, Longint Pos, Word Count) {
+  CommitEdits();
+  FList.Seek(Pos);
+  FBufPos = Pos;
+  FBufCount = 0;
+  FBufCount = static_cast<Word>(FList.Read(Buffer, Count));
+  if (OEMConvert) OemToAnsiBuff(Buffer, FBufCount);
+}
+
+void TEditStream::CommitEdits() {
+  if (FInserted <= 0 && FDeleted <= 0) return;
+  FList.Seek(FEditPos);
+  if (FDeleted > 0) {
+    FUndo.RecordDelete(FList.Extract(FDeleted), FEditPos);
+    FDeleted = 0;
+  }
+  if (FInserted > 0) {
+    // The pending insertion lives only in the window, which always holds all of it.
+    FList.InsertSegment(FMemory.Store(FBuffer + (FEditPos - FBufPos), FInserted));
+    FUndo.RecordInsert(FEditPos, FInserted);
+    FEditPos += FInserted;
+    FInserted = 0;
+  }
+}
+
+void TEditStream::CopyToStream(TStream& Dest, Longint Pos, Longint Count) {
+  CommitEdits();
+  FList.Seek(Pos);
+  FList.CopyTo(Dest, Count);
+}
+
+void TEditStream::EndUndoGroup() { FUndo.CloseGroup(); }
+
+void TEditStream::DeleteText(Longint Pos, Longint Count) {
+  if (ReadOnly) {
+    WriteProtect();
+    return;
+  }
+  if (Pos < 0 || Count < 0 || Pos + Count > FSize) InternalError("Internal Error - Deletion passed End of File");
+  if (Count == 0) return;
+  // The window is made to hold Pos before the pending edit is extended: moving the window commits, and
+  // a commit must see the pending edit as it stands, not half extended.
+  char* p = GetCharPtr(Pos);
+  FRedo.Clear();
+  if (FInserted > 0 || Pos + Count < FEditPos || Pos > FEditPos) {
+    CommitEdits();
+    FEditPos = Pos;
+    FUndo.NewRecord(Pos);
+  } else if (Pos != FEditPos) {
+    // Backspace: the deletion point moves back and the pending deletion grows.
+    FEditPos = Pos;
+    FUndo.NewRecord(Pos);
+  }
+  FDeleted += Count;
+  FSize -= Count;
+  AdjustBookmarks(Pos, -Count);
+  DeleteInWindow(p, Pos, Count);
+  SetModified(true);
+  Change();
+}
+
+void TEditStream::DeleteInWindow(char* P, Longint Pos, Longint Count) {
+  const Longint windowEnd = FBufPos + FBufCount;
+  if (Pos + Count >= windowEnd) {
+    TruncateWindow(Pos - FBufPos);
+    return;
+  }
+  std::memmove(P, P + Count, static_cast<size_t>(windowEnd - Pos - Count));
+  FBufCount = static_cast<Word>(FBufCount - Count);
+  ResetBlockToWindow();
+}
+
+void TEditStream::InsertText(const void* Buffer, Longint Pos, Longint Count) {
+  if (ReadOnly) {
+    WriteProtect();
+    return;
+  }
+  if (Pos < 0 || Pos > FSize) InternalError("Insert past End of File");
+  if (MaxTextSize > 0) Count = std::min(Count, MaxTextSize - FSize);
+  if (Count <= 0 || Buffer == nullptr) return;
+  FRedo.Clear();
+  if (Pos < FEditPos || Pos > FEditPos + FInserted) {
+    CommitEdits();
+    FEditPos = Pos;
+    FUndo.NewRecord(Pos);
+  }
+  char* p = GetCharPtr(Pos);
+  const char* bytes = static_cast<const char*>(Buffer);
+  if (Count + FInserted + FEditPos - FBufPos < FBufSize) {
+    InsertInWindow(p, bytes, Count);
+  } else if (FBufPos + Count < FEditPos) {
+    InsertSlidingWindow(p, bytes, Count);
+  } else {
+    InsertAsSegment(bytes, Pos, Count);
+  }
+  SetModified(true);
+  AdjustBookmarks(Pos, Count);
+  Change();
+}
+
+void TEditStream::InsertInWindow(char* P, const char* Buffer, Longint Count) {
+  // Bytes after P move right; what passes the buffer's end leaves the window (it is still in the
+  // piece list).
+  const Longint offset = P - FBuffer;
+  const Longint kept = std::min<Longint>(FBufCount - offset, FBufSize - offset - Count);
+  if (kept > 0) std::memmove(P + Count, P, static_cast<size_t>(kept));
+  FBufCount = static_cast<Word>(std::min<Longint>(FBufSize, FBufCount + Count));
+  FSize += Count;
+  FInserted += Count;
+  ResetBlockToWindow();
+  std::memcpy(P, Buffer, static_cast<size_t>(Count));
+}
+
+void TEditStream::InsertSlidingWindow(char* P, const char* Buffer, Longint Count) {
+  // The window slides forward over committed bytes before the pending edit, so a long run of typing
+  // does not have to commit.
+  const Longint offset = P - FBuffer;
+  std::memmove(FBuffer, FBuffer + Count, static_cast<size_t>(offset - Count));
+  FBufPos += Count;
+  FSize += Count;
+  FInserted += Count;
+  ResetBlockToWindow();
+  std::memcpy(FBuffer + offset - Count, Buffer, static_cast<size_t>(Count));
+}
+
+void TEditStream::InsertAsSegment(const char* Buffer, Longint Pos, Longint Count) {
+  CommitEdits();
+  TruncateWindow(Pos - FBufPos);
+  FList.Seek(Pos);
+  FList.InsertSegment(FMemory.Store(Buffer, Count));
+  FUndo.RecordInsert(Pos, Count);
+  FEditPos += Count;
+  FSize += Count;
+}
+
+void TEditStream::OverwriteChar(Longint Pos, char Ch) {
+  if (Pos < 0 || Pos >= FSize) InternalError("Internal Error - Deletion passed End of File");
+  // As in DeleteText: the window move (and its commit) comes before the pending edit grows.
+  char* p = GetCharPtr(Pos);
+  if (FEditPos + FInserted != Pos || FDeleted != FInserted) {
+    CommitEdits();
+    FEditPos = Pos;
+    FUndo.NewRecord(Pos);
+  }
+  ++FInserted;
+  ++FDeleted;
+  *p = Ch;
+  SetModified(true);
+}
+
+Longint TEditStream::InsertFromHandle(TGlobalBlock& Handle, Longint Pos) {
+  TGlobalBlockLock lock(Handle);
+  if (lock.Data() == nullptr) return 0;
+  const Longint length = static_cast<Longint>(::strnlen(lock.Data(), static_cast<size_t>(Handle.Size())));
+  const Longint before = FSize;
+  InsertText(lock.Data(), Pos, length);
+  return FSize - before;
+}
+
+void TEditStream::AttachStream(std::unique_ptr<TStream> AStream) {
+  TTextStream::AttachStream(std::move(AStream));
+  FList.Clear();
+  FUndo.Clear();
+  FRedo.Clear();
+  FDeleted = 0;
+  FInserted = 0;
+  FEditPos = -1;
+  SetModified(false);
+  if (FStream != nullptr) FList.InsertSegment(std::make_unique<TStreamSegment>(FStream.get(), 0, FSize));
+}
+
+Longint TEditStream::Undo() {
+  CommitEdits();
+  return UndoLevels() > 0 ? ApplyUndo(FUndo, FRedo) : FSize;
+}
+
+Longint TEditStream::Redo() {
+  CommitEdits();
+  return RedoLevels() > 0 ? ApplyUndo(FRedo, FUndo) : FSize;
+}
+
+Longint TEditStream::ApplyUndo(TUndoList& Source, TUndoList& Target) {
+  Longint lowest = FSize;
+  do {
+    Longint pos = 0;
+    Longint delCount = 0;
+    Longint insCount = 0;
+    if (!Source.Peek(pos, delCount, insCount)) continue;
+    if (OnBeforeUndo) OnBeforeUndo(*this, pos);
+    lowest = std::min(lowest, pos);
+    Target.NewRecord(pos);
+    FList.Seek(pos);
+    Target.RecordDelete(FList.Extract(insCount), pos);
+    Target.Reopen();  // the whole step stays one step in Target
+    std::unique_ptr<TUndoInfo> record = Source.PopAndNotify();
+    FList.Seek(pos);
+    FList.InsertList(std::move(record));
+    Target.RecordInsert(pos, delCount);
+    DropWindowFrom(pos);
+    FSize += delCount - insCount;
+    AdjustBookmarks(pos, delCount - insCount);
+    FEditPos = -1;
+    if (OnAfterUndo) OnAfterUndo(*this);
+  } while (Source.IsOpen());
+  Target.CloseGroup();
+  Change();
+  return lowest;
+}

@@ -1,0 +1,136 @@
+#pragma once
+// The editable text store. The text is a piece list (TVirtualStreamList) over the attached file and a
+// memory buffer that receives every inserted byte. The current small edit (typing, Backspace, Delete,
+// overwriting) is applied directly inside the 4096-byte window and kept pending until something reads
+// the piece list or the edit moves elsewhere; then it is committed: the removed pieces go to an undo
+// record and the inserted bytes are stored once. Undo and redo move pieces between the text and their
+// records and never copy text, so their cost does not depend on how much text they restore.
+//
+// Pending edit: relative to the piece list, the text has PendingDeleted() bytes removed at EditPos()
+// and PendingInserted() window bytes inserted there. Size() is always the resulting length.
+//
+// The attached file stream must stay open and unchanged while the store holds the text: the text's
+// pieces and the undo records refer to it.
+#include <functional>
+#include <memory>
+
+#include "platform/global_block.h"
+#include "textstore/free_list.h"
+#include "textstore/sel_modes.h"
+#include "textstore/text_stream.h"
+#include "textstore/undo_list.h"
+#include "textstore/virtual_stream_list.h"
+
+class TEditStream : public TTextStream {
+ public:
+  // Asked for the caret and selection to restore when a new undo record starts; Linked = True keeps
+  // the step open for the next change (closed by EndUndoGroup).
+  using TSaveUndoEvent = std::function<void(TTextBuffer& Sender, Longint& CaretPos, Longint& SelStart,
+                                            Longint& SelEnd, TSelModes& SelMode, bool& Linked)>;
+  // Reports the caret and selection of each record undone or redone.
+  using TUndoEvent = std::function<void(TTextBuffer& Sender, Longint CaretPos, Longint SelStart, Longint SelEnd,
+                                        TSelModes SelMode)>;
+  // Before each record undone or redone, with its position.
+  using TBeforeUndoEvent = std::function<void(TTextBuffer& Sender, Longint Pos)>;
+
+  // An empty store: no text, no pending edit, both lists empty, MaxUndoLevels 10.
+  TEditStream();
+  ~TEditStream() override;
+
+  // Refuse changes: InsertText and DeleteText go to WriteProtect instead.
+  bool ReadOnly = false;
+  TSaveUndoEvent OnSaveUndo;
+  TUndoEvent OnUndo;
+  TNotifyEvent OnAfterUndo;
+  TBeforeUndoEvent OnBeforeUndo;
+  // Replaces the write-protection exception when assigned.
+  TNotifyEvent OnWriteProtect;
+  // Fires when UndoLevels() or RedoLevels() goes from 0 to 1 or from 1 to 0, and whenever one of the
+  // lists is cleared (every insertion and deletion clears the redo list).
+  const TNotifyEvent& GetOnUndoChange() const { return FOnUndoChange; }
+  void SetOnUndoChange(TNotifyEvent Handler) { FOnUndoChange = std::move(Handler); }
+
+  // Steps kept for undo (0 = nothing is recorded); lowering it drops the oldest steps. The redo list
+  // keeps its own limit of 10.
+  int MaxUndoLevels() const { return FUndo.MaxUndo(); }
+  void SetMaxUndoLevels(int Value) { FUndo.SetMaxUndo(Value); }
+  int UndoLevels() const { return FUndo.Levels(); }
+  int RedoLevels() const { return FRedo.Levels(); }
+
+  // As in the read-only store, plus: for Pos = Size() when the window ends at the text end and has
+  // room, the address just after the window's last byte, so that text can be appended in place.
+  char* GetCharPtr(Longint Pos) override;
+  // Closes the current undo step.
+  void EndUndoGroup() override;
+  // Commits the pending edit, then writes Count bytes from Pos to Dest's position (raw bytes). Pos
+  // outside the text: InternalError "Internal Seek Error"; Count beyond the end: EReadError.
+  void CopyToStream(TStream& Dest, Longint Pos, Longint Count) override;
+  // Removes Count bytes at Pos (0 <= Pos, Pos + Count <= Size(); otherwise InternalError "Internal Error
+  // - Deletion passed End of File" and nothing changes). Count 0 changes nothing. Clears the redo list,
+  // shifts bookmarks, sets Modified, fires OnChange.
+  void DeleteText(Longint Pos, Longint Count) override;
+  // Inserts Count bytes of Buffer at Pos (0 <= Pos <= Size(); otherwise InternalError "Insert past End
+  // of File" and nothing changes). Under MaxTextSize only the bytes that fit are inserted; none fit:
+  // nothing changes. Clears the redo list, shifts bookmarks, sets Modified, fires OnChange.
+  void InsertText(const void* Buffer, Longint Pos, Longint Count) override;
+  // Inserts the block's bytes before its first NUL (at most its size) at Pos; the result is the number
+  // of bytes actually inserted (0 when the block cannot be locked, fewer under MaxTextSize).
+  Longint InsertFromHandle(TGlobalBlock& Handle, Longint Pos) override;
+  bool CanEdit() override { return true; }
+  // Replaces the byte at Pos (0 <= Pos < Size(), else InternalError "Internal Error - Deletion passed
+  // End of File") as typing in overwrite mode does: a run of overwrites is one deletion plus one
+  // insertion. Does not check ReadOnly (the caller does, through WriteProtect), fires no OnChange,
+  // shifts no bookmarks and keeps the redo list.
+  void OverwriteChar(Longint Pos, char Ch) override;
+  // Undoes or redoes one step; the result is the lowest position changed, Size() when there was
+  // nothing to do.
+  Longint Redo() override;
+  Longint Undo() override;
+  // Commits the pending edit, then fills the window from the piece list.
+  void FillBuffer(char* Buffer, Longint Pos, Word Count) override;
+  // The inherited attach (EMaxText when too big: nothing changes), then: the text is one piece over
+  // the whole stream, no pending edit, both lists empty, not modified.
+  void AttachStream(std::unique_ptr<TStream> AStream) override;
+
+  // Moves the pending edit into the piece list (and its record into the undo list).
+  void CommitEdits();
+  // A refused change: OnWriteProtect when assigned, else EWriteProtectError "Write protected!".
+  void WriteProtect();
+
+  // Inspection, for callers that need to know how the text is held.
+  Longint EditPos() const { return FEditPos; }
+  Longint PendingInserted() const { return FInserted; }
+  Longint PendingDeleted() const { return FDeleted; }
+  const TVirtualStreamList& PieceList() const { return FList; }
+  const TMemoryBuffer& MemoryBuffer() const { return FMemory; }
+  const TUndoList& UndoList() const { return FUndo; }
+  const TUndoList& RedoList() const { return FRedo; }
+
+ protected:
+  // Undoes one step of Source and records its inverse as one step in Target.
+  Longint ApplyUndo(TUndoList& Source, TUndoList& Target);
+  // Keeps only the window's first Length bytes.
+  void TruncateWindow(Longint Length);
+  // The text changed at Pos by other means than the window: window bytes from Pos on are dropped, and
+  // a window that starts at or after Pos is discarded.
+  void DropWindowFrom(Longint Pos);
+  void ResetBlockToWindow();
+
+  // Declared first so that it is destroyed last: the lists' pieces return their ranges to it.
+  TMemoryBuffer FMemory;
+  TVirtualStreamList FList;
+  TUndoList FUndo;
+  TUndoList FRedo;
+  Longint FEditPos = -1;
+  Longint FInserted = 0;
+  Longint FDeleted = 0;
+
+ private:
+  void InstallListHandlers(TUndoList& List);
+  void InsertInWindow(char* P, const char* Buffer, Longint Count);
+  void InsertSlidingWindow(char* P, const char* Buffer, Longint Count);
+  void InsertAsSegment(const char* Buffer, Longint Pos, Longint Count);
+  void DeleteInWindow(char* P, Longint Pos, Longint Count);
+
+  TNotifyEvent FOnUndoChange;
+};
