@@ -32,6 +32,24 @@ int CeilDiv(int A, int B) { return B > 0 ? (A + B - 1) / B : 0; }
 
 }  // namespace
 
+// An off-screen image that clears the host's CurrentImage when it goes.
+class TTrackedImage : public TTestCanvas {
+ public:
+  TTrackedImage(int PixelsPerInch, TTestCanvas*& Current) : TTestCanvas(PixelsPerInch, 0, 0), FCurrent(Current) {
+    FCurrent = this;
+  }
+  ~TTrackedImage() override {
+    if (FCurrent == this) FCurrent = nullptr;
+  }
+
+ private:
+  TTestCanvas*& FCurrent;
+};
+
+namespace {
+
+}  // namespace
+
 const std::vector<TTestHost*>& TTestHost::Hosts() { return HostList(); }
 
 TTestHost::TTestHost(TCustomControl& Control, int Width, int Height)
@@ -245,13 +263,16 @@ TCanvas& TTestHost::BeginPaint(TRect& PaintRect) {
 void TTestHost::EndPaint() { FPainting = false; }
 
 std::unique_ptr<TCanvas> TTestHost::CreateOffscreenImage(int Width, int Height) {
-  auto image = std::make_unique<TTestCanvas>(Screen.PixelsPerInchX(), 0, 0);
+  auto image = std::make_unique<TTrackedImage>(Screen.PixelsPerInchX(), CurrentImage);
   image->BaseWidths = Screen.BaseWidths;
   image->BaseAverageWidth = Screen.BaseAverageWidth;
   image->FontAvailable = Screen.FontAvailable;
   image->CellWidth = Screen.CellWidth;
   image->CellHeight = Screen.CellHeight;
   image->Resize(CeilDiv(std::max(0, Width), image->CellWidth), CeilDiv(std::max(0, Height), image->CellHeight));
+  for (int r = 0; r < image->Rows(); ++r) {
+    for (int c = 0; c < image->Columns(); ++c) image->SetCell(c, r, Screen.CellAt(c, r), Screen.CellInverted(c, r));
+  }
   return image;
 }
 

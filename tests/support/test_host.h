@@ -7,7 +7,8 @@
 // Painting works as on a real window: invalidations collect in an invalid region; PaintPending (or the
 // control's Update, or a PeekMessage of the test application) sends WM_PAINT, BeginPaint sends
 // WM_ERASEBKGND first when an erase was asked for, and an off-screen image copied to the screen lands
-// only in the cells of the invalid region (a cell belongs to a rectangle when its centre does).
+// only in the cells of the invalid region (a cell belongs to a rectangle when its centre does). An
+// image starts as a copy of the screen, so what a paint leaves undrawn shows what the window showed.
 // ScrollWindow moves the grid by whole cells.
 #include <deque>
 #include <functional>
@@ -78,6 +79,7 @@ class TTestHost : public TControlHost {
   int CopyCount = 0;        // off-screen images copied to the screen
   int UpdateCount = 0;      // Update calls
   TRect LastPaintRect;      // bounding box given by the last BeginPaint
+  TTestCanvas* CurrentImage = nullptr;  // the last off-screen image, while it lives
   std::vector<TRect> LastPaintRegion;
 
   struct TCaret {
