@@ -1,0 +1,110 @@
+#include "uucodec/uu_base.h"
+
+#include <gtest/gtest.h>
+
+#include "uu_test_support.h"
+
+namespace {
+
+std::string Encoded(const std::string& Bytes) {
+  char line[TUUBase::MaxDataLineLength];
+  const int n = TUUBase::EncodeLine(reinterpret_cast<const Byte*>(Bytes.data()), static_cast<int>(Bytes.size()), line);
+  return std::string(line, static_cast<std::size_t>(n));
+}
+
+// The decoded bytes, or "<fail>" when Line is not a data line.
+std::string Decoded(const std::string& Line) {
+  Byte bytes[TUUBase::MaxLineBytes];
+  const int n = TUUBase::DecodeLine(Line, bytes);
+  return n < 0 ? "<fail>" : std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(n));
+}
+
+TEST(UUCharacterTable, EncodesZeroAsGraveAccentAndOthersFromSpace) {
+  EXPECT_EQ(TUUBase::EncodeChar(0), '`');
+  for (unsigned v = 1; v < 64; ++v) EXPECT_EQ(TUUBase::EncodeChar(v), static_cast<char>(32 + v));
+}
+
+TEST(UUCharacterTable, DecodesSpaceGraveAnd255AndRejectsTheRest) {
+  for (int c = 0; c < 256; ++c) {
+    int expected = -1;
+    if (c == ' ' || c == '`') expected = 0;
+    if (c >= '!' && c <= '_') expected = c - 32;
+    if (c == 255) expected = 32;
+    EXPECT_EQ(TUUBase::DecodeChar(static_cast<unsigned char>(c)), expected) << "byte " << c;
+  }
+}
+
+TEST(UUDataLine, FullLineIs61CharactersStartingWithM) {
+  const std::string line = Encoded(uutest::GeneratedBytes(45, 1));
+  EXPECT_EQ(line.size(), 61u);
+  EXPECT_EQ(line[0], 'M');
+}
+
+TEST(UUDataLine, ShortGroupsArePaddedWithZeros) {
+  EXPECT_EQ(Encoded("A"), "!00``");
+  EXPECT_EQ(Encoded(std::string(3, '\0')), "#````");
+  EXPECT_EQ(Encoded(""), "`");
+  EXPECT_EQ(Encoded("Cat"), "#0V%T");
+}
+
+TEST(UUDataLine, EveryLengthRoundTrips) {
+  for (int n = 0; n <= TUUBase::MaxLineBytes; ++n) {
+    const std::string bytes = uutest::GeneratedBytes(static_cast<std::size_t>(n), 100 + n);
+    const std::string line = Encoded(bytes);
+    EXPECT_EQ(line.size(), 1 + 4 * ((n + 2) / 3u));
+    EXPECT_EQ(Decoded(line), bytes) << "length " << n;
+    EXPECT_EQ(Decoded(uutest::GravesToSpaces(line)), bytes) << "length " << n << " with spaces";
+  }
+}
+
+TEST(UUDataLine, OneMissingLastCharacterCountsAsZero) {
+  const std::string bytes = "Cat";
+  const std::string line = Encoded(bytes);  // "#0V%T": 'T' is the last character
+  EXPECT_EQ(Decoded(line.substr(0, 4)), std::string("Ca") + static_cast<char>('t' & ~63));
+  EXPECT_EQ(Decoded(line.substr(0, 3)), "<fail>");
+  // Trailing zero characters stripped by a mail system: the last one is not missed.
+  const std::string zeros = Encoded(std::string(3, '\0'));
+  EXPECT_EQ(Decoded(zeros.substr(0, 4)), std::string(3, '\0'));
+}
+
+TEST(UUDataLine, RejectsWhatIsNoDataLine) {
+  const std::string full = Encoded(uutest::GeneratedBytes(45, 9));
+  EXPECT_EQ(Decoded(""), "<fail>");
+  EXPECT_EQ(Decoded("end"), "<fail>");                       // 'e' is no count character
+  EXPECT_EQ(Decoded("N" + full.substr(1) + "!!!!"), "<fail>");  // 46 bytes is more than a line holds
+  EXPECT_EQ(Decoded(full.substr(0, 30) + "a" + full.substr(31)), "<fail>");
+  EXPECT_EQ(Decoded(full.substr(0, 59)), "<fail>");
+}
+
+TEST(UUDataLine, LooksOnlyAtTheCharactersItNeeds) {
+  // One byte needs the count and two characters; what follows is not examined.
+  EXPECT_EQ(Decoded("!00zz"), "A");
+  EXPECT_EQ(Decoded("!0a``"), "<fail>");
+  // A blank line start is a data line of no bytes.
+  EXPECT_EQ(Decoded(" some words"), "");
+}
+
+TEST(UUFileName, ReducesToAPlainFileName) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"report.txt", "report.txt"},
+      {"dir/sub/report.txt", "report.txt"},
+      {"/etc/passwd", "passwd"},
+      {"../../.bashrc", ".bashrc"},
+      {"..\\..\\WIN.INI", "WIN.INI"},
+      {"C:\\DOS\\F.TXT", "F.TXT"},
+      {"C:F.TXT", "F.TXT"},
+      {"a/b\\c", "c"},
+      {std::string("ok\0/../../x", 11), "ok"},
+      {"...", "..."},
+      {"..", ""},
+      {".", ""},
+      {"dir/..", ""},
+      {"dir/", ""},
+      {"/", ""},
+      {"C:", ""},
+      {"", ""},
+  };
+  for (const auto& [name, plain] : cases) EXPECT_EQ(TUUBase::PlainFileName(name), plain) << name;
+}
+
+}  // namespace
