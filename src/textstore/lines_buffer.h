@@ -39,7 +39,7 @@ enum TFindOption : unsigned {
 };
 
 // Progress and cancel of Search: Done is the position reached; set Cancelled to stop.
-using TSearchStatus = std::function<void(Longint Done, bool& Cancelled)>;
+using TSearchStatus = std::function<void(TTextBuffer& Sender, Longint Done, bool& Cancelled)>;
 
 // True for the characters that make up words: digits, A-Z, a-z, '_' and 192..255 except 215 and 247.
 bool IsWordChar(Byte Ch);
@@ -114,9 +114,9 @@ class TLinesBuffer : public TTextBuffer {
   // Draws Count bytes from Pos at (X, Y) on the output device, tabs expanded from X to that device's
   // tab stops and then to multiples of its default tab.
   void DrawText(int X, int Y, Longint Pos, Longint Count);
-  // The start of the line before Pos: for a Pos just after a line break, the start of the previous
-  // text line; for any other Pos, the start of its own line. Line starts are 0 and positions after an
-  // LF. Pos <= 0 stays.
+  // The start of the text line that holds the character before Pos: for a Pos just after a line
+  // break, the start of the previous text line (an empty one included); for any other Pos, the start
+  // of its own line. Line starts are 0 and positions after an LF. Pos <= 0 stays.
   void FindLineStart(Longint& Pos);
   // Searches Pattern from Pos: forwards (frDown) for the first occurrence starting at or after Pos,
   // backwards for the last one ending at or before Pos. Found: True, Pos at the occurrence's first
@@ -124,7 +124,7 @@ class TLinesBuffer : public TTextBuffer {
   // empty pattern is never found.
   bool Search(Longint& Pos, const std::string& Pattern, TFindOptions Options);
 
-  // Calls OnSearchStatus(Done, Cancelled) when assigned; the result is Cancelled.
+  // Calls OnSearchStatus(*this, Done, Cancelled) when assigned; the result is Cancelled.
   virtual bool SearchStatus(Longint Done);
 
   // The scanner: measures Block[Index .. LastIndex] into State, stopping at a line end or where the
@@ -158,6 +158,11 @@ class TLinesBuffer : public TTextBuffer {
   void ReadTabs(TCanvas& Display, TCanvas* PrinterCanvas);
   void FontChanged();
   void DetachCanvas();
+  // Runs ScanLine over the text from Pos to EndPos block by block, so that the outcome never depends on
+  // where blocks begin and end (CR LF pairs and break opportunities across borders included). The
+  // result is where the next line starts, or EndPos when the range ran out (Ended False).
+  Longint ScanText(Longint Pos, Longint EndPos, Longint Limit, bool WordWrap, const TDeviceMetrics& Metrics,
+                   TScanState& State, bool& Ended);
 
   bool SearchForward(Longint& Pos, const std::string& Pattern, bool MatchCase, bool WholeWord);
   bool SearchBackward(Longint& Pos, const std::string& Pattern, bool MatchCase, bool WholeWord);
