@@ -1,0 +1,102 @@
+#pragma once
+// Finds the uuencoded files in a text store, from a position to the end of the text, writes each to
+// a file and checks the checksum lines when present. Lines are taken with the store's NextLine, so
+// the store needs its canvas (font information) and should not wrap lines narrower than 61 characters;
+// only the first 255 characters of a line are looked at.
+//
+// Accepted format (several files may follow one another):
+//   begin <mode> <name>          mode of digits only (may be empty), name reduced to a plain file name
+//   <data lines>                 see TUUBase; other lines in between are skipped (only checksums tell)
+//   `                            the empty data line (a data line of 0 bytes)
+//   end
+//   sum -r/size <sum>/<size> ... the section checksum: of the lines from "begin" to "end", each + LF
+//   sum -r/size <sum>/<size> ... the file checksum: of the decoded bytes
+//
+// Where files go: the name from the begin line is reduced with PlainFileName (a name that reduces to
+// nothing is not decoded) and offered to OnStartDecode. A plain name is created in OutputDirectory; only
+// a name that the handler hands back with a directory (the user's own choice) is created elsewhere,
+// an absolute one as given, a relative one below OutputDirectory. A file is written under a temporary
+// name and takes its own name when its part of the text ends; a cancelled or failed decode removes it
+// and leaves an existing file of that name untouched.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "textstore/lines_buffer.h"
+#include "uucodec/uu_base.h"
+#include "uucodec/uu_errors.h"
+
+// Decoder states; the callers map the final ones to their messages by these values.
+enum TUdStates {
+  udSearching = 0,   // no file started: looking for a begin line
+  udDecoding = 1,    // a begin line accepted or a data line decoded
+  udGap = 2,         // an undecodable, unrecognised line inside a body
+  udSumInBody = 3,   // a "sum " line before the end line
+  udEnd = 4,         // the end line was read
+  udSectionSum = 5,  // the first "sum " line after the end line
+  udCancelled = 6,   // the progress event cancelled the decode
+  udComplete = 7,    // the second "sum " line after the end line
+};
+
+class TUUDecoder;
+
+// A begin line was found. FileName (in-out, at most 255 characters kept) is the plain name from the
+// text; the handler may change it or set Cancel to skip this file.
+using TUUDecodeEvent = std::function<void(TUUDecoder& Sender, std::string& FileName, bool& Cancel)>;
+// A file's decoding ended, in State, with the checksum result Error.
+using TUUEndDecodeEvent =
+    std::function<void(TUUDecoder& Sender, TUdStates State, TUUErrors Error, const std::string& FileName)>;
+
+class TUUOutputFile;
+
+class TUUDecoder : public TUUBase {
+ public:
+  static constexpr std::size_t MaxFileNameLength = 255;
+
+  TUUDecoder();
+  ~TUUDecoder() override;
+
+  TUUDecodeEvent OnStartDecode;
+  // Fired for every file started: when the next begin line arrives and when Decode ends, also for a
+  // cancelled decode (State udCancelled). The file is already in place (or removed) when it fires.
+  TUUEndDecodeEvent OnEndDecode;
+  // After each line; Done counts the text bytes read since StartPos (line ends included).
+  TProgressEvent OnBlockDecode;
+
+  // Directory in which decoded files are created; "." is the working directory.
+  std::string OutputDirectory = ".";
+
+  // Decodes every file found from StartPos to the end of Source's text. Store and file errors
+  // propagate after the file being written has been removed; checksum mismatches are not errors but
+  // reported through OnEndDecode. Raises EFontInfoError when Source has no canvas to lay out lines.
+  void Decode(TLinesBuffer& Source, Longint StartPos);
+
+  // State reached and checksum result of the current (or last) file; the name of that file.
+  TUdStates State() const { return FState; }
+  TUUErrors Error() const { return FError; }
+  const std::string& FileName() const { return FFileName; }
+  // The path the current file is written to (OutputDirectory applied); empty when no file is open.
+  std::string OutputPath() const;
+
+  // Removes leading blanks from S, then returns the characters up to the next blank and removes them
+  // and that blank from S (the whole rest when there is no blank).
+  static std::string_view GetWord(std::string_view& S);
+
+ private:
+  TUdStates HandleLine(std::string_view Line);
+  TUdStates ProcessBegin(std::string_view Line);
+  TUdStates ProcessBodyLine(std::string_view Line);
+  TUdStates ProcessAfterEnd(std::string_view Line);
+  TUdStates ProcessAfterSectionSum(std::string_view Line);
+  // True when the third word of Line equals Sum's text.
+  static bool SumMatches(std::string_view Line, const TSumCheck& Sum);
+  std::string ResolvePath(const std::string& Name) const;
+  void CommitFile();
+  void DiscardFile() noexcept;
+
+  std::string FFileName;
+  std::unique_ptr<TUUOutputFile> FOutput;
+  TUdStates FState = udSearching;
+  TUUErrors FError = ueNone;
+};
