@@ -50,8 +50,8 @@ class TEditStream : public TTextStream {
   const TNotifyEvent& GetOnUndoChange() const { return FOnUndoChange; }
   void SetOnUndoChange(TNotifyEvent Handler) { FOnUndoChange = std::move(Handler); }
 
-  // Steps kept for undo (0 = nothing is recorded); lowering it drops the oldest steps. The redo list
-  // keeps its own limit of 10.
+  // Steps kept for undo (0 = nothing is recorded); lowering it drops the oldest steps, 0 all of them.
+  // The redo list keeps its own limit of 10.
   int MaxUndoLevels() const { return FUndo.MaxUndo(); }
   void SetMaxUndoLevels(int Value) { FUndo.SetMaxUndo(Value); }
   int UndoLevels() const { return FUndo.Levels(); }

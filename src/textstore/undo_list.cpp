@@ -17,6 +17,8 @@ TUndoInfo::TUndoInfo(Longint Pos, Longint CaretPos, Longint SelStart, Longint Se
 
 void TUndoList::SetMaxUndo(int Value) {
   FMaxUndo = std::max(0, Value);
+  // Records kept while nothing is recorded would go stale with the first unrecorded change.
+  if (FMaxUndo == 0 && !FRecords.empty()) Clear();
   while (FLevels > FMaxUndo) DropOldestStep();
 }
 
@@ -25,17 +27,17 @@ void TUndoList::DropOldestStep() {
   DeleteRecord(Count() - 1);
 }
 
-void TUndoList::DropStaleHistory() {
-  if (!FRecords.empty()) Clear();
-}
-
 void TUndoList::NewRecord(Longint Pos) {
-  if (FMaxUndo == 0) {
-    DropStaleHistory();
-    return;
-  }
+  if (FMaxUndo == 0) return;
+  // An empty newest record belongs to the same change (a Backspace run moving its start back): the
+  // new record replaces it and keeps its caret when that lies further right and its modified flag,
+  // which is the flag from before the change.
   Longint savedCaret = 0;
-  if (FCurrent != nullptr && FCurrent->IsEmptyRecord()) savedCaret = Pop()->FCaretPos;
+  std::unique_ptr<TUndoInfo> replaced;
+  if (FCurrent != nullptr && FCurrent->IsEmptyRecord()) {
+    replaced = Pop();
+    savedCaret = replaced->FCaretPos;
+  }
   while (FLevels > 0 && FLevels >= FMaxUndo) DropOldestStep();
 
   bool modified = false;
@@ -51,26 +53,20 @@ void TUndoList::NewRecord(Longint Pos) {
     caretPos = Pos;
     modified = true;
   }
+  if (replaced != nullptr) modified = replaced->FModified;
   FRecords.push_front(std::make_unique<TUndoInfo>(Pos, caretPos, selStart, selEnd, selMode, modified));
   FCurrent = FRecords.front().get();
   if (!linked) CloseGroup();
 }
 
 void TUndoList::RecordInsert(Longint Pos, Longint Count) {
-  if (FMaxUndo == 0) {
-    DropStaleHistory();
-    return;
-  }
+  if (FMaxUndo == 0) return;
   if (FCurrent == nullptr || Pos < FCurrent->FPos || Pos > FCurrent->FPos + FCurrent->FInsertCount) NewRecord(Pos);
   FCurrent->FInsertCount += Count;
 }
 
 void TUndoList::RecordDelete(std::unique_ptr<TSegmentList> Removed, Longint Pos) {
-  if (FMaxUndo == 0) {
-    Removed.reset();  // its segments go back where they came from
-    DropStaleHistory();
-    return;
-  }
+  if (FMaxUndo == 0) return;  // Removed is freed: its segments go back where they came from
   if (FCurrent == nullptr || FCurrent->FInsertCount > 0) NewRecord(Pos);
   TUndoInfo* record = FCurrent;
   if (Pos + Removed->Size() == record->FPos) {
@@ -103,12 +99,7 @@ std::unique_ptr<TUndoInfo> TUndoList::PopAndNotify() {
 }
 
 bool TUndoList::Peek(Longint& Pos, Longint& DelCount, Longint& InsCount) {
-  while (FCurrent != nullptr && FCurrent->IsEmptyRecord()) {
-    const bool closedStep = !FCurrent->FOpen;
-    Pop();
-    // An empty record that closed a step hands the closing over to the rest of its step.
-    if (closedStep && IsOpen()) CloseGroup();
-  }
+  while (FCurrent != nullptr && FCurrent->IsEmptyRecord()) Pop();
   if (FCurrent == nullptr) return false;
   Pos = FCurrent->FPos;
   DelCount = FCurrent->RemovedCount();

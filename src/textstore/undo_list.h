@@ -54,7 +54,8 @@ class TUndoList {
   // Fires when Levels() goes from 0 to 1 or from 1 to 0, and on every Clear.
   TChangeEvent OnChange;
 
-  // Maximum number of steps kept; 0 = nothing is recorded. Lowering it drops the oldest steps at once.
+  // Maximum number of steps kept; 0 = nothing is recorded. Lowering it drops the oldest steps at once;
+  // 0 drops every record.
   int MaxUndo() const { return FMaxUndo; }
   void SetMaxUndo(int Value);
   int Levels() const { return FLevels; }
@@ -64,8 +65,9 @@ class TUndoList {
   TUndoInfo* Current() const { return FCurrent; }
 
   // Starts a new record at Pos: replaces an empty newest record (keeping its caret when that lies
-  // further right, so a Backspace run restores the caret from before its first Backspace), drops the
-  // oldest step when the list is full, asks SaveUndoHandler, and closes the step unless Linked.
+  // further right and its modified flag, so a Backspace run restores the caret and the flag from
+  // before its first Backspace), drops the oldest step when the list is full, asks SaveUndoHandler,
+  // and closes the step unless Linked.
   void NewRecord(Longint Pos);
   // Notes Count bytes inserted at Pos: extends the newest record when Pos lies within its inserted
   // range (ends included), else starts a new one.
@@ -94,9 +96,6 @@ class TUndoList {
 
  private:
   void DropOldestStep();
-  // A change that cannot be recorded makes every older record refer to positions that no longer
-  // hold, so they are dropped.
-  void DropStaleHistory();
   void FireChange() {
     if (OnChange) OnChange();
   }

@@ -58,6 +58,7 @@ TEST_F(EditStreamTest, BackspaceRunIsOneStepAndRestoresTheCaretBeforeIt) {
   EXPECT_EQ(FStore.Undo(), 6);
   EXPECT_EQ(Text(), kFile);
   EXPECT_EQ(reported, std::vector<Longint>{9});
+  EXPECT_FALSE(FStore.Modified());  // as before the first Backspace
 }
 
 TEST_F(EditStreamTest, ReplacingASelectionIsOneStep) {
@@ -115,24 +116,21 @@ TEST_F(EditStreamTest, LoweringTheLimitDropsTheOldestStepsAtOnce) {
 
 TEST_F(EditStreamTest, NoLevelsRecordNothingAndForgetOlderSteps) {
   Insert(0, "old");
+  FStore.CommitEdits();
   FStore.SetMaxUndoLevels(0);
-  EXPECT_EQ(FStore.UndoLevels(), 0);
+  // Kept steps would undo the wrong bytes after the first change that is not recorded.
+  EXPECT_EQ(FStore.UndoList().Count(), 0);
   Insert(3, "new");
   FStore.DeleteText(0, 1);
+  FStore.OverwriteChar(0, 'L');
   EXPECT_EQ(FStore.Undo(), FStore.Size());
-  EXPECT_EQ(Copied(), "ldnew" + kFile);
+  EXPECT_EQ(Copied(), "Ldnew" + kFile);
   EXPECT_EQ(FStore.UndoList().Count(), 0);
-  // Steps recorded before an unrecorded change would undo the wrong bytes: they are gone too.
   FStore.SetMaxUndoLevels(10);
   Insert(0, "x");
-  FStore.CommitEdits();
-  FStore.SetMaxUndoLevels(0);
-  Insert(0, "y");
-  FStore.CommitEdits();
-  FStore.SetMaxUndoLevels(10);
-  EXPECT_EQ(FStore.UndoLevels(), 0);
-  EXPECT_EQ(FStore.Undo(), FStore.Size());
-  EXPECT_EQ(Text(), "yxldnew" + kFile);
+  EXPECT_EQ(FStore.UndoLevels(), 1);
+  FStore.Undo();
+  EXPECT_EQ(Text(), "Ldnew" + kFile);
 }
 
 TEST_F(EditStreamTest, UndoChangeFiresOnLevelEdgesAndOnEveryClear) {
