@@ -1,0 +1,372 @@
+#pragma once
+// TLinesViewer: the window that shows a text as display lines of equal height and lets the user move a
+// caret over them. It knows nothing of where the lines come from: widths, lengths, columns, offsets,
+// pages and the drawing of lines are asked for through virtual operations that the text viewer
+// implements over the text store (the abstract ones raise EAbstractError here).
+//
+// Coordinates. Display lines count from 0. Document X is in pixels from the left end of every line
+// (never negative for the caret). Window row of line L = L - FTopLine; window X of document X =
+// LeftMargin + X - FLeftPixel. FLastLine is the highest line the caret may take and the vertical
+// scroll limit; the vertical bar counts lines, the horizontal one pixels.
+//
+// Busy mode. A long operation runs inside one message: EnterBusyMode(Total), ContinueWork(Done) in its
+// loop (pumps pending messages, reports progress, answers false when the user cancelled), ExitBusyMode
+// in a finally. Busy mode does not nest.
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/control.h"
+#include "platform/global_block.h"
+#include "platform/stream.h"
+#include "view/flicker_free_control.h"
+#include "view/key_manager.h"
+#include "view/text_pos.h"
+#include "view/view_errors.h"
+#include "view/view_state.h"
+#include "view/win_scroll_bar.h"
+
+enum TLineNumberModes { lnFileRelative, lnPageRelative };
+enum TDoubleClickModes { dcWordOnly, dcWordAndSpaces };
+
+class TLinesViewer : public TFlickerFreeControl {
+ public:
+  using TNotifyEvent = std::function<void(TLinesViewer& Sender)>;
+  // Done of Total; a handler sets Cancel to stop the operation.
+  using TProgressEvent =
+      std::function<void(TLinesViewer& Sender, Longint Done, Longint Total, bool& Cancel)>;
+  // Asked when the user pressed the cancel key during a long operation; Response 6 (Yes) cancels.
+  using TAbortEvent = std::function<void(TLinesViewer& Sender, int& Response)>;
+  using TPrintEvent = std::function<void(TLinesViewer& Sender, Longint PageNum, Longint TotalPages)>;
+
+  // The definable keys: index, property name and default code (see KeyPropertyName, DefaultKey).
+  enum TKeyIndex : int {
+    kiAltCopy, kiCancel, kiCopy, kiLeftArrow, kiRightArrow, kiWordLeft, kiWordRight, kiLineStart,
+    kiLineEnd, kiLineUp, kiLineDown, kiPageUp, kiPageDown, kiTextStart, kiTextEnd, kiScrollUp,
+    kiScrollDown, kiBackSpace, kiInsert, kiNewLine, kiDeleteLine, kiDelete, kiDeleteWord, kiCut,
+    kiAltCut, kiPaste, kiAltPaste, kiDelLineEnd, kiDelLineStart, kiUndo, kiRedo
+  };
+  static constexpr int KeyPropertyCount = 31;
+  // The indices this class answers in GetKeyHandler; the editor answers the rest.
+  static constexpr int ViewerKeyCount = 17;
+  static constexpr TKeyDefinition DefaultQuickKey = 337;  // Ctrl+Q
+  // Default code of key property Index (0 outside 0 .. 30).
+  static TKeyDefinition DefaultKey(int Index);
+  // The published property name of key Index ("CopyKey"), empty outside 0 .. 30.
+  static std::string KeyPropertyName(int Index);
+  // The index of a key property by its name, compared without case; -1 when there is none.
+  static int KeyPropertyIndex(const std::string& Name);
+
+  TLinesViewer();
+  ~TLinesViewer() override;
+
+  void CreateParams(TCreateParams& Params) override;
+  bool WantSpecialKey(Word Key) override;
+
+  // ---- Keys
+  // The code of key property Index (0 when unset or outside the list).
+  TKeyDefinition GetKey(int Index) const;
+  // Unbinds the property's old code, stores Value and binds it to the property's command, taking the
+  // code over from any other command. 0 leaves the command without a key. Index beyond the list
+  // appends (the constructors set the indices in ascending order).
+  void SetKey(int Index, TKeyDefinition Value);
+  TKeyDefinition GetQuickKey() const { return FQuickKey; }
+  void SetQuickKey(TKeyDefinition Value);
+  TKeyManager& KeyManager() { return *FKeyManager; }
+  // Whether the last key-down was consumed by a binding (its character is then suppressed).
+  bool KeyHandled() const { return FKeyHandled; }
+
+  // ---- Scroll bars
+  TWinScrollBar& HorzScrollBar() { return *FHorzScrollBar; }
+  TWinScrollBar& VertScrollBar() { return *FVertScrollBar; }
+
+  // ---- Caret and view
+  void Clear();
+  TTextPoint GetCaretPoint() const { return TTextPoint{FCaretX, FCaretLine}; }
+  // Caret to a document point: the line is clamped to 0 .. FLastLine, X to >= 0 and snapped to a
+  // column (or, in WPMode, kept within the line); the view scrolls to show the caret.
+  void MoveCaretToPoint(TTextPoint Point);
+  void SetCaretLine(Longint Line);
+  void SetCaretColumn(Longint Col);
+  // Places the system caret at the caret's window position (only while painting is enabled).
+  void UpdateCaretPos();
+  // First line shown: clamped to 0 .. FLastLine - (FVisibleRows - 2). A step smaller than the window
+  // moves the window's pixels and repaints only the uncovered rows; a larger one repaints everything.
+  // Does nothing while painting is off.
+  void SetTopLine(Longint Line);
+  // Horizontal scroll offset, clamped to 0 .. HorzScrollBar().GetLimit(); always repaints.
+  void SetLeftPixel(Longint X);
+  void EnsureCaretLineVisible();
+  void EnsureCaretXVisible();
+  void SetLastLine(Longint N);
+  // Switches painting (and the scroll bars' updates) off for bulk edits and on again.
+  void SetPainting(bool On);
+  void InvalidateAll();
+  // Invalidates (with erase) window rows min(A, B) .. max(A, B) inclusive, full width.
+  void InvalidateRows(Longint RowA, Longint RowB);
+
+  // ---- State
+  Word GetState() const { return FState; }
+  // ORs in or clears Bits, then notifies (StateChanged) even when nothing changed.
+  void SetState(Word Bits, bool On);
+  Byte GetCursorState() const { return FCursorState; }
+  // Sets or clears cursor-state bits and shows the cursor of the highest set bit (hourglass, drag,
+  // split, arrow) or the control's normal cursor. During a mouse selection only the bits change.
+  void SetCursorState(Byte Bits, bool On);
+  bool IsSelMode(TSelModes Mode) const { return FSelMode == Mode; }
+
+  // ---- Zoom: each step doubles (positive) or halves (negative) the font's point size.
+  int GetZoom() const { return FZoom; }
+  // Zooming out stops at a 1-point font, zooming in at MaxZoomedFontSize points.
+  void SetZoom(int Step);
+  static constexpr int MaxZoomedFontSize = 1024;
+
+  // ---- Busy mode and progress
+  // Raises EInternalError "Entering Busy Mode when already busy" when busy already.
+  void EnterBusyMode(Longint Total);
+  // Raises EInternalError "Exiting Busy State when not busy" when not busy.
+  void ExitBusyMode();
+  void AddToProgressTotal(Longint Delta);
+  // Handles the pending messages (painting, timers, mouse moves and key-ups go on; other input is
+  // dropped with a beep; the cancel key's character or a quit request asks to cancel), then reports
+  // progress. False: the user cancelled.
+  bool ContinueWork(Longint Done);
+  Longint GetProgressTotal() const { return FProgressTotal; }
+
+  // ---- Selection (keyboard side)
+  TTextPos GetSelStart() const { return FSelStart; }
+  TTextPos GetSelEnd() const { return FSelEnd; }
+  TSelModes GetSelMode() const { return FSelMode; }
+  TTextPos GetAnchor() const { return FAnchor; }
+  void CollapseSelection(TTextPos Pos);
+  // The selection update around a caret move: Shift extends a stream selection, Alt a column one,
+  // neither collapses it at the caret.
+  void ExtendSelection();
+  void SelectAll();
+
+  // ---- Movement commands (bound to keys 1 .. 16); a command that cannot act beeps.
+  void CaretLeft();
+  void CaretRight();
+  void WordLeft();
+  void WordRight();
+  void LineStart();
+  void LineEnd();
+  void LineUp();
+  void LineDown();
+  void PageUp();
+  void PageDown();
+  void TextStart();
+  void TextEnd();
+  void ScrollUp();
+  void ScrollDown();
+  void CancelSelection();
+
+  // ---- Margins (pixels): left 0 .. client width - 2, right 1 .. client width - 1.
+  int GetLeftMargin() const { return FLeftMargin; }
+  void SetLeftMargin(int Value);
+  int GetRightMargin() const { return FRightMargin; }
+  void SetRightMargin(int Value);
+
+  TLineNumberModes GetLineNumberMode() const { return FLineNumberMode; }
+  void SetLineNumberMode(TLineNumberModes Value);
+
+  // ---- Print margins (inches): 1 left, 2 right, 3 top, 4 bottom, 5 header from the page top, 6 footer
+  // from the page bottom. Other indices read 0 and store nothing.
+  double GetPrintMargin(int Index) const;
+  void SetPrintMargin(int Index, double Inches);
+  // Printer line height, margins in printer pixels and lines per page from the printer and the font.
+  void UpdatePrinterMetrics();
+  int GetLinesPerPage() const { return FLinesPerPage; }
+
+  // ---- Read-only views of the caret and layout fields
+  Longint GetTopLine() const { return FTopLine; }
+  Longint GetLeftPixel() const { return FLeftPixel; }
+  Longint GetCaretLine() const { return FCaretLine; }
+  Longint GetCaretCol() const { return FCaretCol; }
+  Longint GetCaretX() const { return FCaretX; }
+  Longint GetLastLine() const { return FLastLine; }
+  Longint GetLineWidth() const { return FLineWidth; }
+  Longint GetLineLength() const { return FLineLength; }
+  Longint GetPageOfCaret() const { return FPageOfCaret; }
+  Longint GetPageCount() const { return FPageCount; }
+  int GetLineHeight() const { return FLineHeight; }
+  int GetCharWidth() const { return FCharWidth; }
+  int GetVisibleRows() const { return FVisibleRows; }
+  Word GetDoubleClickTime() const { return FDoubleClickTime; }
+
+  // ---- Plain properties
+  bool AutoScroll = false;  // scroll while the mouse drags outside the window
+  bool DragMargin = true;   // margins can be dragged with the mouse
+  bool WPMode = false;      // the caret never stands beyond a line's end
+  bool WantTabs = true;     // the Tab key reaches the control
+  TDoubleClickModes DoubleClickMode = dcWordOnly;
+
+  // ---- Events
+  TNotifyEvent OnAfterClear;
+  TNotifyEvent OnBeforeClear;
+  // Fired on every SetState while the control has the focus.
+  TNotifyEvent OnStateChange;
+  TProgressEvent OnProgressEvent;
+  TPrintEvent OnPagePrint;
+  TNotifyEvent OnCaretMoved;
+  TNotifyEvent OnEnter;
+  TNotifyEvent OnExit;
+  TAbortEvent OnAbortRequest;
+  TNotifyEvent OnChange;
+
+  // ---- Virtual operations, in the order descendants extend them
+  // Raises EInternalError "Undefined key handler".
+  virtual void UndefinedKey();
+  // Stores the caret line with known width and length (the editor after edits).
+  virtual void SetCaretLineData(Longint Line, Longint Width, Longint Length);
+  // Begins the printer's document with the viewer's font.
+  virtual void BeginPrinting(bool WrapToPrinter);
+  // Pixel X of column Col of the caret line.
+  virtual Longint ColumnToX(Longint Col);
+  virtual void CopySelectionTo(TGlobalBlock& Memory);
+  virtual Longint CopyColumnBlockTo(TGlobalBlock& Memory);
+  virtual void WriteToStream(TStream& Stream);
+  // Fires OnCaretMoved.
+  virtual void CaretMoved();
+  virtual void FocusLost();
+  // Fires OnStateChange when assigned and the control has the focus.
+  virtual void StateChanged();
+  virtual void FocusGained();
+  virtual void ZoomChanged(int OldZoom);
+  // Ends the printer's document.
+  virtual void EndPrinting();
+  virtual void NextWordStart(TTextPos& Result, TTextPos Pos);
+  virtual void WordStart(TTextPos& Result, TTextPos Pos);
+  virtual void WordEnd(TTextPos& Result, TTextPos Pos);
+  virtual Longint GetSelLength();
+  virtual Longint GetTextSize();
+  // Caret to a text offset, keeping its window row.
+  virtual void RelocateCaret(Longint Offset);
+  // Width (pixels) and length (characters) of a display line, its printed page, the number of hard page
+  // break lines at or before it and the first line after the last of them.
+  virtual void GetLineInfo(Longint Line, Longint& Width, Longint& Length, Longint& Page,
+                           Longint& HardBreaksBefore, Longint& SectionStartLine);
+  virtual Longint PageStartLine(Longint Page);
+  virtual Longint PageOfLine(Longint Line);
+  // The canvas brush follows the control's colour.
+  virtual void ColorChanged();
+  // Measures the (zoomed) font: line height, average width, caret and printer metrics.
+  virtual void FontChanged();
+  virtual void HorzScrolled();
+  virtual void VertScrolled();
+  // The command of key property Index; this class answers 0 .. 16, any other index UndefinedKey.
+  virtual TKeyHandler GetKeyHandler(int Index);
+  // Draws Count display lines from FirstLine, the first with its top at window Y.
+  virtual void PaintLines(int Y, Longint FirstLine, Longint Count);
+  virtual void PrintLine(int X, int Y, Longint Line, int Range, bool& BreakNext);
+  // Back to the empty view: caret, selection, scrolling, pages, zoom; State keeps stKeptByReset.
+  virtual void ResetView();
+  virtual Longint GetCaretOffset();
+  // Stores the selection; stSelection is set when Mode is not slNone and the ends differ.
+  virtual void SetSelection(TTextPos StartPos, TTextPos EndPos, TSelModes Mode);
+  virtual bool SearchText(const std::string& Text, Word Options);
+  // Column of document X on the caret line; X is snapped to that column's left edge.
+  virtual void XToColumn(Longint& X, Longint& Col);
+  virtual Longint PosToOffset(TTextPos Pos);
+  // After a height change: visible rows, vertical page size; the caret keeps its offset.
+  virtual void UpdateVertMetrics();
+  // After a width change: horizontal page size.
+  virtual void UpdateHorzMetrics();
+  virtual void UpdateMouseCursor(int X, int Row);
+  virtual int AddBookmark();
+  virtual void CopyToClipboard();
+  virtual void DeleteBookmark(int Index);
+  virtual std::string GetWordAtCaret();
+  virtual std::string GetSelText();
+  virtual std::string GetLineText(Longint Line, Longint Col, Longint Len);
+  virtual void GotoBookmark(int Index);
+  // Caret to a line: here the display line Number.
+  virtual void GotoLineNumber(Longint Number);
+  virtual void SaveSelectionToFile(const std::string& FileName);
+
+ protected:
+  void CreateWnd() override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void PaintRect(const TRect& Rect) override;
+
+  void WMChar(TMessage& Message) override;
+  void WMSize(TMessage& Message) override;
+  void WMSetFocus(TMessage& Message) override;
+  void WMKillFocus(TMessage& Message) override;
+  void WMHScroll(TMessage& Message) override;
+  void WMVScroll(TMessage& Message) override;
+  void WMCopy(TMessage& Message) override;
+  void WMGetDlgCode(TMessage& Message) override;
+
+  // Line height from the font: recreates the caret when focused, refreshes the vertical metrics and
+  // repaints. At least 1.
+  void SetLineHeight(int Height);
+  // The live modifier keys.
+  bool ShiftHeld() const;
+  bool AltHeld() const;
+  void Beep() const;
+
+  std::unique_ptr<TWinScrollBar> FHorzScrollBar;
+  std::unique_ptr<TWinScrollBar> FVertScrollBar;
+  TTextPos FAnchor;
+  TTextPos FWordStart;
+  TTextPos FWordEnd;
+  Longint FCaretX = 0;
+  Longint FTopLine = 0;
+  Longint FLeftPixel = 0;
+  Longint FNotifiedCol = 0;
+  Longint FNotifiedLine = 0;
+  Longint FWantedCol = 0;
+  int FLineHeight = 1;
+  Longint FCaretCol = 0;
+  std::string FSearchText;
+  std::unique_ptr<TKeyManager> FKeyManager;
+  std::vector<TKeyDefinition> FKeyList;
+  bool FKeyHandled = false;
+  TLineNumberModes FLineNumberMode = lnFileRelative;
+  Longint FCaretLine = 0;
+  Longint FLineWidth = 0;
+  Longint FLineLength = 0;
+  Longint FHardBreaksBefore = 0;
+  Longint FPageOfCaret = 0;
+  Longint FLastLine = 0;
+  Longint FSectionStartLine = 0;
+  Longint FPageCount = 1;
+  TKeyDefinition FQuickKey = 0;
+  Word FSearchOptions = 0;
+  Word FState = 0;
+  Longint FProgressTotal = 0;
+  std::array<double, 6> FPrintMargins{};
+  int FLeftMargin = 0;
+  int FRightMargin = 0;
+  Byte FCursorState = csNormal;
+  int FZoom = 0;
+  Byte FClickCount = 0;
+  Word FColumnFormat = 0;
+  int FCharWidth = 1;
+  int FVisibleRows = 0;
+  // Printing, in printer pixels.
+  TRect FPrintRect;
+  int FPrintHeaderY = 0;
+  int FPrintFooterY = 0;
+  int FPrintLineHeight = 0;
+  int FLinesPerPage = 66;
+  TTextPos FSelStart;
+  TTextPos FSelEnd;
+  TSelModes FSelMode = slNone;
+  Word FDoubleClickTime = 500;
+
+ private:
+  void HorzBarChanged();
+  void VertBarChanged();
+  void ShowCursorForState();
+  // F of the visibility rule: 1 when the last row is at least three-quarters visible, else 2.
+  int LastRowAllowance() const;
+  void PumpBusyMessages(bool& Abort);
+
+  // The control's own cursor, restored when no cursor-state bit above csNormal is set.
+  TCursor FNormalCursor = crIBeam;
+  // The cursor shown is one chosen for a cursor-state bit, not the control's own.
+  bool FStateCursorShown = false;
+};
