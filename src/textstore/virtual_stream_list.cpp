@@ -1,6 +1,7 @@
 #include "textstore/virtual_stream_list.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/exceptions.h"
 #include "textstore/text_store_errors.h"
@@ -72,18 +73,15 @@ Longint TVirtualStreamList::Read(void* Buffer, Longint Count) {
 void TVirtualStreamList::CopyTo(TStream& Dest, Longint Count) {
   if (Count <= 0) return;
   CheckReadable(Count);
+  // Gathered into large blocks: an edited text has many small pieces, and one write per piece would
+  // make saving cost a system call per edit.
+  constexpr Longint kBlock = Longint{1} << 20;
+  std::vector<char> block(static_cast<size_t>(std::min(Count, kBlock)));
   while (Count > 0) {
-    if (FOffset >= FCurrent->FLength) {
-      if (FCurrent->FNext == nullptr) throw EReadError("Read beyond End of Virtual Stream");
-      MoveToNextSegment();
-    }
-    const Longint n = std::min(Count, FCurrent->FLength - FOffset);
-    if (n > 0) {
-      FCurrent->FStream->Seek(FCurrent->FStart + FOffset, soBeginning);
-      Dest.CopyFrom(*FCurrent->FStream, n);
-      FOffset += n;
-      Count -= n;
-    }
+    const Longint n = std::min(Count, kBlock);
+    Read(block.data(), n);
+    Dest.WriteBuffer(block.data(), n);
+    Count -= n;
   }
 }
 

@@ -20,8 +20,9 @@ class TVirtualStreamList : public TSegmentList {
   // (0 for Count <= 0). More than the bytes after the cursor raises EReadError "Read beyond End of Virtual
   // Stream" before anything is read.
   Longint Read(void* Buffer, Longint Count);
-  // Copies Count bytes at the cursor to Dest's position (raw bytes) and moves the cursor past them; more
-  // than the bytes after the cursor raises EReadError as Read does, before anything is written.
+  // Copies Count bytes at the cursor to Dest's position (raw bytes, written in blocks of up to 1 MiB)
+  // and moves the cursor past them; more than the bytes after the cursor raises EReadError as Read
+  // does, before anything is written.
   void CopyTo(TStream& Dest, Longint Count);
   // Cuts up to Count bytes at the cursor out of the text; the result holds them in order. The cursor
   // stays at the cut; pieces that become neighbours and are contiguous in one stream are joined.
