@@ -288,6 +288,9 @@ class TLinesViewer : public TFlickerFreeControl {
  protected:
   void CreateWnd() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
+  // A released key no longer suppresses characters: text that arrives without a key-down of its own
+  // (keys the host has no code for) must not be swallowed after a bound key.
+  void KeyUp(Word& Key, TShiftState Shift) override;
   void PaintRect(const TRect& Rect) override;
 
   void WMChar(TMessage& Message) override;

@@ -126,6 +126,11 @@ void TLinesViewer::KeyDown(Word& Key, TShiftState Shift) {
   FKeyHandled = FKeyManager->DispatchKey(Key, Shift);
 }
 
+void TLinesViewer::KeyUp(Word& Key, TShiftState Shift) {
+  TFlickerFreeControl::KeyUp(Key, Shift);
+  FKeyHandled = false;
+}
+
 void TLinesViewer::WMChar(TMessage& Message) {
   if (FKeyHandled) {
     Message.Result = 0;

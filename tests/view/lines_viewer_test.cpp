@@ -306,9 +306,10 @@ TEST_F(LinesViewerTest, KeyPropertiesHaveTheirDefaultsNamesAndIndices) {
 TEST_F(LinesViewerTest, KeyDownsRunTheirCommandsAndABoundKeyNeverTypesItsCharacter) {
   viewer.SetKey(TLinesViewer::kiNewLine, 13);
   viewer.SetCaretColumn(3);
-  host.PressKey(VK_LEFT);
-  EXPECT_EQ(viewer.GetCaretCol(), 2);
+  host.KeyDown(VK_LEFT);
   EXPECT_TRUE(viewer.KeyHandled());
+  host.KeyUp(VK_LEFT);
+  EXPECT_EQ(viewer.GetCaretCol(), 2);
   host.PressKey(VK_RETURN, {}, '\r');
   EXPECT_EQ(viewer.Commands, std::vector<std::string>{"NewLine"});
   EXPECT_TRUE(viewer.Typed.empty());
@@ -318,12 +319,15 @@ TEST_F(LinesViewerTest, KeyDownsRunTheirCommandsAndABoundKeyNeverTypesItsCharact
   host.PressKey('C', ssCtrl, 3);
   EXPECT_EQ(viewer.CopyCount, 1);
   EXPECT_EQ(viewer.Typed.size(), 1u);
+  host.Char('x');  // text without a key-down of its own, after the bound key was released
+  EXPECT_EQ(viewer.Typed.size(), 2u);
 }
 
 TEST_F(LinesViewerTest, ShiftArrowsFallBackToTheMovementCommandsAndSelect) {
   viewer.SetCaretColumn(5);
-  host.PressKey(VK_LEFT, ssShift);
+  host.KeyDown(VK_LEFT, ssShift);
   EXPECT_TRUE(viewer.KeyHandled());
+  host.KeyUp(VK_LEFT, ssShift);
   host.PressKey(VK_LEFT, ssShift);
   EXPECT_EQ(viewer.GetSelStart(), (TTextPos{3, 0}));
   EXPECT_EQ(viewer.GetSelEnd(), (TTextPos{5, 0}));
