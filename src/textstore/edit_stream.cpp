@@ -76,6 +76,11 @@ void TEditStream::FillBuffer(char* Buffer, Longint Pos, Word Count) {
   if (OEMConvert) OemToAnsiBuff(Buffer, FBufCount);
 }
 
+void TEditStream::FreeBuffer(char*& P, Word Size) {
+  if (P != nullptr && P == FBuffer) CommitEdits();
+  TTextStream::FreeBuffer(P, Size);
+}
+
 void TEditStream::CommitEdits() {
   if (FInserted <= 0 && FDeleted <= 0) return;
   FList.Seek(FEditPos);

@@ -88,6 +88,9 @@ class TEditStream : public TTextStream {
   Longint Undo() override;
   // Commits the pending edit, then fills the window from the piece list.
   void FillBuffer(char* Buffer, Longint Pos, Word Count) override;
+  // Freeing the window buffer (SetBufferSize) commits the pending edit first: its inserted bytes live
+  // only there.
+  void FreeBuffer(char*& P, Word Size) override;
   // The inherited attach (EMaxText when too big: nothing changes), then: the text is one piece over
   // the whole stream, no pending edit, both lists empty, not modified.
   void AttachStream(std::unique_ptr<TStream> AStream) override;

@@ -293,6 +293,15 @@ TEST_F(EditStreamTest, CopyRightAfterTypingWritesTheTypedBytes) {
   EXPECT_EQ(FStore.PendingInserted(), 0);
 }
 
+TEST_F(EditStreamTest, NewWindowBufferKeepsThePendingEdit) {
+  Type(4, "very ");
+  FStore.SetBufferSize(64);
+  EXPECT_EQ(FStore.PendingInserted(), 0);
+  EXPECT_EQ(Text(), "The very quick" + kFile.substr(9));
+  Type(9, "very ");
+  EXPECT_EQ(Copied(), "The very very quick" + kFile.substr(9));
+}
+
 TEST_F(EditStreamTest, AttachResetsTextListsAndFlag) {
   Insert(0, "x");
   FStore.Undo();
