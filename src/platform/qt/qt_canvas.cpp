@@ -1,0 +1,261 @@
+#include "platform/qt/qt_canvas.h"
+
+#include <QGlyphRun>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/code_page.h"
+#include "platform/control.h"
+
+int ScreenPixelsPerInch() {
+  if (qGuiApp == nullptr) return 96;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return 96;
+  const int dpi = static_cast<int>(std::lround(screen->logicalDotsPerInch()));
+  return dpi > 0 ? dpi : 96;
+}
+
+std::unique_ptr<TCanvas> CreateQtMeasuringCanvas() {
+  return std::make_unique<TQtCanvas>(nullptr, ScreenPixelsPerInch());
+}
+
+QColor ToQColor(TColor Color) {
+  const TColor rgb = ColorToRGB(Color);
+  return QColor(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
+                static_cast<int>((rgb >> 16) & 0xFF));
+}
+
+namespace {
+
+bool IsPlaceholder(Byte Ch) { return Ch < 0x20 || Ch == 0x7F || IsUndefinedAnsi(Ch); }
+
+// The character a byte is drawn and measured as.
+char32_t DrawnCharacter(Byte Ch) {
+  if (Ch == 0xAD) return U'-';  // the soft hyphen would be invisible
+  return AnsiToUnicode(Ch);
+}
+
+}  // namespace
+
+// The Qt font of the canvas font, with its metrics, widths and glyphs; rebuilt when the font changes.
+struct TQtCanvas::TFontState {
+  std::string Name;
+  int Size = 0;
+  unsigned Style = 0;
+  QFont QtFont;
+  std::unique_ptr<QFontMetrics> Metrics;
+  QRawFont Raw;
+  TCharWidths Widths{};
+  std::array<quint32, 256> Glyphs{};
+  int PixelSize = 1;
+
+  bool Matches(const TFont& Font) const {
+    return Metrics != nullptr && Size == Font.GetSize() && Style == Font.GetStyle() && Name == Font.GetName();
+  }
+
+  void Build(const TFont& Font) {
+    Name = Font.GetName();
+    Size = Font.GetSize();
+    Style = Font.GetStyle();
+    PixelSize = std::max(1, std::abs(Font.GetHeight()));
+    QtFont = QFont(QString::fromUtf8(Name.c_str()));
+    QtFont.setPixelSize(PixelSize);
+    QtFont.setBold((Style & fsBold) != 0);
+    QtFont.setItalic((Style & fsItalic) != 0);
+    QtFont.setUnderline((Style & fsUnderline) != 0);
+    QtFont.setStrikeOut((Style & fsStrikeOut) != 0);
+    QtFont.setKerning(false);
+    QtFont.setHintingPreference(QFont::PreferFullHinting);
+    Metrics = std::make_unique<QFontMetrics>(QtFont);
+    Raw = QRawFont::fromFont(QtFont);
+    const int placeholder = std::max(1, Metrics->horizontalAdvance(QLatin1Char('?')));
+    for (int b = 0; b < 256; ++b) {
+      const Byte ch = static_cast<Byte>(b);
+      if (IsPlaceholder(ch)) {
+        Widths[b] = static_cast<Word>(placeholder);
+        Glyphs[b] = 0;
+        continue;
+      }
+      const char32_t code = DrawnCharacter(ch);
+      const QString text = QString::fromUcs4(&code, 1);
+      Widths[b] = static_cast<Word>(std::max(0, Metrics->horizontalAdvance(text)));
+      const QList<quint32> glyphs = Raw.isValid() ? Raw.glyphIndexesForString(text) : QList<quint32>{};
+      Glyphs[b] = glyphs.isEmpty() ? 0 : glyphs.front();
+    }
+  }
+};
+
+TQtCanvas::TQtCanvas(QImage* Image, int PixelsPerInch)
+    : FImage(Image), FPixelsPerInch(PixelsPerInch > 0 ? PixelsPerInch : 96) {
+  TCanvas::Font().SetPixelsPerInch(FPixelsPerInch);
+}
+
+TQtCanvas::~TQtCanvas() { EndBatch(); }
+
+void TQtCanvas::SetImage(QImage* Image) {
+  EndBatch();
+  FImage = Image;
+}
+
+void TQtCanvas::SetClip(const QRegion& Region) {
+  FClip = Region;
+  if (FBatch) FBatch->setClipRegion(Region);
+}
+
+void TQtCanvas::ClearClip() {
+  FClip.reset();
+  if (FBatch) FBatch->setClipping(false);
+}
+
+void TQtCanvas::BeginBatch() {
+  if (FBatch || FImage == nullptr || FImage->isNull()) return;
+  FBatch = std::make_unique<QPainter>(FImage);
+  if (FClip) FBatch->setClipRegion(*FClip);
+}
+
+void TQtCanvas::EndBatch() {
+  if (FBatch) FBatch->end();
+  FBatch.reset();
+}
+
+template <class F>
+void TQtCanvas::Paint(F&& Draw) {
+  if (FBatch) {
+    Draw(*FBatch);
+    return;
+  }
+  if (FImage == nullptr || FImage->isNull()) return;
+  QPainter painter(FImage);
+  if (FClip) painter.setClipRegion(*FClip);
+  Draw(painter);
+}
+
+TQtCanvas::TFontState& TQtCanvas::Font() {
+  if (!FFont) FFont = std::make_unique<TFontState>();
+  if (!FFont->Matches(TCanvas::Font())) FFont->Build(TCanvas::Font());
+  return *FFont;
+}
+
+QFont TQtCanvas::CurrentQFont() { return Font().QtFont; }
+
+bool TQtCanvas::GetCharWidths(TCharWidths& Widths) {
+  Widths = Font().Widths;
+  return true;
+}
+
+bool TQtCanvas::GetTextMetrics(TTextMetric& Metrics) {
+  TFontState& font = Font();
+  const QFontMetrics& fm = *font.Metrics;
+  Metrics.Ascent = fm.ascent();
+  Metrics.Descent = fm.descent();
+  Metrics.Height = Metrics.Ascent + Metrics.Descent;
+  Metrics.InternalLeading = std::max(0, Metrics.Height - font.PixelSize);
+  Metrics.ExternalLeading = std::max(0, fm.leading());
+  Metrics.AveCharWidth = std::max(1, fm.averageCharWidth());
+  Metrics.MaxCharWidth = std::max(Metrics.AveCharWidth, fm.maxWidth());
+  return true;
+}
+
+int TQtCanvas::TextExtent(const char* Text, int Count) {
+  const TCharWidths& widths = Font().Widths;
+  int width = 0;
+  for (int i = 0; i < Count; ++i) width += widths[static_cast<Byte>(Text[i])];
+  return width;
+}
+
+void TQtCanvas::TextOut(int X, int Y, const char* Text, int Count) {
+  if (Count <= 0) return;
+  TFontState& font = Font();
+  const int ascent = font.Metrics->ascent();
+  const int height = ascent + font.Metrics->descent();
+  QList<quint32> glyphs;
+  QList<QPointF> positions;
+  std::vector<QRect> boxes;
+  int x = 0;
+  for (int i = 0; i < Count; ++i) {
+    const Byte ch = static_cast<Byte>(Text[i]);
+    const int w = font.Widths[ch];
+    if (IsPlaceholder(ch)) {
+      const int boxHeight = std::max(1, ascent * 2 / 3);
+      boxes.emplace_back(X + x + (w > 2 ? 1 : 0), Y + ascent - boxHeight, std::max(1, w - 2), boxHeight);
+    } else if (ch != ' ' && ch != 0xA0) {
+      glyphs.push_back(font.Glyphs[ch]);
+      positions.push_back(QPointF(x, 0));
+    }
+    x += w;
+  }
+  const QColor background = ToQColor(Brush().Color);
+  const QColor ink = ToQColor(TCanvas::Font().GetColor());
+  Paint([&](QPainter& p) {
+    p.fillRect(QRect(X, Y, x, height), background);
+    p.setPen(QPen(ink, 1));
+    p.setBrush(Qt::NoBrush);
+    for (const QRect& box : boxes) p.drawRect(box.adjusted(0, 0, -1, -1));
+    if (!glyphs.isEmpty() && font.Raw.isValid()) {
+      QGlyphRun run;
+      run.setRawFont(font.Raw);
+      run.setGlyphIndexes(glyphs);
+      run.setPositions(positions);
+      run.setUnderline(font.QtFont.underline());
+      run.setStrikeOut(font.QtFont.strikeOut());
+      p.drawGlyphRun(QPointF(X, Y + ascent), run);
+    }
+  });
+}
+
+void TQtCanvas::FillRect(const TRect& Rect) {
+  if (Rect.IsEmpty()) return;
+  const QColor color = ToQColor(Brush().Color);
+  Paint([&](QPainter& p) { p.fillRect(QRect(Rect.Left, Rect.Top, Rect.Width(), Rect.Height()), color); });
+}
+
+void TQtCanvas::InvertRect(const TRect& Rect) {
+  if (Rect.IsEmpty()) return;
+  Paint([&](QPainter& p) {
+    p.save();
+    p.setCompositionMode(QPainter::RasterOp_NotDestination);
+    p.fillRect(QRect(Rect.Left, Rect.Top, Rect.Width(), Rect.Height()), Qt::black);
+    p.restore();
+  });
+}
+
+void TQtCanvas::MoveTo(int X, int Y) { FPenPos = {X, Y}; }
+
+void TQtCanvas::LineTo(int X, int Y) {
+  const TPoint from = FPenPos;
+  FPenPos = {X, Y};
+  const int steps = std::max(std::abs(X - from.X), std::abs(Y - from.Y));
+  if (steps == 0) return;
+  // The end point itself is not drawn.
+  const QPoint last(from.X + (X - from.X) * (steps - 1) / steps, from.Y + (Y - from.Y) * (steps - 1) / steps);
+  const QColor color = ToQColor(Pen().Color);
+  const int width = std::max(1, Pen().Width);
+  Paint([&](QPainter& p) {
+    p.setPen(QPen(color, width, Qt::SolidLine, Qt::FlatCap));
+    if (width == 1 && steps == 1) {
+      p.drawPoint(QPoint(from.X, from.Y));
+    } else {
+      p.drawLine(QPoint(from.X, from.Y), last);
+    }
+  });
+}
+
+TQtImageCanvas::TQtImageCanvas(int Width, int Height, int PixelsPerInch, const QImage* Initial)
+    : TQtCanvas(nullptr, PixelsPerInch),
+      FPixels(std::max(1, Width), std::max(1, Height), QImage::Format_RGB32) {
+  if (Initial != nullptr && !Initial->isNull()) {
+    QPainter p(&FPixels);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(0, 0, *Initial);
+  } else {
+    FPixels.fill(Qt::white);
+  }
+  SetImage(&FPixels);
+  BeginBatch();
+}
+
+TQtImageCanvas::~TQtImageCanvas() { EndBatch(); }
