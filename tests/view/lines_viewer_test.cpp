@@ -120,6 +120,8 @@ TEST_F(LinesViewerTest, ScrollingLessThanAWindowMovesTheBitsAndRepaintsOnlyTheUn
   ASSERT_EQ(host.Scrolls.size(), 1u);
   EXPECT_EQ(host.Scrolls[0].X, 0);
   EXPECT_EQ(host.Scrolls[0].Y, -48);
+  ASSERT_EQ(host.InvalidRegion.size(), 1u);  // only the band the bits left
+  EXPECT_EQ(host.InvalidRegion[0], (TRect{0, 352, 640, 400}));
   ASSERT_TRUE(host.PaintPending());
   ASSERT_EQ(viewer.PaintCalls.size(), 1u);
   EXPECT_EQ(viewer.PaintCalls[0].FirstLine, 25);  // rows 22 .. 24 show lines 25 .. 27
@@ -703,7 +705,14 @@ TEST_F(LinesViewerTest, RandomKeysAndMouseEventsAnywhereKeepTheViewConsistent) {
     if (pick < 10) {
       host.PressKey(keys[pick], shift);
     } else if (pick == 10) {
-      host.MouseMove(static_cast<int>(random() % 4000) - 2000, static_cast<int>(random() % 4000) - 2000);
+      const int x = static_cast<int>(random() % 4000) - 2000;
+      const int y = static_cast<int>(random() % 4000) - 2000;
+      const TMouseButton button = static_cast<TMouseButton>(random() % 3);
+      switch (random() % 3) {
+        case 0: host.MouseMove(x, y, shift); break;
+        case 1: host.MouseDown(button, x, y, shift, random() % 2 == 0); break;
+        default: host.MouseUp(button, x, y, shift); break;
+      }
     } else if (pick == 11) {
       host.ScrollBarAction(random() % 2, static_cast<Word>(random() % 9), static_cast<int>(random() % 40000));
     } else if (pick == 12) {
