@@ -16,8 +16,9 @@
 class EditStreamFileTest : public ::testing::Test {
  protected:
   EditStreamFileTest() {
-    char pattern[] = "/tmp/korvel-edit-XXXXXX";
-    FDir = ::mkdtemp(pattern);
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/korvel-edit-XXXXXX";
+    FDir = ::mkdtemp(pattern.data());
   }
   ~EditStreamFileTest() override { std::system(("rm -rf '" + FDir + "'").c_str()); }
 
