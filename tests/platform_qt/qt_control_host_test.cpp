@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/qt/qt_key_map.h"
+#include "view/flicker_free_control.h"
 #include "qt_test_application.h"
 
 namespace {
@@ -198,6 +200,73 @@ TEST_F(QtControlHostTest, TimersSendTheirIdUntilKilled) {
   EXPECT_GE(count, 2u);
   EXPECT_EQ(ticks.size(), count);
   for (WPARAM id : ticks) EXPECT_EQ(id, 7u);
+}
+
+TEST_F(QtControlHostTest, TheWheelScrollsThreeLinesPerNotch) {
+  QWheelEvent wheel(QPointF(10, 10), host->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(host.get(), &wheel);
+  std::vector<Word> codes;
+  for (const TMessage& m : control.Scrolls) codes.push_back(ScrollCode(m));
+  EXPECT_EQ(codes, (std::vector<Word>{SB_LINEDOWN, SB_LINEDOWN, SB_LINEDOWN, SB_ENDSCROLL}));
+}
+
+// Rows of 16 pixels, each in a colour of its own line number.
+class TStripes : public TFlickerFreeControl {
+ public:
+  int Top = 0;
+  std::vector<TRect> Painted;
+  static TColor LineColor(int Line) { return RGB(Line * 20 % 256, 255 - Line * 20 % 256, Line * 50 % 256); }
+
+ protected:
+  void PaintRect(const TRect& Rect) override {
+    Painted.push_back(Rect);
+    for (int row = Rect.Top / 16; row * 16 < Rect.Bottom; ++row) {
+      Canvas().Brush().Color = LineColor(Top + row);
+      Canvas().FillRect(TRect{0, row * 16, ClientWidth(), row * 16 + 16});
+    }
+  }
+};
+
+TEST(QtControlHostScroll, ScrollingMovesThePixelsAndPaintsOnlyTheUncoveredRows) {
+  TestApplication();
+  TStripes stripes;
+  TQtControlHost host(stripes);
+  host.resize(100, 160);
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  host.Update();
+  stripes.Painted.clear();
+
+  stripes.Top = 2;
+  host.ScrollWindow(0, -32);
+  host.Update();
+  ASSERT_EQ(stripes.Painted.size(), 1u);
+  EXPECT_EQ(stripes.Painted[0], (TRect{0, 128, 100, 160}));
+  const QImage image = host.grab().toImage();
+  for (int row = 0; row < 10; ++row) {
+    const TColor expected = TStripes::LineColor(2 + row);
+    const QRgb pixel = image.pixel(50, row * 16 + 8);
+    EXPECT_EQ(RGB(qRed(pixel), qGreen(pixel), qBlue(pixel)), expected) << "row " << row;
+  }
+}
+
+TEST(QtControlHostSize, AZeroSizedWindowTakesEveryRequest) {
+  TestApplication();
+  TStripes stripes;
+  TQtControlHost host(stripes);
+  host.resize(0, 0);
+  host.show();
+  host.InvalidateRect(nullptr, true);
+  host.Update();
+  host.ScrollWindow(0, 16);
+  host.CreateCaret(0, 0);
+  host.ShowCaret();
+  TTextMetric metrics;
+  EXPECT_TRUE(host.GetWindowCanvas().GetTextMetrics(metrics));
+  host.GetWindowCanvas().TextOut(-5, -5, "x", 1);
+  EXPECT_EQ(host.ClientWidth(), 0);
+  EXPECT_TRUE(stripes.Painted.empty());
 }
 
 TEST(QtKeyMap, TranslatesKeysAsTheClassicWindowSystem) {
