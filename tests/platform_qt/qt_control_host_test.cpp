@@ -251,6 +251,22 @@ TEST(QtControlHostScroll, ScrollingMovesThePixelsAndPaintsOnlyTheUncoveredRows) 
   }
 }
 
+TEST(QtControlHostWindowCanvas, DrawingOnTheWindowShowsWithoutAPaintOfTheControl) {
+  TestApplication();
+  TStripes stripes;
+  TQtControlHost host(stripes);
+  host.resize(100, 160);
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  host.Update();
+  stripes.Painted.clear();
+  const QRgb before = host.grab().toImage().pixel(40, 50);
+  host.GetWindowCanvas().InvertRect(TRect{30, 0, 50, 160});
+  const QRgb after = host.grab().toImage().pixel(40, 50);
+  EXPECT_EQ(qRed(after), 255 - qRed(before));
+  EXPECT_TRUE(stripes.Painted.empty());
+}
+
 TEST(QtControlHostSize, AZeroSizedWindowTakesEveryRequest) {
   TestApplication();
   TStripes stripes;

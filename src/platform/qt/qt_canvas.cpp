@@ -91,7 +91,7 @@ struct TQtCanvas::TFontState {
 
 TQtCanvas::TQtCanvas(QImage* Image, int PixelsPerInch)
     : FImage(Image), FPixelsPerInch(PixelsPerInch > 0 ? PixelsPerInch : 96) {
-  TCanvas::Font().SetPixelsPerInch(FPixelsPerInch);
+  Font().SetPixelsPerInch(FPixelsPerInch);
 }
 
 TQtCanvas::~TQtCanvas() { EndBatch(); }
@@ -123,32 +123,33 @@ void TQtCanvas::EndBatch() {
 }
 
 template <class F>
-void TQtCanvas::Paint(F&& Draw) {
+void TQtCanvas::Paint(const QRect& Area, F&& Draw) {
   if (FBatch) {
     Draw(*FBatch);
-    return;
+  } else {
+    if (FImage == nullptr || FImage->isNull()) return;
+    QPainter painter(FImage);
+    if (FClip) painter.setClipRegion(*FClip);
+    Draw(painter);
   }
-  if (FImage == nullptr || FImage->isNull()) return;
-  QPainter painter(FImage);
-  if (FClip) painter.setClipRegion(*FClip);
-  Draw(painter);
+  if (OnDrawn) OnDrawn(Area);
 }
 
-TQtCanvas::TFontState& TQtCanvas::Font() {
+TQtCanvas::TFontState& TQtCanvas::FontState() {
   if (!FFont) FFont = std::make_unique<TFontState>();
-  if (!FFont->Matches(TCanvas::Font())) FFont->Build(TCanvas::Font());
+  if (!FFont->Matches(Font())) FFont->Build(Font());
   return *FFont;
 }
 
-QFont TQtCanvas::CurrentQFont() { return Font().QtFont; }
+QFont TQtCanvas::CurrentQFont() { return FontState().QtFont; }
 
 bool TQtCanvas::GetCharWidths(TCharWidths& Widths) {
-  Widths = Font().Widths;
+  Widths = FontState().Widths;
   return true;
 }
 
 bool TQtCanvas::GetTextMetrics(TTextMetric& Metrics) {
-  TFontState& font = Font();
+  TFontState& font = FontState();
   const QFontMetrics& fm = *font.Metrics;
   Metrics.Ascent = fm.ascent();
   Metrics.Descent = fm.descent();
@@ -161,7 +162,7 @@ bool TQtCanvas::GetTextMetrics(TTextMetric& Metrics) {
 }
 
 int TQtCanvas::TextExtent(const char* Text, int Count) {
-  const TCharWidths& widths = Font().Widths;
+  const TCharWidths& widths = FontState().Widths;
   int width = 0;
   for (int i = 0; i < Count; ++i) width += widths[static_cast<Byte>(Text[i])];
   return width;
@@ -169,7 +170,7 @@ int TQtCanvas::TextExtent(const char* Text, int Count) {
 
 void TQtCanvas::TextOut(int X, int Y, const char* Text, int Count) {
   if (Count <= 0) return;
-  TFontState& font = Font();
+  TFontState& font = FontState();
   const int ascent = font.Metrics->ascent();
   const int height = ascent + font.Metrics->descent();
   QList<quint32> glyphs;
@@ -189,8 +190,8 @@ void TQtCanvas::TextOut(int X, int Y, const char* Text, int Count) {
     x += w;
   }
   const QColor background = ToQColor(Brush().Color);
-  const QColor ink = ToQColor(TCanvas::Font().GetColor());
-  Paint([&](QPainter& p) {
+  const QColor ink = ToQColor(Font().GetColor());
+  Paint(QRect(X, Y, x, height), [&](QPainter& p) {
     p.fillRect(QRect(X, Y, x, height), background);
     p.setPen(QPen(ink, 1));
     p.setBrush(Qt::NoBrush);
@@ -210,15 +211,17 @@ void TQtCanvas::TextOut(int X, int Y, const char* Text, int Count) {
 void TQtCanvas::FillRect(const TRect& Rect) {
   if (Rect.IsEmpty()) return;
   const QColor color = ToQColor(Brush().Color);
-  Paint([&](QPainter& p) { p.fillRect(QRect(Rect.Left, Rect.Top, Rect.Width(), Rect.Height()), color); });
+  const QRect area(Rect.Left, Rect.Top, Rect.Width(), Rect.Height());
+  Paint(area, [&](QPainter& p) { p.fillRect(area, color); });
 }
 
 void TQtCanvas::InvertRect(const TRect& Rect) {
   if (Rect.IsEmpty()) return;
-  Paint([&](QPainter& p) {
+  const QRect area(Rect.Left, Rect.Top, Rect.Width(), Rect.Height());
+  Paint(area, [&](QPainter& p) {
     p.save();
     p.setCompositionMode(QPainter::RasterOp_NotDestination);
-    p.fillRect(QRect(Rect.Left, Rect.Top, Rect.Width(), Rect.Height()), Qt::black);
+    p.fillRect(area, Qt::black);
     p.restore();
   });
 }
@@ -234,7 +237,8 @@ void TQtCanvas::LineTo(int X, int Y) {
   const QPoint last(from.X + (X - from.X) * (steps - 1) / steps, from.Y + (Y - from.Y) * (steps - 1) / steps);
   const QColor color = ToQColor(Pen().Color);
   const int width = std::max(1, Pen().Width);
-  Paint([&](QPainter& p) {
+  const QRect area = QRect(QPoint(from.X, from.Y), last).normalized().adjusted(-width, -width, width, width);
+  Paint(area, [&](QPainter& p) {
     p.setPen(QPen(color, width, Qt::SolidLine, Qt::FlatCap));
     if (width == 1 && steps == 1) {
       p.drawPoint(QPoint(from.X, from.Y));

@@ -12,6 +12,7 @@
 #include <QRawFont>
 #include <QRegion>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -32,6 +33,8 @@ class TQtCanvas : public TCanvas {
   // Drawing is clipped to Region until ClearClip.
   void SetClip(const QRegion& Region);
   void ClearClip();
+  // Called with the area of every drawing operation (a window canvas shows its drawing with it).
+  std::function<void(const QRect& Area)> OnDrawn;
   // Keeps one painter open on the image until EndBatch (faster for many operations; nobody else may
   // paint on the image meanwhile).
   void BeginBatch();
@@ -53,9 +56,9 @@ class TQtCanvas : public TCanvas {
 
  private:
   struct TFontState;
-  TFontState& Font();
+  TFontState& FontState();
   template <class F>
-  void Paint(F&& Draw);
+  void Paint(const QRect& Area, F&& Draw);
 
   QImage* FImage;
   int FPixelsPerInch;

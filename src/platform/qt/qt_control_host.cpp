@@ -103,6 +103,10 @@ TQtControlHost::TQtControlHost(TCustomControl& Control, QWidget* Parent)
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_InputMethodEnabled);
   FWindowCanvas = std::make_unique<TQtCanvas>(&FScreen, FPixelsPerInch);
+  // Drawing on the window shows at once, as on a real window.
+  FWindowCanvas->OnDrawn = [this](const QRect& Area) {
+    if (!FInPaintEvent) QWidget::update(Area & ClientQRect());
+  };
   FPaintCanvas = std::make_unique<TQtCanvas>(&FScreen, FPixelsPerInch);
   TCreateParams params;
   Control.CreateParams(params);
