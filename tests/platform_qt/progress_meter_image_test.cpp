@@ -41,7 +41,7 @@ class ProgressMeterImageTest : public ::testing::Test {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(host.get()));
   }
 
-  QImage Grab() { return host->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+  QImage Grab() { return GrabLogical(*host); }
 
   TProgressMeter meter;
   std::unique_ptr<TQtControlHost> host;

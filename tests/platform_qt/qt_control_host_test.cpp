@@ -172,15 +172,15 @@ TEST_F(QtControlHostTest, TheWindowsOwnBarShowsRangeAndPositionAndReportsTheUser
 }
 
 TEST_F(QtControlHostTest, TheCaretIsDrawnInvertedWhileShown) {
-  const QRgb plain = host->grab().toImage().pixel(5, 7);
+  const QRgb plain = GrabLogical(*host).pixel(5, 7);
   host->CreateCaret(0, 16);
   host->SetCaretPos(5, 7);
-  EXPECT_EQ(host->grab().toImage().pixel(5, 7), plain) << "a new caret is hidden";
+  EXPECT_EQ(GrabLogical(*host).pixel(5, 7), plain) << "a new caret is hidden";
   host->ShowCaret();
-  const QRgb shown = host->grab().toImage().pixel(5, 7);
+  const QRgb shown = GrabLogical(*host).pixel(5, 7);
   EXPECT_EQ(qRed(shown), 255 - qRed(plain));
   host->HideCaret();
-  EXPECT_EQ(host->grab().toImage().pixel(5, 7), plain);
+  EXPECT_EQ(GrabLogical(*host).pixel(5, 7), plain);
   host->DestroyCaret();
 }
 
@@ -243,7 +243,7 @@ TEST(QtControlHostScroll, ScrollingMovesThePixelsAndPaintsOnlyTheUncoveredRows) 
   host.Update();
   ASSERT_EQ(stripes.Painted.size(), 1u);
   EXPECT_EQ(stripes.Painted[0], (TRect{0, 128, 100, 160}));
-  const QImage image = host.grab().toImage();
+  const QImage image = GrabLogical(host);
   for (int row = 0; row < 10; ++row) {
     const TColor expected = TStripes::LineColor(2 + row);
     const QRgb pixel = image.pixel(50, row * 16 + 8);
@@ -260,9 +260,9 @@ TEST(QtControlHostWindowCanvas, DrawingOnTheWindowShowsWithoutAPaintOfTheControl
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
   host.Update();
   stripes.Painted.clear();
-  const QRgb before = host.grab().toImage().pixel(40, 50);
+  const QRgb before = GrabLogical(host).pixel(40, 50);
   host.GetWindowCanvas().InvertRect(TRect{30, 0, 50, 160});
-  const QRgb after = host.grab().toImage().pixel(40, 50);
+  const QRgb after = GrabLogical(host).pixel(40, 50);
   EXPECT_EQ(qRed(after), 255 - qRed(before));
   EXPECT_TRUE(stripes.Painted.empty());
 }

@@ -1,5 +1,7 @@
 #include "qt_test_application.h"
 
+#include <QPixmap>
+#include <QWidget>
 #include <QtGlobal>
 
 #include "platform/qt/qt_application.h"
@@ -15,4 +17,11 @@ QApplication& TestApplication() {
     return app;
   }();
   return *application;
+}
+
+QImage GrabLogical(QWidget& Widget) {
+  QImage image = Widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  if (image.size() != Widget.size()) image = image.scaled(Widget.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  image.setDevicePixelRatio(1.0);
+  return image;
 }

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QtMath>
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -249,8 +250,10 @@ void TQtCanvas::LineTo(int X, int Y) {
 }
 
 TQtImageCanvas::TQtImageCanvas(int Width, int Height, int PixelsPerInch, const QImage* Initial)
-    : TQtCanvas(nullptr, PixelsPerInch),
-      FPixels(std::max(1, Width), std::max(1, Height), QImage::Format_RGB32) {
+    : TQtCanvas(nullptr, PixelsPerInch) {
+  const qreal ratio = Initial != nullptr && !Initial->isNull() ? Initial->devicePixelRatio() : 1.0;
+  FPixels = QImage(std::max(1, qCeil(Width * ratio)), std::max(1, qCeil(Height * ratio)), QImage::Format_RGB32);
+  FPixels.setDevicePixelRatio(ratio);
   if (Initial != nullptr && !Initial->isNull()) {
     QPainter p(&FPixels);
     p.setCompositionMode(QPainter::CompositionMode_Source);

@@ -72,7 +72,7 @@ class TQtCanvas : public TCanvas {
 class TQtImageCanvas : public TQtCanvas {
  public:
   // Image starts as a copy of Initial's top-left Width x Height pixels (undefined where Initial is
-  // smaller).
+  // smaller), with Initial's device pixel ratio.
   TQtImageCanvas(int Width, int Height, int PixelsPerInch, const QImage* Initial);
   ~TQtImageCanvas() override;
   const QImage& Pixels() const { return FPixels; }

@@ -15,6 +15,7 @@
 #include <QStyleHints>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QtMath>
 #include <algorithm>
 #include <exception>
 
@@ -203,18 +204,11 @@ void TQtControlHost::Relayout() {
     if (horz) FBars[SB_HORZ]->setGeometry(0, h, w, barHeight);
     if (FBars[SB_VERT] != nullptr) FBars[SB_VERT]->setVisible(vert);
     if (FBars[SB_HORZ] != nullptr) FBars[SB_HORZ]->setVisible(horz);
-    if (w != FClientWidth || h != FClientHeight || FScreen.isNull()) {
+    if (w != FClientWidth || h != FClientHeight || FScreen.isNull() ||
+        FScreen.devicePixelRatio() != devicePixelRatioF()) {
       FClientWidth = w;
       FClientHeight = h;
-      QImage screen(std::max(1, w), std::max(1, h), QImage::Format_RGB32);
-      screen.fill(ToQColor(FControl != nullptr ? FControl->GetColor() : clWindow));
-      if (!FScreen.isNull()) {
-        QPainter p(&screen);
-        p.drawImage(0, 0, FScreen);
-      }
-      FScreen = std::move(screen);
-      FWindowCanvas->SetImage(&FScreen);
-      FPaintCanvas->SetImage(&FScreen);
+      NewScreen();
       QWidget::update();
       if (FControl != nullptr && FControl->HandleAllocated()) {
         InvalidateRect(nullptr, true);
@@ -225,6 +219,23 @@ void TQtControlHost::Relayout() {
     FRelayoutDepth = 0;
     if (!again) return;
   }
+}
+
+// The screen image at the size of the client area, in device pixels so that text is sharp on dense
+// screens; what it showed stays in its top-left corner.
+void TQtControlHost::NewScreen() {
+  const qreal ratio = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
+  QImage screen(std::max(1, qCeil(FClientWidth * ratio)), std::max(1, qCeil(FClientHeight * ratio)),
+                QImage::Format_RGB32);
+  screen.setDevicePixelRatio(ratio);
+  screen.fill(ToQColor(FControl != nullptr ? FControl->GetColor() : clWindow));
+  if (!FScreen.isNull()) {
+    QPainter p(&screen);
+    p.drawImage(0, 0, FScreen);
+  }
+  FScreen = std::move(screen);
+  FWindowCanvas->SetImage(&FScreen);
+  FPaintCanvas->SetImage(&FScreen);
 }
 
 void TQtControlHost::resizeEvent(QResizeEvent*) { Relayout(); }
@@ -396,13 +407,23 @@ void TQtControlHost::ScrollWindow(int DX, int DY) {
 }
 
 void TQtControlHost::paintEvent(QPaintEvent* Event) {
+  // Moved to a screen of another density.
+  if (FScreen.devicePixelRatio() != devicePixelRatioF()) {
+    NewScreen();
+    InvalidateRect(nullptr, true);
+  }
   FInPaintEvent = true;
   PaintControl();
   FInPaintEvent = false;
   QPainter p(this);
   const QRect client = ClientQRect();
   const QRect area = Event->rect();
-  if (!FScreen.isNull()) p.drawImage(area & client, FScreen, area & client);
+  const QRect shown = area & client;
+  const qreal ratio = FScreen.devicePixelRatio();
+  if (!FScreen.isNull() && !shown.isEmpty()) {
+    p.drawImage(QRectF(shown), FScreen,
+                QRectF(shown.x() * ratio, shown.y() * ratio, shown.width() * ratio, shown.height() * ratio));
+  }
   // The corner between the two bars, and anything beyond the client area not covered by a bar.
   const QRegion outside = QRegion(area) - QRegion(client);
   for (const QRect& r : outside) p.fillRect(r, palette().color(QPalette::Window));

@@ -92,6 +92,7 @@ class TQtControlHost : public QWidget, public TControlHost {
   void TakeParentFontAndColor();
   void CreateBars(const TCreateParams& Params);
   void Relayout();
+  void NewScreen();
   void PaintControl();
   void SendMouse(QMouseEvent* Event, unsigned Msg);
   void SendWheelSteps(int Bar, int& Accumulated, int Delta);
