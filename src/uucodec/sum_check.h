@@ -15,6 +15,10 @@ class TSumCheck {
   void AddLine(std::string_view S);
   // Adds Count raw bytes (Count <= 0 adds nothing).
   void AddData(const void* Buffer, Longint Count);
+  // DataSum.AddData(Data, Count) and LineSum.AddLine(Line) in one loop: the two sums are separate
+  // dependency chains, which a processor runs side by side when they are interleaved.
+  static void AddDataAndLine(TSumCheck& DataSum, const void* Data, Longint Count, TSumCheck& LineSum,
+                             std::string_view Line);
   // The decimal sum, "/", the decimal byte count, without leading zeros or blanks: "1234/56".
   void AsText(std::string& S) const;
   std::string AsText() const;

@@ -1,19 +1,45 @@
 #include "uucodec/uu_base.h"
 
+#include <algorithm>
+#include <cstdint>
+
 TUUBase::TUUBase() = default;
 TUUBase::~TUUBase() = default;
+
+namespace {
+
+// The four table characters of a group of 3 bytes, the first in the lowest byte lane: each 6-bit
+// value v in a lane becomes v + 32, and a lane holding 0 becomes the grave accent (0 + 32 + 64).
+inline std::uint32_t EncodeGroup(unsigned B0, unsigned B1, unsigned B2) {
+  const std::uint32_t group = (B0 << 16) | (B1 << 8) | B2;
+  const std::uint32_t lanes =
+      (group >> 18) | ((group >> 12) & 63) << 8 | ((group >> 6) & 63) << 16 | (group & 63) << 24;
+  // v + 63 reaches bit 6 exactly when v > 0; no lane carries into the next.
+  const std::uint32_t zeroLanes = ~(lanes + 0x3F3F3F3Fu) & 0x40404040u;
+  return lanes + 0x20202020u + zeroLanes;
+}
+
+inline void StoreGroup(std::uint32_t Chars, char* Out) {
+  Out[0] = static_cast<char>(Chars);
+  Out[1] = static_cast<char>(Chars >> 8);
+  Out[2] = static_cast<char>(Chars >> 16);
+  Out[3] = static_cast<char>(Chars >> 24);
+}
+
+}  // namespace
 
 int TUUBase::EncodeLine(const Byte* Data, int Count, char* Dest) {
   char* out = Dest;
   *out++ = EncodeChar(static_cast<unsigned>(Count));
-  for (int i = 0; i < Count; i += 3) {
-    const unsigned b0 = Data[i];
-    const unsigned b1 = i + 1 < Count ? Data[i + 1] : 0u;
-    const unsigned b2 = i + 2 < Count ? Data[i + 2] : 0u;
-    *out++ = EncodeChar(b0 >> 2);
-    *out++ = EncodeChar((b0 << 4) | (b1 >> 4));
-    *out++ = EncodeChar((b1 << 2) | (b2 >> 6));
-    *out++ = EncodeChar(b2);
+  int i = 0;
+  for (; i + 3 <= Count; i += 3) {
+    StoreGroup(EncodeGroup(Data[i], Data[i + 1], Data[i + 2]), out);
+    out += 4;
+  }
+  if (i < Count) {
+    // The last group is padded with zero bytes.
+    StoreGroup(EncodeGroup(Data[i], i + 1 < Count ? Data[i + 1] : 0u, 0u), out);
+    out += 4;
   }
   return static_cast<int>(out - Dest);
 }
@@ -24,12 +50,28 @@ int TUUBase::DecodeLine(std::string_view Line, Byte* Dest) {
   if (count < 0) return -1;
   const std::size_t groups = (static_cast<std::size_t>(count) + 2) / 3;
   if (Line.size() < 4 * groups || count > MaxLineBytes) return -1;
-  // Characters past the end of the line (at most the last one) count as 0.
+  const auto* chars = reinterpret_cast<const unsigned char*>(Line.data());
+  // Whole groups whose four characters are all present.
+  const int whole = std::min(count / 3, static_cast<int>((Line.size() - 1) / 4));
+  for (int g = 0; g < whole; ++g) {
+    const unsigned char* c = chars + 1 + 4 * g;
+    const int a = DecodeChar(c[0]);
+    const int b = DecodeChar(c[1]);
+    const int cc = DecodeChar(c[2]);
+    const int d = DecodeChar(c[3]);
+    if ((a | b | cc | d) < 0) return -1;
+    Byte* out = Dest + 3 * g;
+    out[0] = static_cast<Byte>((a << 2) | (b >> 4));
+    out[1] = static_cast<Byte>(((b & 15) << 4) | (cc >> 2));
+    out[2] = static_cast<Byte>(((cc & 3) << 6) | d);
+  }
+  // The rest: a short last group, or a last group whose final character is missing (it counts as 0).
+  // Only the characters needed for the remaining bytes are examined.
   const auto valueAt = [&Line](std::size_t Index) {
     return Index < Line.size() ? DecodeChar(static_cast<unsigned char>(Line[Index])) : 0;
   };
-  int produced = 0;
-  for (std::size_t at = 1; produced < count; at += 4) {
+  int produced = 3 * whole;
+  for (std::size_t at = 1 + 4 * static_cast<std::size_t>(whole); produced < count; at += 4) {
     const int remaining = count - produced;
     const int a = valueAt(at);
     const int b = valueAt(at + 1);

@@ -52,12 +52,12 @@ class TUUBase {
   TUUBase& operator=(const TUUBase&) = delete;
 
   // The table character of Value (only its low 6 bits count).
-  static char EncodeChar(unsigned Value) {
+  static constexpr char EncodeChar(unsigned Value) {
     Value &= 63u;
     return Value == 0 ? ZeroChar : static_cast<char>(32 + Value);
   }
   // The value of Ch when decoding (0 .. 63), or -1 for an invalid character.
-  static int DecodeChar(unsigned char Ch) { return uu_detail::kDecodeTable[Ch]; }
+  static constexpr int DecodeChar(unsigned char Ch) { return uu_detail::kDecodeTable[Ch]; }
 
   // Writes the data line of Count bytes (0 .. MaxLineBytes) of Data into Dest, which has room for
   // MaxDataLineLength characters; the result is the line's length (no line end).

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "textstore/text_store_errors.h"
+#include "uucodec/uu_line_reader.h"
 #include "uucodec/uu_output_file.h"
 
 namespace {
@@ -42,14 +43,20 @@ void TUUDecoder::Decode(TLinesBuffer& Source, Longint StartPos) {
   Longint done = 0;
   bool cancelled = false;
   std::string line;
+  TUULineReader reader(Source);
   try {
     while (!cancelled && pos < Source.Size()) {
       Longint next = pos;
-      Longint width = 0;
       Longint count = 0;
-      Source.NextLine(next, width, count);
+      if (Source.MaxWidth == 0) {
+        reader.ReadLine(pos, next, count, line, MaxLineChars);
+      } else {
+        // A wrapping store splits long lines; its layout decides what a line is.
+        Longint width = 0;
+        Source.NextLine(next, width, count);
+        Source.ReadString(line, pos, static_cast<int>(std::min<Longint>(count, MaxLineChars)));
+      }
       if (next <= pos) InternalError("Line layout made no progress while decoding");
-      Source.ReadString(line, pos, static_cast<int>(std::min<Longint>(count, 255)));
       done += next - pos;
       FState = HandleLine(line);
       if (OnBlockDecode) OnBlockDecode(*this, done, cancelled);
@@ -120,8 +127,7 @@ TUdStates TUUDecoder::ProcessBodyLine(std::string_view Line) {
   if (Line.empty()) return FState;
   Byte bytes[MaxLineBytes];
   if (const int n = DecodeLine(Line, bytes); n >= 0) {
-    FSectionSum.AddLine(Line);
-    FFileSum.AddData(bytes, n);
+    TSumCheck::AddDataAndLine(FFileSum, bytes, n, FSectionSum, Line);
     FOutput->Write(bytes, n);
     return udDecoding;
   }

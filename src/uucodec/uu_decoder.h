@@ -1,8 +1,9 @@
 #pragma once
 // Finds the uuencoded files in a text store, from a position to the end of the text, writes each to
-// a file and checks the checksum lines when present. Lines are taken with the store's NextLine, so
-// the store needs its canvas (font information) and should not wrap lines narrower than 61 characters;
-// only the first 255 characters of a line are looked at.
+// a file and checks the checksum lines when present. Lines are the store's text lines (ending at LF,
+// CR LF or a form feed); a store that wraps (MaxWidth > 0) gives its display lines through NextLine
+// instead, which needs its canvas and splits lines wider than MaxWidth. Only the first 255 characters
+// of a line are looked at.
 //
 // Accepted format (several files may follow one another):
 //   begin <mode> <name>          mode of digits only (may be empty), name reduced to a plain file name
@@ -53,6 +54,8 @@ class TUUOutputFile;
 class TUUDecoder : public TUUBase {
  public:
   static constexpr std::size_t MaxFileNameLength = 255;
+  // Characters of a line that are looked at.
+  static constexpr std::size_t MaxLineChars = 255;
 
   TUUDecoder();
   ~TUUDecoder() override;
@@ -69,7 +72,7 @@ class TUUDecoder : public TUUBase {
 
   // Decodes every file found from StartPos to the end of Source's text. Store and file errors
   // propagate after the file being written has been removed; checksum mismatches are not errors but
-  // reported through OnEndDecode. Raises EFontInfoError when Source has no canvas to lay out lines.
+  // reported through OnEndDecode. A wrapping Source without a canvas raises EFontInfoError.
   void Decode(TLinesBuffer& Source, Longint StartPos);
 
   // State reached and checksum result of the current (or last) file; the name of that file.

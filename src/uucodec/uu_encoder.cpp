@@ -36,8 +36,8 @@ Longint TUUEncoder::Encode(const std::string& FileName, const std::string& Name,
     input.ReadBuffer(block.get(), n);
     done += n;
     remaining -= n;
-    FFileSum.AddData(block.get(), n);
     inserted += WriteBlock(block.get(), n);
+    Flush();
     if (OnBlockEncode) OnBlockEncode(*this, done, Cancel);
   }
 
@@ -53,26 +53,35 @@ Longint TUUEncoder::WriteBlock(const Byte* Data, Longint Count) {
   char line[MaxDataLineLength];
   for (Longint at = 0; at < Count; at += MaxLineBytes) {
     const int n = static_cast<int>(std::min<Longint>(MaxLineBytes, Count - at));
-    inserted += WriteLine(std::string_view(line, static_cast<std::size_t>(EncodeLine(Data + at, n, line))));
+    const std::string_view encoded(line, static_cast<std::size_t>(EncodeLine(Data + at, n, line)));
+    TSumCheck::AddDataAndLine(FFileSum, Data + at, n, FSectionSum, encoded);
+    FPending.append(encoded);
+    FPending.append("\r\n");
+    inserted += static_cast<Longint>(encoded.size()) + 2;
   }
   return inserted;
 }
 
 Longint TUUEncoder::WriteLine(std::string_view S) {
-  std::string text;
-  text.reserve(S.size() + 2);
-  text.append(S);
-  text.append("\r\n");
-  const auto length = static_cast<Longint>(text.size());
+  FPending.append(S);
+  FPending.append("\r\n");
+  FSectionSum.AddLine(S);
+  Flush();
+  return static_cast<Longint>(S.size()) + 2;
+}
+
+void TUUEncoder::Flush() {
+  const auto length = static_cast<Longint>(FPending.size());
+  if (length == 0) return;
   // The store would silently cut an insertion at its size limit; a cut encoding is worthless.
   if (FTarget->MaxTextSize > 0 && FTarget->Size() + length > FTarget->MaxTextSize) {
+    FPending.clear();
     throw EMaxText("The encoded file does not fit within the maximum permitted text size");
   }
   const Longint before = FTarget->Size();
-  FTarget->InsertString(text, FPos);
+  FTarget->InsertText(FPending.data(), FPos, length);
+  FPending.clear();
   // A write-protect handler may skip the insertion silently; going on would report text never written.
   if (FTarget->Size() - before != length) throw TUUException("TextBuffer is not editable");
   FPos += length;
-  FSectionSum.AddLine(S);
-  return length;
 }

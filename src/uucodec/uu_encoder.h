@@ -43,11 +43,17 @@ class TUUEncoder : public TUUBase {
   int Section() const { return FSection; }
 
  private:
-  // Inserts S and CR LF at FPos, adds S to the section sum; the result is the characters inserted.
+  // Inserts S and CR LF at FPos and adds S to the section sum; the result is the characters inserted.
   Longint WriteLine(std::string_view S);
+  // Encodes Count bytes into data lines for the pending text (both sums follow); the result is the
+  // characters they take. Flush inserts them.
   Longint WriteBlock(const Byte* Data, Longint Count);
+  // Inserts the pending text at FPos, all or nothing.
+  void Flush();
 
   int FSection = 0;
   TTextBuffer* FTarget = nullptr;
   Longint FPos = 0;
+  // Encoded lines not yet inserted: the lines of one block go into the store in one insertion.
+  std::string FPending;
 };

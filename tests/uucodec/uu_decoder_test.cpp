@@ -168,6 +168,22 @@ TEST_F(UUDecoderTest, WritesEveryFileAndReportsEachWhenTheNextBegins) {
   EXPECT_EQ(Output("c.bin"), c);
 }
 
+// A store that wraps gives its display lines: wide enough for a data line, nothing changes; narrower,
+// the data lines are cut and the checksums say so.
+TEST_F(UUDecoderTest, AWrappingStoreGivesItsDisplayLines) {
+  const std::string bytes = GeneratedBytes(1000, 8);
+  const std::string text = Joined(Encoded(bytes));
+  for (const int columns : {61, 30}) {
+    SCOPED_TRACE(std::to_string(columns) + " columns");
+    uutest::TStore store(text);
+    store.Text.MaxWidth = 8 * columns;  // the test canvas draws 8-pixel characters
+    FDecoder.Decode(store.Text, 0);
+    EXPECT_EQ(FDecoder.State(), udComplete);
+    EXPECT_EQ(FDecoder.Error(), columns == 61 ? ueNone : ueFileSum);
+    EXPECT_EQ(Output("data.bin") == bytes, columns == 61);
+  }
+}
+
 TEST_F(UUDecoderTest, StartsAtTheGivenPosition) {
   const std::string first = Joined(Encoded("first", "first.bin"));
   Decode(first + Joined(Encoded("second", "second.bin")), static_cast<Longint>(first.size()));
