@@ -1,5 +1,9 @@
 #include "textstore/lines_buffer.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -23,20 +27,142 @@ constexpr Longint kMaxRun = 32767;
 constexpr Longint kJunctionSize = 512;
 constexpr char kFontInfoMessage[] = "Unable to access Font Information when required";
 
-// What ScanLine must look at a byte for; everything else only adds its width.
-enum TByteClass : Byte { bcPlain, bcTab, bcLF, bcFormFeed, bcCR, bcBreak };
+// What ScanLine must look at a byte for; plain bytes only add their width. Spaces and hyphens are
+// break opportunities only while word wrap has a width to wrap at, so without one they scan as plain.
+enum TByteClass : Byte { bcPlain, bcBreak, bcTab, bcLF, bcFormFeed, bcCR };
 
-constexpr std::array<Byte, 256> MakeByteClasses() {
+constexpr std::array<Byte, 256> MakeByteClasses(bool Breaks) {
   std::array<Byte, 256> classes{};
   classes[static_cast<Byte>(kTab)] = bcTab;
   classes[static_cast<Byte>(kLF)] = bcLF;
   classes[static_cast<Byte>(kFormFeed)] = bcFormFeed;
   classes[static_cast<Byte>(kCR)] = bcCR;
-  classes[' '] = bcBreak;
-  classes['-'] = bcBreak;
+  if (Breaks) {
+    classes[' '] = bcBreak;
+    classes['-'] = bcBreak;
+  }
   return classes;
 }
-constexpr std::array<Byte, 256> kByteClass = MakeByteClasses();
+constexpr std::array<Byte, 256> kWrapClasses = MakeByteClasses(true);
+constexpr std::array<Byte, 256> kPlainClasses = MakeByteClasses(false);
+
+// Where a tab at Width moves the line to: the first custom stop not yet passed that lies beyond Width
+// (while Width is below 65536), else the next multiple of DefaultTab. TabIndex moves past the stop.
+inline Longint NextTab(Longint Width, int& TabIndex, int TabCount, const int* TabStops, int DefaultTab) {
+  while (TabIndex < TabCount && Width < kCustomTabLimit) {
+    const int stop = TabStops[TabIndex++];
+    if (stop > Width) return stop;
+  }
+  // Narrow division where it suffices: it is several times faster than the wide one.
+  const Longint cells = Width >= 0 && Width <= 0xFFFFFFFF
+                            ? static_cast<std::uint32_t>(Width) / static_cast<std::uint32_t>(DefaultTab)
+                            : Width / DefaultTab;
+  return (cells + 1) * DefaultTab;
+}
+
+// The summed widths of Count bytes (a short run: a few dozen at most).
+inline Longint SumWidths(const Byte* Bytes, Longint Count, const Word* Widths) {
+  Longint even = 0, odd = 0, k = 0;
+  for (; k + 1 < Count; k += 2) {
+    even += Widths[Bytes[k]];
+    odd += Widths[Bytes[k + 1]];
+  }
+  if (k < Count) even += Widths[Bytes[k]];
+  return even + odd;
+}
+
+#if defined(__SSE2__)
+enum TUniformOutcome { uoGeneral, uoLineEnd, uoTooWide };
+
+// The fast path of ScanLine for fixed-pitch fonts: printable bytes (32..126, 160..255) are measured by
+// counting, 32 (or 16 near the block end) at a time; tabs and the LF that ends the line are taken here
+// too. uoLineEnd: I is at that LF. uoTooWide: the byte at I does not fit. uoGeneral: the byte at I
+// (or the end of the range being near) needs the general path. The break memory follows spaces and
+// hyphens when Wraps; under Wraps they may stand beyond the limit.
+template <bool Wraps>
+inline TUniformOutcome ScanUniform(const Byte* Bytes, Longint& I, Longint LastIndex, Longint Limit, int Pitch,
+                                   Longint& Width, Longint& Count, int& TabIndex, int TabCount,
+                                   const int* TabStops, int DefaultTab, Longint& BreakIndex, Longint& BreakCount,
+                                   Longint& BreakWidth) {
+  const __m128i belowSpace = _mm_set1_epi8(0x1F), upperControl = _mm_set1_epi8(0x7F),
+                upperControlSpan = _mm_set1_epi8(0x20), spaces = _mm_set1_epi8(' '),
+                hyphens = _mm_set1_epi8('-');
+  const auto irregularMask = [&](__m128i v) {
+    const __m128i shifted = _mm_sub_epi8(v, upperControl);
+    return static_cast<std::uint64_t>(static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, belowSpace), v),
+                                       _mm_cmpeq_epi8(_mm_min_epu8(shifted, upperControlSpan), shifted)))));
+  };
+  const auto breakMask = [&](__m128i v) {
+    return static_cast<std::uint64_t>(static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, spaces), _mm_cmpeq_epi8(v, hyphens)))));
+  };
+  Longint i = I;
+  Longint width = Width;
+  Longint count = Count;
+  TUniformOutcome outcome = uoGeneral;
+  while (i + 15 <= LastIndex) {
+    const bool wide = i + 31 <= LastIndex;
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Bytes + i));
+    const __m128i high = wide ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(Bytes + i + 16)) : low;
+    // Bit k: byte i + k. Past the bytes looked at every bit is set, so runs stop there.
+    const int span = wide ? 32 : 16;
+    const std::uint64_t mask =
+        irregularMask(low) | (wide ? irregularMask(high) << 16 : 0xFFFF0000u) | 0xFFFFFFFF00000000u;
+    const int run = __builtin_ctzll(mask);
+    const std::uint64_t inRun = (std::uint64_t{1} << run) - 1;
+    const Longint runWidth = width + Longint{run} * Pitch;
+    std::uint64_t breaks = 0;
+    if constexpr (Wraps) breaks = (breakMask(low) | (wide ? breakMask(high) << 16 : 0)) & inRun;
+    // The first byte that does not fit: past the room left, and not a space or hyphen under wrap.
+    std::uint64_t failing = 0;
+    int fail = run;
+    if (runWidth > Limit) {
+      const Longint room = Limit - width;
+      const int fits = room <= 0 ? 0 : static_cast<int>(room / Pitch);
+      failing = ~breaks & inRun & ~((std::uint64_t{1} << fits) - 1);
+      if (failing != 0) fail = __builtin_ctzll(failing);
+    }
+    if constexpr (Wraps) {
+      const std::uint64_t taken = breaks & ((std::uint64_t{1} << fail) - 1);
+      if (taken != 0) {
+        const int last = 63 - __builtin_clzll(taken);
+        BreakIndex = i + last + 1;
+        BreakCount = count + last + 1;
+        BreakWidth = width + Longint{last + 1} * Pitch;
+      }
+    }
+    if (failing != 0) {
+      width += Longint{fail} * Pitch;
+      count += fail;
+      i += fail;
+      outcome = uoTooWide;
+      break;
+    }
+    width = runWidth;
+    count += run;
+    i += run;
+    if (run == span) continue;
+    if (Bytes[i] == kLF) {
+      outcome = uoLineEnd;
+      break;
+    }
+    if (Bytes[i] != kTab) break;
+    const Longint target = NextTab(width, TabIndex, TabCount, TabStops, DefaultTab);
+    if (target > Limit) {
+      outcome = uoTooWide;
+      break;
+    }
+    width = target;
+    ++count;
+    ++i;
+  }
+  I = i;
+  Width = width;
+  Count = count;
+  return outcome;
+}
+#endif
 
 constexpr std::array<bool, 256> MakeWordChars() {
   std::array<bool, 256> word{};
@@ -58,67 +184,102 @@ constexpr std::array<Byte, 256> MakeFold(bool MatchCase) {
 constexpr std::array<Byte, 256> kNoFold = MakeFold(true);
 constexpr std::array<Byte, 256> kAsciiFold = MakeFold(false);
 
-// Finds a pattern inside one contiguous range of bytes. Case-sensitive forward search uses the C
-// library's memmem; the other cases use Horspool's skip table over folded bytes, so a pattern that does
-// not occur is passed over in steps of up to its length.
+// Finds a pattern inside one contiguous range of bytes. Candidates are the places where the pattern's
+// first and last bytes both match, found sixteen places at a time; only they are compared in full.
+// Without MatchCase a letter is compared with its 0x20 bit set, which matches both cases (and a few
+// non-letters, which the full comparison then rejects).
 class TPatternMatcher {
  public:
   TPatternMatcher(const std::string& Pattern, bool MatchCase)
-      : FFold(MatchCase ? kNoFold : kAsciiFold), FMatchCase(MatchCase), FLength(static_cast<Longint>(Pattern.size())) {
+      : FFold(MatchCase ? kNoFold : kAsciiFold), FLength(static_cast<Longint>(Pattern.size())) {
     FPattern.resize(Pattern.size());
     for (size_t i = 0; i < Pattern.size(); ++i) FPattern[i] = FFold[static_cast<Byte>(Pattern[i])];
-    FForwardShift.fill(FLength);
-    FBackwardShift.fill(FLength);
-    for (Longint i = 0; i + 1 < FLength; ++i) FForwardShift[FPattern[static_cast<size_t>(i)]] = FLength - 1 - i;
-    for (Longint i = FLength - 1; i >= 1; --i) FBackwardShift[FPattern[static_cast<size_t>(i)]] = i;
+    SetProbe(FPattern.front(), MatchCase, FFirstValue, FFirstBit);
+    SetProbe(FPattern.back(), MatchCase, FLastValue, FLastBit);
   }
 
   Longint Length() const { return FLength; }
 
   // Index of the first occurrence lying wholly inside Text[0 .. Count - 1], or -1.
   Longint FindFirst(const char* Text, Longint Count) const {
-    if (Count < FLength) return -1;
-    if (FMatchCase) {
-      const void* hit = memmem(Text, static_cast<size_t>(Count), FPattern.data(), FPattern.size());
-      return hit ? static_cast<const char*>(hit) - Text : -1;
-    }
     const auto* text = reinterpret_cast<const Byte*>(Text);
-    for (Longint i = 0; i + FLength <= Count;) {
-      if (MatchesAt(text + i)) return i;
-      i += FForwardShift[FFold[text[i + FLength - 1]]];
+    const Longint lastStart = Count - FLength;
+    Longint i = 0;
+#if defined(__SSE2__)
+    for (; i + 15 <= lastStart; i += 16) {
+      unsigned mask = CandidateMask(text + i);
+      while (mask != 0) {
+        const int bit = __builtin_ctz(mask);
+        if (MatchesAt(text + i + bit)) return i + bit;
+        mask &= mask - 1;
+      }
+    }
+#endif
+    for (; i <= lastStart; ++i) {
+      if (IsCandidate(text + i) && MatchesAt(text + i)) return i;
     }
     return -1;
   }
 
   // Index of the last occurrence lying wholly inside Text[0 .. Count - 1], or -1.
   Longint FindLast(const char* Text, Longint Count) const {
-    if (Count < FLength) return -1;
     const auto* text = reinterpret_cast<const Byte*>(Text);
-    if (FMatchCase && FLength == 1) {
-      const void* hit = memrchr(Text, FPattern[0], static_cast<size_t>(Count));
-      return hit ? static_cast<const char*>(hit) - Text : -1;
+    Longint i = Count - FLength;  // the last start not yet looked at
+#if defined(__SSE2__)
+    for (; i - 15 >= 0; i -= 16) {
+      unsigned mask = CandidateMask(text + i - 15);
+      while (mask != 0) {
+        const int bit = 31 - __builtin_clz(mask);
+        if (MatchesAt(text + i - 15 + bit)) return i - 15 + bit;
+        mask &= ~(1u << bit);
+      }
     }
-    for (Longint i = Count - FLength; i >= 0;) {
-      if (MatchesAt(text + i)) return i;
-      i -= FBackwardShift[FFold[text[i]]];
+#endif
+    for (; i >= 0; --i) {
+      if (IsCandidate(text + i) && MatchesAt(text + i)) return i;
     }
     return -1;
   }
 
  private:
+  static void SetProbe(Byte Folded, bool MatchCase, Byte& Value, Byte& Bit) {
+    const bool letter = Folded >= 'a' && Folded <= 'z';
+    Bit = !MatchCase && letter ? 0x20 : 0;
+    Value = Folded;
+  }
+
+  bool IsCandidate(const Byte* At) const {
+    return (At[0] | FFirstBit) == FFirstValue && (At[FLength - 1] | FLastBit) == FLastValue;
+  }
+
+#if defined(__SSE2__)
+  // Bit k: the place At + k is a candidate.
+  unsigned CandidateMask(const Byte* At) const {
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(At));
+    const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(At + FLength - 1));
+    const __m128i firstHit =
+        _mm_cmpeq_epi8(_mm_or_si128(first, _mm_set1_epi8(static_cast<char>(FFirstBit))),
+                       _mm_set1_epi8(static_cast<char>(FFirstValue)));
+    const __m128i lastHit = _mm_cmpeq_epi8(_mm_or_si128(last, _mm_set1_epi8(static_cast<char>(FLastBit))),
+                                           _mm_set1_epi8(static_cast<char>(FLastValue)));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(firstHit, lastHit)));
+  }
+#endif
+
   bool MatchesAt(const Byte* Text) const {
-    for (Longint k = FLength - 1; k >= 0; --k) {
+    for (Longint k = 0; k < FLength; ++k) {
       if (FFold[Text[k]] != FPattern[static_cast<size_t>(k)]) return false;
     }
     return true;
   }
 
   const std::array<Byte, 256>& FFold;
-  bool FMatchCase;
   Longint FLength;
   std::vector<Byte> FPattern;  // folded
-  std::array<Longint, 256> FForwardShift{};
-  std::array<Longint, 256> FBackwardShift{};
+  Byte FFirstValue = 0;
+  Byte FFirstBit = 0;
+  Byte FLastValue = 0;
+  Byte FLastBit = 0;
 };
 
 }  // namespace
@@ -213,6 +374,15 @@ class TPrinterFontScope {
   int FSavedPixelsPerInch = 0;
 };
 
+// The width every printable byte (32..126 and 160..255) has in a fixed-pitch font, else 0.
+int UniformWidthOf(const TCharWidths& Widths) {
+  const Word width = Widths[' '];
+  for (int c = 32; c < 256; ++c) {
+    if ((c < 127 || c >= 160) && Widths[static_cast<size_t>(c)] != width) return 0;
+  }
+  return width;
+}
+
 bool ReadDeviceWidths(TCanvas& Canvas, TCharWidths& Widths, int& AverageWidth) {
   TTextMetric metrics;
   if (!Canvas.GetCharWidths(Widths) || !Canvas.GetTextMetrics(metrics)) return false;
@@ -230,9 +400,12 @@ bool TLinesBuffer::ReadWidths(TCanvas& Display, TCanvas* PrinterCanvas) {
     FPrinter.Widths = FDisplay.Widths;
     FPrinter.AverageWidth = FDisplay.AverageWidth;
   }
+  FDisplay.UniformWidth = UniformWidthOf(FDisplay.Widths);
+  FPrinter.UniformWidth = UniformWidthOf(FPrinter.Widths);
   const TDeviceMetrics& source = PrinterCanvas != nullptr ? FPrinter : FDisplay;
   FLayout.Widths = source.Widths;
   FLayout.AverageWidth = source.AverageWidth;
+  FLayout.UniformWidth = source.UniformWidth;
   FValid |= fiWidths;
   return true;
 }
@@ -275,7 +448,8 @@ bool TLinesBuffer::UpdateFontInfo(unsigned Needed) {
 }
 
 void TLinesBuffer::RequireFontInfo(unsigned Needed) {
-  if (!UpdateFontInfo(Needed)) throw EFontInfoError(kFontInfoMessage);
+  // Checked here first: every line laid out passes this way.
+  if ((Needed & ~FValid) != 0 && !UpdateFontInfo(Needed)) throw EFontInfoError(kFontInfoMessage);
 }
 
 int TLinesBuffer::AverageCharWidth() {
@@ -305,79 +479,164 @@ int TLinesBuffer::CharWidth(char Ch) {
 
 bool TLinesBuffer::ScanLine(const char* Block, Longint& Index, Longint LastIndex, Longint MaxWidth,
                             bool WordWrap, TScanState& State, const Word* Widths, int DefaultTab, int TabCount,
-                            const int* TabStops) {
+                            const int* TabStops, int UniformWidth) {
+  // Everything lives in locals (no lambdas capturing them), so the loop keeps them in registers.
   const auto* bytes = reinterpret_cast<const Byte*>(Block);
+  const bool wraps = WordWrap && MaxWidth != 0;
+  const Byte* classes = wraps ? kWrapClasses.data() : kPlainClasses.data();
   const Longint limit = MaxWidth != 0 ? MaxWidth : std::numeric_limits<Longint>::max();
+  DefaultTab = std::max(1, DefaultTab);
   Longint width = State.Width;
   Longint count = State.CharCount;
   int tabIndex = State.TabIndex;
-  State.NoBreak = false;
-  State.HaveBreak = false;
-  const auto finish = [&](Longint Next, bool Result) {
-    Index = Next;
-    State.Width = width;
-    State.CharCount = count;
-    State.TabIndex = tabIndex;
-    return Result;
-  };
-  for (Longint i = Index; i <= LastIndex; ++i) {
-    const Byte c = bytes[i];
-    Longint charWidth;
-    switch (kByteClass[c]) {
-      case bcPlain:
-        charWidth = Widths[c];
-        break;
-      case bcLF:
-        return finish(i + 1, true);
-      case bcFormFeed:
-        // A form feed stands on a line of its own: it ends the line before it, or forms a line.
-        return finish(count == 0 ? i + 1 : i, true);
-      case bcCR:
-        if (i < LastIndex && bytes[i + 1] == kLF) return finish(i + 2, true);
-        charWidth = Widths[c];
-        break;
-      case bcBreak:
-        width += Widths[c];
-        ++count;
-        State.HaveBreak = true;
-        State.BreakIndex = i + 1;
-        State.BreakCount = count;
-        State.BreakWidth = width;
-        // Under word wrap a space or hyphen may stand beyond the limit: the line breaks after it.
-        if (WordWrap || width <= limit) continue;
-        charWidth = Widths[c];
+  // The break memory: just after the last space or hyphen of this range (-1: none yet).
+  Longint breakIndex = -1;
+  Longint breakCount = 0;
+  Longint breakWidth = 0;
+  Longint next;
+  bool lineEnded = true;
+  bool noBreak = false;
+  Longint i = Index;
+#if defined(__SSE2__)
+  const __m128i tabs = _mm_set1_epi8(kTab), lfs = _mm_set1_epi8(kLF), ffs = _mm_set1_epi8(kFormFeed),
+                crs = _mm_set1_epi8(kCR), spaces = _mm_set1_epi8(' '), hyphens = _mm_set1_epi8('-');
+#endif
+  while (i <= LastIndex) {
+#if defined(__SSE2__)
+    // A fixed-pitch font: printable bytes are measured by counting; the general way below takes what
+    // that cannot.
+    if (UniformWidth > 0) {
+      const TUniformOutcome outcome =
+          wraps ? ScanUniform<true>(bytes, i, LastIndex, limit, UniformWidth, width, count, tabIndex, TabCount,
+                                    TabStops, DefaultTab, breakIndex, breakCount, breakWidth)
+                : ScanUniform<false>(bytes, i, LastIndex, limit, UniformWidth, width, count, tabIndex, TabCount,
+                                     TabStops, DefaultTab, breakIndex, breakCount, breakWidth);
+      if (outcome == uoLineEnd) {
+        next = i + 1;
+        goto done;
+      }
+      if (outcome == uoTooWide) goto tooWide;
+    }
+#endif
+    // The run up to the next tab, line end or form feed needs nothing but widths (and the break
+    // memory); find its end sixteen bytes at a time.
+    Longint runEnd = i;
+    int lastBreak = -1;  // offset in the run of its last space or hyphen, when known
+#if defined(__SSE2__)
+    if (i + 15 <= LastIndex) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+      const __m128i hard = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tabs), _mm_cmpeq_epi8(v, lfs)),
+                                        _mm_or_si128(_mm_cmpeq_epi8(v, ffs), _mm_cmpeq_epi8(v, crs)));
+      const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hard));
+      const int runLength = mask != 0 ? __builtin_ctz(mask) : 16;
+      runEnd = i + runLength;
+      if (wraps) {
+        const unsigned breaks =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, spaces), _mm_cmpeq_epi8(v, hyphens)))) &
+            ((1u << runLength) - 1);
+        if (breaks != 0) lastBreak = 31 - __builtin_clz(breaks);
+      }
+      // A run that fits as a whole is taken at once; the break memory moves to its last break.
+      const Longint head = SumWidths(bytes + i, lastBreak + 1, Widths);
+      const Longint total = head + SumWidths(bytes + i + lastBreak + 1, runLength - lastBreak - 1, Widths);
+      if (width + total <= limit) {
+        if (lastBreak >= 0) {
+          breakIndex = i + lastBreak + 1;
+          breakCount = count + lastBreak + 1;
+          breakWidth = width + head;
+        }
+        width += total;
+        count += runLength;
+        i = runEnd;
+      }
+    } else
+#endif
+    {
+      while (runEnd <= LastIndex && classes[bytes[runEnd]] <= bcBreak) ++runEnd;
+    }
+    // Otherwise byte by byte, to find where the limit is passed.
+    for (; i < runEnd; ++i) {
+      const Byte c = bytes[i];
+      const Longint charWidth = Widths[c];
+      width += charWidth;
+      ++count;
+      if (wraps) {
+        // Free of unpredictable branches: the break memory follows by selection. A space or hyphen
+        // may stand beyond the limit: the line breaks after it.
+        const bool isBreak = classes[c] == bcBreak;
+        breakIndex = isBreak ? i + 1 : breakIndex;
+        breakCount = isBreak ? count : breakCount;
+        breakWidth = isBreak ? width : breakWidth;
+        if (width > limit && !isBreak) {
+          width -= charWidth;
+          --count;
+          goto tooWide;
+        }
+      } else if (width > limit) {
         width -= charWidth;
         --count;
-        return finish(i, true);
-      default: {  // bcTab
-        Longint target = -1;
-        while (tabIndex < TabCount && width < kCustomTabLimit) {
-          const int stop = TabStops[tabIndex++];
-          if (stop > width) {
-            target = stop;
-            break;
-          }
-        }
-        if (target < 0) target = (width / DefaultTab + 1) * DefaultTab;
-        charWidth = target - width;
-        break;
+        goto tooWide;
       }
     }
-    width += charWidth;
-    ++count;
-    if (width > limit) {
-      width -= charWidth;
-      --count;
-      if (WordWrap && State.HaveBreak) {
-        width = State.BreakWidth;
-        count = State.BreakCount;
-        return finish(State.BreakIndex, true);
+    if (i > LastIndex) break;
+    {
+      const Byte c = bytes[i];
+      const Byte kind = classes[c];
+      if (kind <= bcBreak) continue;
+      Longint charWidth;
+      switch (kind) {
+        case bcLF:
+          next = i + 1;
+          goto done;
+        case bcFormFeed:
+          // A form feed stands on a line of its own: it ends the line before it, or forms a line.
+          next = count == 0 ? i + 1 : i;
+          goto done;
+        case bcCR:
+          if (i < LastIndex && bytes[i + 1] == kLF) {
+            next = i + 2;
+            goto done;
+          }
+          charWidth = Widths[c];
+          break;
+        default:  // bcTab
+          charWidth = NextTab(width, tabIndex, TabCount, TabStops, DefaultTab) - width;
+          break;
       }
-      State.NoBreak = WordWrap;
-      return finish(i, true);
+      width += charWidth;
+      ++count;
+      if (width > limit) {
+        width -= charWidth;
+        --count;
+        goto tooWide;
+      }
+      ++i;
     }
   }
-  return finish(LastIndex + 1, false);
+  next = LastIndex + 1;
+  lineEnded = false;
+  goto done;
+tooWide:
+  // The character at i did not fit: the line ends after the last break, or before that character.
+  if (wraps && breakIndex >= 0) {
+    width = breakWidth;
+    count = breakCount;
+    next = breakIndex;
+  } else {
+    next = i;
+    noBreak = WordWrap;
+  }
+done:
+  Index = next;
+  State.Width = width;
+  State.CharCount = count;
+  State.TabIndex = tabIndex;
+  State.NoBreak = noBreak;
+  State.HaveBreak = breakIndex >= 0;
+  State.BreakIndex = breakIndex;
+  State.BreakCount = breakCount;
+  State.BreakWidth = breakWidth;
+  return lineEnded;
 }
 
 Longint TLinesBuffer::ScanText(Longint Pos, Longint EndPos, Longint Limit, bool WordWrap,
@@ -385,7 +644,7 @@ Longint TLinesBuffer::ScanText(Longint Pos, Longint EndPos, Longint Limit, bool 
   const int tabCount = EffectiveTabCount();
   const auto scan = [&](const char* Block, Longint& Index, Longint Last) {
     return ScanLine(Block, Index, Last, Limit, WordWrap, State, Metrics.Widths.data(), Metrics.DefaultTab,
-                    tabCount, Metrics.TabPixels.data());
+                    tabCount, Metrics.TabPixels.data(), Metrics.UniformWidth);
   };
   // The last break opportunity of the blocks already passed, as a text position.
   bool haveBreak = false;
@@ -447,7 +706,20 @@ bool TLinesBuffer::NextLine(Longint& Pos, Longint& Width, Longint& Count) {
   const Longint start = Pos;
   TScanState state;
   bool ended = false;
-  Pos = ScanText(start, FSize, MaxWidth, true, FLayout, state, ended);
+  // Most lines end inside the block that holds their start: scan it directly. A line that runs on,
+  // or ends on a CR at the block's end (whose LF may follow in the next block), takes the general way.
+  const char* p = GetCharPtr(start);
+  const char* first = FBlockFirst;
+  Longint index = p - first;
+  const Longint last = std::min<Longint>(FBlockLast - first, FSize - 1 - (start - index));
+  if (ScanLine(first, index, first[last] == kCR ? last - 1 : last, MaxWidth, true, state, FLayout.Widths.data(),
+               FLayout.DefaultTab, EffectiveTabCount(), FLayout.TabPixels.data(), FLayout.UniformWidth)) {
+    ended = true;
+    Pos = start + (index - (p - first));
+  } else {
+    state = TScanState();
+    Pos = ScanText(start, FSize, MaxWidth, true, FLayout, state, ended);
+  }
   if (Pos == start) {
     // Not even the first character fits: it takes the line on its own, so layout always advances.
     const char c = static_cast<char>(ByteAt(start));

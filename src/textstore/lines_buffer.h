@@ -133,10 +133,12 @@ class TLinesBuffer : public TTextBuffer {
   // set and Index stays at the character that did not fit. On a line end Index is the start of the
   // next line; the result is True. When the range is exhausted first Index is LastIndex + 1 and the
   // result is False; a CR as the range's last byte then counts as an ordinary character. TabStops
-  // must hold TabCount entries (pixels from the line start); DefaultTab >= 1.
+  // must hold TabCount entries (pixels from the line start); DefaultTab >= 1. UniformWidth, when not
+  // 0, promises that every printable byte (32..126, 160..255) is that wide in Widths, so runs of them
+  // are measured by counting.
   static bool ScanLine(const char* Block, Longint& Index, Longint LastIndex, Longint MaxWidth, bool WordWrap,
                        TScanState& State, const Word* Widths, int DefaultTab, int TabCount,
-                       const int* TabStops);
+                       const int* TabStops, int UniformWidth = 0);
 
  protected:
   // Makes the width and tab caches be rebuilt on next use (a new text may be measured on another
@@ -149,6 +151,7 @@ class TLinesBuffer : public TTextBuffer {
     int AverageWidth = 1;
     std::array<int, MaxTabStops> TabPixels{};
     int DefaultTab = 8;
+    int UniformWidth = 0;  // see ScanLine
   };
 
   void RequireFontInfo(unsigned Needed);

@@ -153,6 +153,12 @@ TEST_F(LinesBufferTest, CrLfSplitAcrossBlocksLaysOutAsInOneBlock) {
 TEST_F(LinesBufferTest, LayoutDoesNotDependOnWhereBlocksEnd) {
   std::mt19937 random(20240601);
   for (int round = 0; round < 20; ++round) {
+    // Even rounds measure with a fixed-pitch font, odd ones with a proportional one.
+    if (round % 2 == 1) {
+      for (int c = 0; c < 256; ++c) FCanvas.BaseWidths[static_cast<size_t>(c)] = static_cast<Word>(3 + c % 11);
+    } else {
+      FCanvas.BaseWidths.fill(8);
+    }
     const std::string text = RandomText(random, 3000);
     for (Longint maxWidth : {0, 4, 100, 333}) {
       auto reference = Store(text);
@@ -164,6 +170,49 @@ TEST_F(LinesBufferTest, LayoutDoesNotDependOnWhereBlocksEnd) {
         SetCustomTabs(*store);
         store->MaxWidth = maxWidth;
         ASSERT_EQ(Layout(*store), expected) << "round " << round << " width " << maxWidth << " buffer " << bufferSize;
+      }
+    }
+  }
+}
+
+// The scanner measures runs of printable bytes of a fixed-pitch font by counting; it must come to the
+// same lines as measuring byte by byte.
+TEST(ScanLineTest, CountingAFixedPitchFontAgreesWithMeasuringEachByte) {
+  std::mt19937 random(1234);
+  const std::string kinds = std::string("abcdefghij    --\t\n\r\f\x00\x7f\x81\x9f\xa0\xff", 27);
+  std::string text(20000, ' ');
+  for (char& c : text) {
+    // Mostly long printable runs, so that the counting path is taken often.
+    c = random() % 4 != 0 ? static_cast<char>('a' + random() % 26) : kinds[random() % kinds.size()];
+  }
+  TCharWidths widths;
+  widths.fill(8);
+  widths[0] = 3;  // controls and the upper control range may differ in a fixed-pitch font
+  widths[0x81] = 13;
+  const int stops[] = {20, 50, 51, 300};
+  for (Longint maxWidth : {0, 7, 37, 100, 333, 1000}) {
+    for (bool wordWrap : {false, true}) {
+      const Longint last = static_cast<Longint>(text.size()) - 1;
+      Longint counted = 0, measured = 0;
+      while (counted <= last) {
+        TScanState a, b;
+        const Longint from = counted;
+        const bool endedA = TLinesBuffer::ScanLine(text.data(), counted, last, maxWidth, wordWrap, a, widths.data(), 64,
+                                                   4, stops, 8);
+        const bool endedB = TLinesBuffer::ScanLine(text.data(), measured, last, maxWidth, wordWrap, b, widths.data(),
+                                                   64, 4, stops, 0);
+        ASSERT_EQ(endedA, endedB) << from << " " << maxWidth << " " << wordWrap;
+        ASSERT_EQ(counted, measured) << from << " " << maxWidth << " " << wordWrap;
+        ASSERT_EQ(a.CharCount, b.CharCount) << from;
+        ASSERT_EQ(a.Width, b.Width) << from;
+        ASSERT_EQ(a.NoBreak, b.NoBreak) << from;
+        ASSERT_EQ(a.HaveBreak, b.HaveBreak) << from;
+        if (a.HaveBreak) {
+          ASSERT_EQ(a.BreakIndex, b.BreakIndex) << from;
+          ASSERT_EQ(a.BreakWidth, b.BreakWidth) << from;
+          ASSERT_EQ(a.BreakCount, b.BreakCount) << from;
+        }
+        if (counted == from) ++counted, ++measured;  // nothing fitted: step on as layout does
       }
     }
   }
