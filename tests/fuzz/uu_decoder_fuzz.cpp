@@ -55,7 +55,7 @@ struct TScratch {
     if (::mkdtemp(pattern.data()) == nullptr) Fail("mkdtemp");
     Root = pattern;
     Out = Root + "/out";
-    Work = Root + "/work";
+    Work = Root + "/cwd";
     if (::mkdir(Out.c_str(), 0700) != 0 || ::mkdir(Work.c_str(), 0700) != 0) Fail("mkdir");
     // A relative name that escaped OutputDirectory would land here.
     if (::chdir(Work.c_str()) != 0) Fail("chdir");

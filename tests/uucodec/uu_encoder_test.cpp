@@ -88,6 +88,16 @@ TEST_F(UUEncoderTest, InsertsAtThePositionAndCountsWhatItInserted) {
   EXPECT_EQ(text.substr(text.size() - 12), "see below.\r\n");
 }
 
+// The merge command takes a cancelled encoding back with one Undo.
+TEST_F(UUEncoderTest, OneUndoTakesTheWholeEncodingBack) {
+  uutest::TStore store("Hello,\r\nsee below.\r\n");
+  uutest::WriteFile(FDir / "in", GeneratedBytes(20000, 10));
+  bool cancel = false;
+  FEncoder.Encode(FDir / "in", "in", store.Text, 8, cancel);
+  store.Text.Undo();
+  EXPECT_EQ(store.All(), "Hello,\r\nsee below.\r\n");
+}
+
 TEST_F(UUEncoderTest, ReportsEachBlockAndStopsAfterTheCancellingOne) {
   const std::string bytes = GeneratedBytes(10000, 7);
   std::vector<Longint> reported;
