@@ -24,7 +24,12 @@ constexpr char kCR = 13;
 constexpr Longint kCustomTabLimit = 65536;
 // Longest run DrawText hands the canvas at once; TextWidth's limit.
 constexpr Longint kMaxRun = 32767;
+// Holds the bytes around a block border that an occurrence may straddle: pattern length - 1 on each
+// side. 512 serves every pattern of up to 255 characters; longer ones get what they need.
 constexpr Longint kJunctionSize = 512;
+inline size_t JunctionSize(Longint PatternLength) {
+  return static_cast<size_t>(std::max(kJunctionSize, 2 * PatternLength));
+}
 constexpr char kFontInfoMessage[] = "Unable to access Font Information when required";
 
 // What ScanLine must look at a byte for; plain bytes only add their width. Spaces and hyphens are
@@ -838,7 +843,7 @@ bool TLinesBuffer::Search(Longint& Pos, const std::string& Pattern, TFindOptions
 bool TLinesBuffer::SearchForward(Longint& Pos, const std::string& Pattern, bool MatchCase, bool WholeWord) {
   const TPatternMatcher matcher(Pattern, MatchCase);
   const Longint length = matcher.Length();
-  char junction[kJunctionSize];
+  std::vector<char> junction(JunctionSize(length));
   Longint from = Pos;  // occurrences must start here or later
   while (from + length <= FSize) {
     const char* p = GetCharPtr(from);
@@ -857,9 +862,9 @@ bool TLinesBuffer::SearchForward(Longint& Pos, const std::string& Pattern, bool 
     // Occurrences that begin in this block and end in the next one.
     if (blockEnd < FSize && length > 1) {
       const Longint start = std::max(from, blockEnd - (length - 1));
-      const Longint count = ReadText(junction, start, std::min(FSize, blockEnd + length - 1) - start);
+      const Longint count = ReadText(junction.data(), start, std::min(FSize, blockEnd + length - 1) - start);
       for (Longint offset = 0;;) {
-        const Longint found = matcher.FindFirst(junction + offset, count - offset);
+        const Longint found = matcher.FindFirst(junction.data() + offset, count - offset);
         if (found < 0 || start + offset + found >= blockEnd) break;
         const Longint at = start + offset + found;
         if (!WholeWord || IsWholeWordAt(at, length)) {
@@ -882,7 +887,7 @@ bool TLinesBuffer::SearchForward(Longint& Pos, const std::string& Pattern, bool 
 bool TLinesBuffer::SearchBackward(Longint& Pos, const std::string& Pattern, bool MatchCase, bool WholeWord) {
   const TPatternMatcher matcher(Pattern, MatchCase);
   const Longint length = matcher.Length();
-  char junction[kJunctionSize];
+  std::vector<char> junction(JunctionSize(length));
   Longint end = Pos + 1;  // occurrences must end before this position
   while (end - length >= 0) {
     const char* p = GetCharPtr(end - 1);
@@ -900,9 +905,9 @@ bool TLinesBuffer::SearchBackward(Longint& Pos, const std::string& Pattern, bool
     // Occurrences that begin in the block before and end in this one.
     if (blockPos > 0 && length > 1) {
       const Longint start = std::max<Longint>(0, blockPos - (length - 1));
-      Longint count = ReadText(junction, start, std::min(end, blockPos + length - 1) - start);
+      Longint count = ReadText(junction.data(), start, std::min(end, blockPos + length - 1) - start);
       while (true) {
-        const Longint found = matcher.FindLast(junction, count);
+        const Longint found = matcher.FindLast(junction.data(), count);
         if (found < 0) break;
         const Longint at = start + found;
         if (at < blockPos && (!WholeWord || IsWholeWordAt(at, length))) {

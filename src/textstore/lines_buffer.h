@@ -121,7 +121,7 @@ class TLinesBuffer : public TTextBuffer {
   // Searches Pattern from Pos: forwards (frDown) for the first occurrence starting at or after Pos,
   // backwards for the last one ending at or before Pos. Found: True, Pos at the occurrence's first
   // byte. Not found or cancelled through OnSearchStatus: False, Pos where the search stopped. An
-  // empty pattern is never found.
+  // empty pattern is never found; patterns of any length are searched (the dialogs give up to 255).
   bool Search(Longint& Pos, const std::string& Pattern, TFindOptions Options);
 
   // Calls OnSearchStatus(*this, Done, Cancelled) when assigned; the result is Cancelled.

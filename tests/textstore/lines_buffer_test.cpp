@@ -587,6 +587,19 @@ TEST_F(SearchTest, FindsOccurrencesStraddlingBlocks) {
   EXPECT_EQ(pos, 13);
 }
 
+TEST_F(SearchTest, PatternsLongerThanTheJunctionBufferStillStraddleBlocks) {
+  std::string pattern(400, 'p');
+  pattern.back() = 'q';
+  const std::string text = std::string(1000, 'p') + "q" + std::string(1000, '.');
+  auto store = Store(text, 64);
+  Longint pos = 0;
+  EXPECT_TRUE(store->Search(pos, pattern, frDown | frMatchCase));
+  EXPECT_EQ(pos, 601);
+  pos = store->Size();
+  EXPECT_TRUE(store->Search(pos, pattern, 0));
+  EXPECT_EQ(pos, 601);
+}
+
 TEST_F(SearchTest, BackwardSearchFromTheEndFindsAnOccurrenceAtPositionZero) {
   const std::string text = "start" + std::string(10000, ' ');
   auto store = Store(text, 64);
