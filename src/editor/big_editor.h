@@ -1,0 +1,191 @@
+#pragma once
+// TBigEditor: the text viewer turned into an editor. It adds the editing commands bound to the key
+// properties 17 .. 30, typing in insert or overwrite mode, the deletion commands, cut and paste with the
+// clipboard (plain text and the column format "KORVEL_COLUMN_TEXT"), the column-block replacement of
+// the Replace Block command, the glue between the text store's undo and redo and the caret and
+// selection, and the window messages an edit control answers.
+//
+// Every change goes through the attached TEditStream, which records the undo steps. After each change
+// the editor re-lays out the caret's display line, tells the view from which position on the layout is
+// stale (TextChangedAt), moves the caret and repaints.
+//
+// Positions are byte offsets from the start of the text; a line break is CR LF, a lone LF, or a form
+// feed (a page break, which stands on a display line of its own). A display line is a line as the view
+// shows it after wrapping. Commands that cannot act change nothing and beep (MB_ICONASTERISK).
+//
+// Clipboard content (what the viewer's copy writes and the paste reads): plain text is the bytes up to
+// the first NUL or the end of the block; the column format holds, for each display line of a column
+// block, that line's slice followed by CR LF, then one NUL.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/global_block.h"
+#include "textstore/edit_stream.h"
+#include "view/text_viewer.h"
+
+class TBigEditor : public TTextViewer {
+ public:
+  // Fired by Replace All with the number of replacements made.
+  using TReplaceAllEvent = std::function<void(TBigEditor& Sender, int Count)>;
+
+  // Defines the key properties 17 .. 30 with their defaults; InsertOn and SelectAfterPaste are True.
+  // The text store is attached by the stream editor (SetTextStore).
+  TBigEditor();
+  ~TBigEditor() override;
+
+  // ---- Properties
+  // Insert (True) or overwrite mode: state bit stInsertOn; writing notifies OnStateChange.
+  bool GetInsertOn() const { return (FState & stInsertOn) != 0; }
+  void SetInsertOn(bool Value);
+  // Select the pasted text after a plain paste (a column paste never leaves a selection).
+  bool SelectAfterPaste = true;
+  // The text store's limit of undo steps (default 10; 0 records nothing). Without a store: 0, ignored.
+  int GetMaxUndoLevels() const;
+  void SetMaxUndoLevels(int Value);
+  // The text store's maximum size in bytes (0: no limit); an insertion beyond it is cut to the room
+  // left. Without a store: 0, ignored.
+  Longint GetMaxTextSize() const;
+  void SetMaxTextSize(Longint Value);
+  // The text store's ReadOnly (the file editor writes it). False without a store.
+  bool GetReadOnly() const;
+  // The text store's OnWriteProtect: called instead of raising EWriteProtectError "Write protected!"
+  // when a change is refused because the text is read-only.
+  TEditStream::TNotifyEvent GetOnWriteProtect() const;
+  void SetOnWriteProtect(TEditStream::TNotifyEvent Handler);
+  TReplaceAllEvent OnReplaceAll;
+  // State bit stModified; writing sets or clears the store's modified flag, whose notification sets
+  // the bit.
+  bool GetModified() const { return (FState & stModified) != 0; }
+  void SetModified(bool Value);
+
+  // The attached store as the edit stream it must be; nullptr when none is attached.
+  TEditStream* EditStore() const { return FEditStore; }
+
+  // ---- Typing and the editing keys
+  // Types Ch at the caret (a selection is replaced). In overwrite mode the character under the caret is
+  // replaced, except at a line break or the end of the text, where Ch is inserted. A caret standing
+  // beyond the end of its line first gets the missing spaces inserted. Character 12 is a page break.
+  void TypeChar(char Ch);
+  // Inserts CR LF at the caret (no indentation); the caret goes to the start of the new line.
+  void NewLine();
+  // Deletes the selection, or the character before the caret (a line break as one unit). At column 0 of
+  // a wrapped continuation line it deletes the last character of the previous display line. Beeps at
+  // the start of the text and in the space after a line end.
+  void Backspace();
+  // Deletes the selection, or the character at the caret (a line break as one unit, joining the lines);
+  // from the space after a line end it deletes the line break. Beeps at the end of the text.
+  void DeleteChar();
+  // Deletes the whole word under the caret; beeps when the caret is not on a word character.
+  void DeleteWord();
+  // Deletes the caret's display line with its break; on the last line only its text.
+  void DeleteLine();
+  // Deletes from the caret (or the selection start) to the end of the display line.
+  void DeleteToLineEnd();
+  // Deletes from the start of the display line to the caret (or the selection end).
+  void DeleteToLineStart();
+  void ToggleInsert();
+
+  // ---- Clipboard
+  // With a selection: copies it (CopyToClipboard) and deletes it.
+  void CutToClipboard();
+  // Pastes at the caret, replacing a selection: the column format as a column block (each piece at the
+  // same pixel offset on consecutive lines, short lines filled with spaces, new lines appended at the
+  // end of the text), else plain text up to its first NUL. A paste that inserts nothing beeps.
+  void PasteFromClipboard();
+
+  // ---- Editing primitives (used by the text operations and the application)
+  // Deletes the selection: a column block through ReplaceColumnBlock("", false), else the stream range.
+  // Nothing without a selection.
+  void DeleteSelection();
+  // Deletes Count bytes at Start (0 <= Start, Start + Count <= text size); the caret goes to Start and
+  // the selection is cleared.
+  void DeleteRange(Longint Start, Longint Count);
+  // Replaces the slice of every display line of the column selection by Text, from the last line up;
+  // the result is the net number of bytes removed. Unless KeepUndoOpen the undo step is closed. The
+  // selection is cleared and the caret put after Text on the block's last line. Raises EInternalError
+  // "Not in Column Selection Mode" outside column mode.
+  Longint ReplaceColumnBlock(const std::string& Text, bool KeepUndoOpen);
+  // Inserts the column text of Block (rows ended by CR LF, up to the first NUL) as a column block whose
+  // top-left is at Pos: each row at Pos's pixel offset on consecutive display lines. The result is the
+  // position after the last inserted piece (Pos when the block is empty).
+  Longint PasteColumnText(TGlobalBlock& Block, Longint Pos);
+  // Where typed or pasted text goes: deletes a selection and answers its start, or answers the caret's
+  // position, inserting the spaces that bring a caret beyond its line end onto the text.
+  Longint PrepareInsert();
+  // Inserts Count spaces at Pos on the caret line and advances Pos past them.
+  void InsertSpaces(Longint& Pos, Longint Count);
+  // Undoes (redoes) one step in busy mode and restores the caret and selection the step recorded.
+  void Undo();
+  void Redo();
+  // Selects (stream mode) the word under the caret; False, and nothing changes, when the caret is not
+  // on a word character.
+  bool SelectWordAtCaret();
+  // The layout from Pos on is stale: line index and pagination restart there.
+  void TextChangedAt(Longint Pos);
+  // Lays the caret line out again after an edit and refreshes the caret line's width and length.
+  // Raises EInternalError "Synchronisation error in editing text" when the line cursor is not on the
+  // caret line.
+  void ResyncCaretLine();
+
+  // Registers the edit stream's events (undo glue, modified flag, undo-list changes).
+  void SetTextStore(std::unique_ptr<TLinesBuffer> Store) override;
+  // The cursor shape follows a selection that moved under a still mouse.
+  void SetSelection(TTextPos StartPos, TTextPos EndPos, TSelModes Mode) override;
+  TKeyHandler GetKeyHandler(int Index) override;
+
+ protected:
+  void CreateWnd() override;
+  void DestroyWnd() override;
+  // The inherited handler (OnKeyPress), then TypeChar with the character as the handler left it; a
+  // character the handler turned into 0 is dropped.
+  void KeyPress(char& Key) override;
+  // The inherited answer with DLGC_WANTCHARS, and DLGC_WANTTAB as WantTabs says.
+  void WMGetDlgCode(TMessage& Message) override;
+  void WMCut(TMessage& Message) override;
+  void WMPaste(TMessage& Message) override;
+  void WMClear(TMessage& Message) override;
+  // Replaces the text by the message's NUL-terminated text (converted from OEM when OEMConvert) and
+  // selects it all; result 1. Nothing without a text store.
+  void WMSetText(TMessage& Message) override;
+  void WMDestroy(TMessage& Message) override;
+  // Clipboard changes: state bit stClipboardText follows whether the clipboard holds plain text.
+  void WMDrawClipboard(TMessage& Message) override;
+  void WMChangeCBChain(TMessage& Message) override;
+
+  std::string FReplaceText;        // replacement text of the replace dialog, up to 255 bytes
+  // Caret position handed to the store with the next undo record (0: none), or delivered back by an
+  // undo or redo, with the selection it recorded.
+  Longint FUndoCaretPos = 0;
+  Longint FUndoSelStart = 0;
+  Longint FUndoSelEnd = 0;
+  TSelModes FUndoSelMode = slNone;
+  // While True every change recorded by the store joins the current undo step.
+  bool FLinkUndo = false;
+
+ private:
+  void InstallStoreHandlers(TEditStream& Store);
+  void SaveUndoState(Longint& CaretPos, Longint& SelStart, Longint& SelEnd, TSelModes& SelMode,
+                     bool& Linked);
+  void UndoneStep(Longint CaretPos, Longint SelStart, Longint SelEnd, TSelModes SelMode);
+  void BeforeUndoStep(Longint Pos);
+  void AfterUndoStep();
+  void StoreModifiedChanged();
+  void UndoListChanged();
+  void ApplyUndo(bool RedoStep);
+  // The layout after an edit at Pos on the caret line: TextChangedAt and a repaint from the caret row
+  // down when the line now breaks differently (or a page break is involved), else the caret row only.
+  void RepaintAfterLineEdit(Longint LineStart, Longint OldNext, bool PageBreakInvolved);
+  void InvalidateCaretRow();
+  void InvalidateFromCaretRow();
+  // The caret's text position, and the point (caret column, caret line).
+  TTextPos CaretPos() const { return TTextPos{FCaretCol, FCaretLine}; }
+  // The state bit stClipboardText from the clipboard.
+  void RefreshClipboardState();
+  Longint SpaceWidth();
+  void InsertColumnPiece(const std::string& Piece, Longint& Pos, Longint X);
+
+  TEditStream* FEditStore = nullptr;  // the attached store, owned by the viewer
+  // The clipboard change subscription (0: none).
+  int FClipboardListener = 0;
+};
