@@ -145,6 +145,20 @@ class TLinesViewer : public TFlickerFreeControl {
   void ExtendSelection();
   void SelectAll();
 
+  // ---- Mouse selection and margin dragging
+  // Timer 1 scrolls while the mouse selects with AutoScroll on; timer 2 ends a click series.
+  static constexpr unsigned AutoScrollTimerId = 1;
+  static constexpr unsigned ClickSeriesTimerId = 2;
+  static constexpr unsigned AutoScrollInterval = 100;  // ms, inside the window
+  // Whether window point (X, Y) lies in the selection, both ends included (in column mode: in the
+  // rectangle, edges included). The column is measured on the caret line; false without a selection.
+  bool IsPointInSelection(int X, int Y);
+  // 0 no click series, 1 after a double click, 2 after a third click, 3 after a fourth click.
+  Byte GetClickCount() const { return FClickCount; }
+  // A margin line is being dragged (started by a press on it, ended by the release or WM_CANCELMODE).
+  // The editor's own drag of selected text also sets stDragging; this tells the two apart.
+  bool MarginDragRunning() const { return FMarginDrag != mdNone; }
+
   // ---- Movement commands (bound to keys 1 .. 16); a command that cannot act beeps.
   void CaretLeft();
   void CaretRight();
@@ -293,6 +307,31 @@ class TLinesViewer : public TFlickerFreeControl {
   void KeyUp(Word& Key, TShiftState Shift) override;
   void PaintRect(const TRect& Rect) override;
 
+  // Left button: click series, caret placement, stream (Shift: extend), column (Alt), word (double
+  // click), line (third click) and whole-text (double click in the left margin band) selection, or the
+  // start of a margin drag on a margin line. The mouse is captured until the button goes up.
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  // Extends a running mouse selection (DragSelect) or moves the dragged margin; then the cursor bits.
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  // Ends the mouse selection or the margin drag (a third click selects the display line here).
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  // Timer 1: automatic scrolling; timer 2: the click series ends.
+  void WMTimer(TMessage& Message) override;
+  // Another window takes the mouse: a running selection or margin drag ends where it stands.
+  void WMCancelMode(TMessage& Message) override;
+
+  // Moves the caret to window point (X, Y) and the selection's moving end with it, by words in word
+  // mode and by virtual columns in column mode; repaints only what changed.
+  void DragSelect(int X, int Y);
+  // A dotted vertical line at window X over the full client height, drawn directly on the window.
+  void DrawMarginLine(int X);
+  // The margin part of UpdateMouseCursor: csMarginLine when DragMargin is set and window X is exactly
+  // on the left margin line (or on the right one, when it is draggable), csMarginBand over the left
+  // margin band (or the right one, when draggable). The text viewer passes WrapMode == opWrapScreenWidth.
+  void UpdateMarginCursor(int X, bool RightMarginDraggable);
+  // The window row of client Y, rounded down (a point just above the window is on row -1).
+  Longint RowOfY(int Y) const;
+
   void WMChar(TMessage& Message) override;
   void WMSize(TMessage& Message) override;
   void WMSetFocus(TMessage& Message) override;
@@ -367,6 +406,19 @@ class TLinesViewer : public TFlickerFreeControl {
   // F of the visibility rule: 1 when the last row is at least three-quarters visible, else 2.
   int LastRowAllowance() const;
   void PumpBusyMessages(bool& Abort);
+
+  // Mouse selection and margin drag helpers (mouse_selection.cpp).
+  enum TMarginDrag { mdNone, mdLeft, mdRight };
+  bool CountClick(bool Double, int X, int Y);
+  void SelectAtClick(bool Double, bool KeepSeriesSelection, int X);
+  void StopMouseSelection();
+  void FollowMarginDrag(int X);
+  void EndMarginDrag();
+  void AutoScrollTick();
+  void RepaintMovedEnd(TTextPos OldStart, TTextPos OldEnd, TTextPos NewStart, TTextPos NewEnd);
+  Longint DocumentXOf(int X) const { return Longint{X} + FLeftPixel - FLeftMargin; }
+
+  TMarginDrag FMarginDrag = mdNone;
 
   // The control's own cursor, restored when no cursor-state bit above csNormal is set.
   TCursor FNormalCursor = crIBeam;

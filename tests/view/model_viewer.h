@@ -113,8 +113,17 @@ class TModelViewer : public TLinesViewer {
     while (col < static_cast<Longint>(text.size()) && text[static_cast<size_t>(col)] == ' ') ++col;
     Result = TTextPos{col, Pos.Line};
   }
+  void WordEnd(TTextPos& Result, TTextPos Pos) override {
+    const std::string& text = LineAt(Pos.Line);
+    Longint col = std::clamp<Longint>(Pos.Col, 0, static_cast<Longint>(text.size()));
+    while (col < static_cast<Longint>(text.size()) && IsWordChar(text, col)) ++col;
+    Result = TTextPos{col, Pos.Line};
+  }
   void CopyToClipboard() override { ++CopyCount; }
-  void UpdateMouseCursor(int, int) override {}
+  // The margin cursors; the right margin line is draggable only when a test says so (the text viewer
+  // allows it in screen-width wrapping).
+  bool RightMarginDraggable = false;
+  void UpdateMouseCursor(int X, int) override { UpdateMarginCursor(X, RightMarginDraggable); }
   // The editor's indices 19 (new line) and 29 (undo) get recording commands; others stay undefined.
   TKeyHandler GetKeyHandler(int Index) override {
     if (Index == kiNewLine) return [this] { Commands.push_back("NewLine"); };
