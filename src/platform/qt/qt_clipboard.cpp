@@ -1,0 +1,105 @@
+#include "platform/qt/qt_clipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <cstring>
+#include <memory>
+
+#include "platform/code_page.h"
+
+namespace {
+
+// The MIME type of a registered format: its registered name.
+QString MimeTypeOf(TClipboardFormat Format) {
+  return QString::fromLatin1(GetClipboardFormatName(Format));
+}
+
+// The bytes of a block's data before its first NUL.
+std::string UpToNul(const std::string& Data) {
+  return std::string(Data.data(), strnlen(Data.data(), Data.size()));
+}
+
+}  // namespace
+
+QString AnsiToQString(const std::string& Text) {
+  QString result;
+  result.reserve(static_cast<qsizetype>(Text.size()));
+  for (char ch : Text) {
+    if (ch == '\0') break;
+    result.append(QChar(static_cast<char16_t>(AnsiToUnicode(static_cast<Byte>(ch)))));
+  }
+  return result;
+}
+
+std::string QStringToAnsi(const QString& Text) {
+  std::string result;
+  result.reserve(static_cast<size_t>(Text.size()));
+  for (const char32_t code : Text.toUcs4()) {
+    if (code == 0) break;
+    const int ansi = UnicodeToAnsi(code);
+    result.push_back(ansi < 0 ? '?' : static_cast<char>(ansi));
+  }
+  return result;
+}
+
+TQtClipboard::TQtClipboard() {
+  FChangedConnection =
+      QObject::connect(&System(), &QClipboard::dataChanged, [this] { SystemChanged(); });
+  SetClipboard(this);
+}
+
+TQtClipboard::~TQtClipboard() {
+  QObject::disconnect(FChangedConnection);
+  if (&Clipboard() == this) SetClipboard(nullptr);
+}
+
+QClipboard& TQtClipboard::System() const { return *QGuiApplication::clipboard(); }
+
+void TQtClipboard::SystemChanged() {
+  if (!FPublishing) NotifyChange();
+}
+
+void TQtClipboard::Publish(const TContents& Contents) {
+  auto mime = std::make_unique<QMimeData>();
+  for (const auto& [format, data] : Contents) {
+    if (format == CF_TEXT) {
+      mime->setText(AnsiToQString(data));
+    } else {
+      const QString type = MimeTypeOf(format);
+      if (type.isEmpty()) continue;
+      const std::string bytes = UpToNul(data);
+      mime->setData(type, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    }
+  }
+  FPublishing = true;
+  if (Contents.empty()) {
+    System().clear();
+  } else {
+    System().setMimeData(mime.release());
+  }
+  FPublishing = false;
+}
+
+bool TQtClipboard::Fetch(TClipboardFormat Format, std::string& Data) {
+  const QMimeData* mime = System().mimeData();
+  if (mime == nullptr) return false;
+  if (Format == CF_TEXT) {
+    if (!mime->hasText()) return false;
+    Data = QStringToAnsi(mime->text());
+    return true;
+  }
+  const QString type = MimeTypeOf(Format);
+  if (type.isEmpty() || !mime->hasFormat(type)) return false;
+  const QByteArray bytes = mime->data(type);
+  Data = UpToNul(std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
+  return true;
+}
+
+bool TQtClipboard::Has(TClipboardFormat Format) {
+  const QMimeData* mime = System().mimeData();
+  if (mime == nullptr) return false;
+  if (Format == CF_TEXT) return mime->hasText();
+  const QString type = MimeTypeOf(Format);
+  return !type.isEmpty() && mime->hasFormat(type);
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The clipboard on Qt: the system clipboard through QClipboard. Plain text (CF_TEXT) travels as Unicode
+// text, converted from and to Windows-1252 (characters without a byte there arrive as '?'); a
+// registered format travels as the MIME type of its registered name ("KORVEL_COLUMN_TEXT") with its
+// bytes unchanged up to the first NUL, so that Korvel programs exchange it exactly. Changes that
+// other programs make reach the change handlers through QClipboard's dataChanged.
+#include <QMetaObject>
+#include <QString>
+#include <string>
+
+#include "platform/clipboard.h"
+
+class QClipboard;
+
+// Windows-1252 bytes up to the first NUL as Unicode text, and back.
+QString AnsiToQString(const std::string& Text);
+std::string QStringToAnsi(const QString& Text);
+
+class TQtClipboard : public TClipboard {
+ public:
+  // Needs the QGuiApplication; installs itself as Clipboard() and removes itself when destroyed.
+  TQtClipboard();
+  ~TQtClipboard() override;
+
+ protected:
+  void Publish(const TContents& Contents) override;
+  bool Fetch(TClipboardFormat Format, std::string& Data) override;
+  bool Has(TClipboardFormat Format) override;
+
+ private:
+  QClipboard& System() const;
+  void SystemChanged();
+
+  QMetaObject::Connection FChangedConnection;
+  // Our own publication also raises dataChanged; the handlers have been told already.
+  bool FPublishing = false;
+};
