@@ -30,7 +30,9 @@ const std::string& RawFile() {
   return path;
 }
 
-Longint RawSize() { return static_cast<Longint>(std::filesystem::file_size(RawFile())); }
+Longint RawSize() {
+  return static_cast<Longint>(std::filesystem::file_size(RawFile()));
+}
 
 // The raw file uuencoded by us, written out once as a text file.
 const std::string& EncodedFile() {

@@ -1,14 +1,5 @@
 #include "uucodec/sum_check.h"
 
-#include <algorithm>
-#include <bit>
-
-namespace {
-
-inline Word Step(Word Sum, unsigned char C) { return static_cast<Word>(std::rotr(Sum, 1) + C); }
-
-}  // namespace
-
 void TSumCheck::Reset() {
   FSum = 0;
   FSize = 0;
@@ -29,27 +20,6 @@ void TSumCheck::AddData(const void* Buffer, Longint Count) {
   while (p != end) sum = Step(sum, *p++);
   FSum = sum;
   FSize += Count;
-}
-
-void TSumCheck::AddDataAndLine(TSumCheck& DataSum, const void* Data, Longint Count, TSumCheck& LineSum,
-                               std::string_view Line) {
-  const auto* data = static_cast<const unsigned char*>(Data);
-  const auto* line = reinterpret_cast<const unsigned char*>(Line.data());
-  const Longint dataCount = std::max<Longint>(0, Count);
-  const auto lineCount = static_cast<Longint>(Line.size());
-  const Longint both = std::min(dataCount, lineCount);
-  Word a = DataSum.FSum;
-  Word b = LineSum.FSum;
-  for (Longint i = 0; i < both; ++i) {
-    a = Step(a, data[i]);
-    b = Step(b, line[i]);
-  }
-  for (Longint i = both; i < dataCount; ++i) a = Step(a, data[i]);
-  for (Longint i = both; i < lineCount; ++i) b = Step(b, line[i]);
-  DataSum.FSum = a;
-  DataSum.FSize += dataCount;
-  LineSum.FSum = Step(b, '\n');
-  LineSum.FSize += lineCount + 1;
 }
 
 void TSumCheck::AsText(std::string& S) const {

@@ -1,6 +1,7 @@
 #pragma once
 // The rotating checksum of the BSD "sum" algorithm (what "sum -r" prints first), counted over bytes.
 // Checksum lines of uuencoded text carry it as "sum/size" in decimal.
+#include <bit>
 #include <string>
 #include <string_view>
 
@@ -15,10 +16,14 @@ class TSumCheck {
   void AddLine(std::string_view S);
   // Adds Count raw bytes (Count <= 0 adds nothing).
   void AddData(const void* Buffer, Longint Count);
-  // DataSum.AddData(Data, Count) and LineSum.AddLine(Line) in one loop: the two sums are separate
-  // dependency chains, which a processor runs side by side when they are interleaved.
-  static void AddDataAndLine(TSumCheck& DataSum, const void* Data, Longint Count, TSumCheck& LineSum,
-                             std::string_view Line);
+  // One step of the sum, for loops that interleave it with other work: the sum is one long chain of
+  // dependent steps, and a processor runs independent work (or a second sum) beside it for free.
+  static constexpr Word Step(Word Sum, Byte C) { return static_cast<Word>(std::rotr(Sum, 1) + C); }
+  // Takes over NewSum, computed with Step from Sum() over Count further bytes.
+  void Advance(Word NewSum, Longint Count) {
+    FSum = NewSum;
+    FSize += Count;
+  }
   // The decimal sum, "/", the decimal byte count, without leading zeros or blanks: "1234/56".
   void AsText(std::string& S) const;
   std::string AsText() const;

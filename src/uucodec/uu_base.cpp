@@ -26,49 +26,83 @@ inline void StoreGroup(std::uint32_t Chars, char* Out) {
   Out[3] = static_cast<char>(Chars >> 24);
 }
 
-}  // namespace
+// The sums a line is coded with: none, or a data sum (the bytes) and a line sum (the characters and
+// one LF), kept in registers and taken over by the caller only when the line is complete.
+struct TNoSums {
+  void Data(unsigned) {}
+  void Line(unsigned) {}
+};
 
-int TUUBase::EncodeLine(const Byte* Data, int Count, char* Dest) {
+struct TLineSums {
+  Word DataSum;
+  Word LineSum;
+  void Data(unsigned C) { DataSum = TSumCheck::Step(DataSum, static_cast<Byte>(C)); }
+  void Line(unsigned C) { LineSum = TSumCheck::Step(LineSum, static_cast<Byte>(C)); }
+};
+
+template <class TSums>
+int EncodeLineWith(const Byte* Data, int Count, char* Dest, TSums& Sums) {
   char* out = Dest;
-  *out++ = EncodeChar(static_cast<unsigned>(Count));
+  *out = TUUBase::EncodeChar(static_cast<unsigned>(Count));
+  Sums.Line(static_cast<Byte>(*out++));
   int i = 0;
   for (; i + 3 <= Count; i += 3) {
-    StoreGroup(EncodeGroup(Data[i], Data[i + 1], Data[i + 2]), out);
+    Sums.Data(Data[i]);
+    Sums.Data(Data[i + 1]);
+    Sums.Data(Data[i + 2]);
+    const std::uint32_t chars = EncodeGroup(Data[i], Data[i + 1], Data[i + 2]);
+    StoreGroup(chars, out);
+    for (int shift = 0; shift < 32; shift += 8) Sums.Line((chars >> shift) & 0xFF);
     out += 4;
   }
   if (i < Count) {
     // The last group is padded with zero bytes.
-    StoreGroup(EncodeGroup(Data[i], i + 1 < Count ? Data[i + 1] : 0u, 0u), out);
+    const unsigned b1 = i + 1 < Count ? Data[i + 1] : 0u;
+    Sums.Data(Data[i]);
+    if (i + 1 < Count) Sums.Data(b1);
+    const std::uint32_t chars = EncodeGroup(Data[i], b1, 0u);
+    StoreGroup(chars, out);
+    for (int shift = 0; shift < 32; shift += 8) Sums.Line((chars >> shift) & 0xFF);
     out += 4;
   }
+  Sums.Line('\n');
   return static_cast<int>(out - Dest);
 }
 
-int TUUBase::DecodeLine(std::string_view Line, Byte* Dest) {
+template <class TSums>
+int DecodeLineWith(std::string_view Line, Byte* Dest, TSums& Sums) {
   if (Line.empty()) return -1;
-  const int count = DecodeChar(static_cast<unsigned char>(Line[0]));
+  const auto* chars = reinterpret_cast<const unsigned char*>(Line.data());
+  const int count = TUUBase::DecodeChar(chars[0]);
   if (count < 0) return -1;
   const std::size_t groups = (static_cast<std::size_t>(count) + 2) / 3;
-  if (Line.size() < 4 * groups || count > MaxLineBytes) return -1;
-  const auto* chars = reinterpret_cast<const unsigned char*>(Line.data());
+  if (Line.size() < 4 * groups || count > TUUBase::MaxLineBytes) return -1;
+  Sums.Line(chars[0]);
   // Whole groups whose four characters are all present.
   const int whole = std::min(count / 3, static_cast<int>((Line.size() - 1) / 4));
   for (int g = 0; g < whole; ++g) {
     const unsigned char* c = chars + 1 + 4 * g;
-    const int a = DecodeChar(c[0]);
-    const int b = DecodeChar(c[1]);
-    const int cc = DecodeChar(c[2]);
-    const int d = DecodeChar(c[3]);
+    const int a = TUUBase::DecodeChar(c[0]);
+    const int b = TUUBase::DecodeChar(c[1]);
+    const int cc = TUUBase::DecodeChar(c[2]);
+    const int d = TUUBase::DecodeChar(c[3]);
     if ((a | b | cc | d) < 0) return -1;
     Byte* out = Dest + 3 * g;
     out[0] = static_cast<Byte>((a << 2) | (b >> 4));
     out[1] = static_cast<Byte>(((b & 15) << 4) | (cc >> 2));
     out[2] = static_cast<Byte>(((cc & 3) << 6) | d);
+    Sums.Line(c[0]);
+    Sums.Line(c[1]);
+    Sums.Line(c[2]);
+    Sums.Line(c[3]);
+    Sums.Data(out[0]);
+    Sums.Data(out[1]);
+    Sums.Data(out[2]);
   }
   // The rest: a short last group, or a last group whose final character is missing (it counts as 0).
   // Only the characters needed for the remaining bytes are examined.
   const auto valueAt = [&Line](std::size_t Index) {
-    return Index < Line.size() ? DecodeChar(static_cast<unsigned char>(Line[Index])) : 0;
+    return Index < Line.size() ? TUUBase::DecodeChar(static_cast<unsigned char>(Line[Index])) : 0;
   };
   int produced = 3 * whole;
   for (std::size_t at = 1 + 4 * static_cast<std::size_t>(whole); produced < count; at += 4) {
@@ -81,6 +115,39 @@ int TUUBase::DecodeLine(std::string_view Line, Byte* Dest) {
     Dest[produced++] = static_cast<Byte>((a << 2) | (b >> 4));
     if (remaining >= 2) Dest[produced++] = static_cast<Byte>(((b & 15) << 4) | (c >> 2));
     if (remaining >= 3) Dest[produced++] = static_cast<Byte>(((c & 3) << 6) | d);
+  }
+  for (int i = 3 * whole; i < count; ++i) Sums.Data(Dest[i]);
+  for (std::size_t i = 1 + 4 * static_cast<std::size_t>(whole); i < Line.size(); ++i) Sums.Line(chars[i]);
+  Sums.Line('\n');
+  return count;
+}
+
+}  // namespace
+
+int TUUBase::EncodeLine(const Byte* Data, int Count, char* Dest) {
+  TNoSums none;
+  return EncodeLineWith(Data, Count, Dest, none);
+}
+
+int TUUBase::EncodeLine(const Byte* Data, int Count, char* Dest, TSumCheck& DataSum, TSumCheck& LineSum) {
+  TLineSums sums{DataSum.Sum(), LineSum.Sum()};
+  const int length = EncodeLineWith(Data, Count, Dest, sums);
+  DataSum.Advance(sums.DataSum, Count);
+  LineSum.Advance(sums.LineSum, length + 1);
+  return length;
+}
+
+int TUUBase::DecodeLine(std::string_view Line, Byte* Dest) {
+  TNoSums none;
+  return DecodeLineWith(Line, Dest, none);
+}
+
+int TUUBase::DecodeLine(std::string_view Line, Byte* Dest, TSumCheck& DataSum, TSumCheck& LineSum) {
+  TLineSums sums{DataSum.Sum(), LineSum.Sum()};
+  const int count = DecodeLineWith(Line, Dest, sums);
+  if (count >= 0) {
+    DataSum.Advance(sums.DataSum, count);
+    LineSum.Advance(sums.LineSum, static_cast<Longint>(Line.size()) + 1);
   }
   return count;
 }

@@ -62,11 +62,17 @@ class TUUBase {
   // Writes the data line of Count bytes (0 .. MaxLineBytes) of Data into Dest, which has room for
   // MaxDataLineLength characters; the result is the line's length (no line end).
   static int EncodeLine(const Byte* Data, int Count, char* Dest);
+  // The same, adding the Count bytes to DataSum and the line with one LF to LineSum on the way (the
+  // two sums and the coding run side by side).
+  static int EncodeLine(const Byte* Data, int Count, char* Dest, TSumCheck& DataSum, TSumCheck& LineSum);
   // Decodes one data line into Dest (room for MaxLineBytes bytes); the result is the number of bytes,
   // or -1 when Line is not a data line. A data line has a valid count character n <= 45 and at least
   // 4 * ceil(n / 3) characters (so one missing last character is accepted and counts as 0); only the
   // characters needed for the n bytes are examined, and each must be valid.
   static int DecodeLine(std::string_view Line, Byte* Dest);
+  // The same; for a data line its bytes are added to DataSum and Line with one LF to LineSum, for
+  // any other line neither changes.
+  static int DecodeLine(std::string_view Line, Byte* Dest, TSumCheck& DataSum, TSumCheck& LineSum);
 
   // Name reduced to a plain file name: the text before a NUL, after the last "/" or "\", without a
   // leading drive ("C:"); "." and ".." reduce to the empty name. A name from outside (a begin line)

@@ -8,7 +8,9 @@
 
 namespace {
 
-bool StartsWith(std::string_view Line, std::string_view Word) { return Line.substr(0, Word.size()) == Word; }
+bool StartsWith(std::string_view Line, std::string_view Word) {
+  return Line.substr(0, Word.size()) == Word;
+}
 
 bool IsDigits(std::string_view S) {
   return std::all_of(S.begin(), S.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -19,7 +21,9 @@ bool IsDigits(std::string_view S) {
 TUUDecoder::TUUDecoder() = default;
 TUUDecoder::~TUUDecoder() = default;
 
-std::string TUUDecoder::OutputPath() const { return FOutput ? FOutput->Path() : std::string(); }
+std::string TUUDecoder::OutputPath() const {
+  return FOutput ? FOutput->Path() : std::string();
+}
 
 std::string_view TUUDecoder::GetWord(std::string_view& S) {
   const auto start = S.find_first_not_of(' ');
@@ -126,8 +130,7 @@ TUdStates TUUDecoder::ProcessBegin(std::string_view Line) {
 TUdStates TUUDecoder::ProcessBodyLine(std::string_view Line) {
   if (Line.empty()) return FState;
   Byte bytes[MaxLineBytes];
-  if (const int n = DecodeLine(Line, bytes); n >= 0) {
-    TSumCheck::AddDataAndLine(FFileSum, bytes, n, FSectionSum, Line);
+  if (const int n = DecodeLine(Line, bytes, FFileSum, FSectionSum); n >= 0) {
     FOutput->Write(bytes, n);
     return udDecoding;
   }
@@ -180,4 +183,6 @@ void TUUDecoder::CommitFile() {
   output->Commit();
 }
 
-void TUUDecoder::DiscardFile() noexcept { FOutput.reset(); }
+void TUUDecoder::DiscardFile() noexcept {
+  FOutput.reset();
+}

@@ -53,8 +53,8 @@ Longint TUUEncoder::WriteBlock(const Byte* Data, Longint Count) {
   char line[MaxDataLineLength];
   for (Longint at = 0; at < Count; at += MaxLineBytes) {
     const int n = static_cast<int>(std::min<Longint>(MaxLineBytes, Count - at));
-    const std::string_view encoded(line, static_cast<std::size_t>(EncodeLine(Data + at, n, line)));
-    TSumCheck::AddDataAndLine(FFileSum, Data + at, n, FSectionSum, encoded);
+    const std::string_view encoded(
+        line, static_cast<std::size_t>(EncodeLine(Data + at, n, line, FFileSum, FSectionSum)));
     FPending.append(encoded);
     FPending.append("\r\n");
     inserted += static_cast<Longint>(encoded.size()) + 2;

@@ -13,7 +13,8 @@ bool TUULineReader::Load(Longint Pos) {
   return FChunkCount > 0;
 }
 
-bool TUULineReader::ReadLine(Longint Pos, Longint& Next, Longint& Count, std::string& Line, std::size_t MaxChars) {
+bool TUULineReader::ReadLine(Longint Pos, Longint& Next, Longint& Count, std::string& Line,
+                             std::size_t MaxChars) {
   Line.clear();
   Count = 0;
   Next = Pos;

@@ -40,7 +40,9 @@ TUUOutputFile::TUUOutputFile(std::string Path) : FPath(std::move(Path)), FBuffer
   FTempPath = name.data();
 }
 
-TUUOutputFile::~TUUOutputFile() { Discard(); }
+TUUOutputFile::~TUUOutputFile() {
+  Discard();
+}
 
 void TUUOutputFile::Write(const void* Data, Longint Count) {
   if (Count <= 0) return;

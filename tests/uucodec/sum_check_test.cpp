@@ -59,7 +59,7 @@ TEST(SumCheck, EqualsTheFirstNumberOfSumMinusR) {
     unsigned Seed;
     bool Text;
   };
-  const TCase cases[] = {{0, 1, false},    {1, 2, false},      {2, 3, true},         {1000, 4, true},
+  const TCase cases[] = {{0, 1, false},     {1, 2, false},      {2, 3, true},        {1000, 4, true},
                          {65535, 5, false}, {100000, 6, false}, {1 << 20, 7, false}, {300001, 8, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE("size " + std::to_string(c.Size) + " seed " + std::to_string(c.Seed));

@@ -8,7 +8,8 @@ namespace {
 
 std::string Encoded(const std::string& Bytes) {
   char line[TUUBase::MaxDataLineLength];
-  const int n = TUUBase::EncodeLine(reinterpret_cast<const Byte*>(Bytes.data()), static_cast<int>(Bytes.size()), line);
+  const int n =
+      TUUBase::EncodeLine(reinterpret_cast<const Byte*>(Bytes.data()), static_cast<int>(Bytes.size()), line);
   return std::string(line, static_cast<std::size_t>(n));
 }
 
@@ -70,7 +71,7 @@ TEST(UUDataLine, OneMissingLastCharacterCountsAsZero) {
 TEST(UUDataLine, RejectsWhatIsNoDataLine) {
   const std::string full = Encoded(uutest::GeneratedBytes(45, 9));
   EXPECT_EQ(Decoded(""), "<fail>");
-  EXPECT_EQ(Decoded("end"), "<fail>");                       // 'e' is no count character
+  EXPECT_EQ(Decoded("end"), "<fail>");                          // 'e' is no count character
   EXPECT_EQ(Decoded("N" + full.substr(1) + "!!!!"), "<fail>");  // 46 bytes is more than a line holds
   EXPECT_EQ(Decoded(full.substr(0, 30) + "a" + full.substr(31)), "<fail>");
   EXPECT_EQ(Decoded(full.substr(0, 59)), "<fail>");
@@ -82,6 +83,53 @@ TEST(UUDataLine, LooksOnlyAtTheCharactersItNeeds) {
   EXPECT_EQ(Decoded("!0a``"), "<fail>");
   // A blank line start is a data line of no bytes.
   EXPECT_EQ(Decoded(" some words"), "");
+}
+
+// The coding variants that keep the checksums give what adding bytes and line separately gives.
+TEST(UUDataLine, SummedCodingAddsTheBytesAndTheLine) {
+  for (int n = 0; n <= TUUBase::MaxLineBytes; ++n) {
+    SCOPED_TRACE("length " + std::to_string(n));
+    const std::string bytes = uutest::GeneratedBytes(static_cast<std::size_t>(n), 200 + n);
+    TSumCheck data;
+    TSumCheck line;
+    data.AddData("x", 1);  // sums that already hold something
+    line.AddLine("begin 644 x");
+    TSumCheck expectedData = data;
+    TSumCheck expectedLine = line;
+    char text[TUUBase::MaxDataLineLength];
+    const int length = TUUBase::EncodeLine(reinterpret_cast<const Byte*>(bytes.data()), n, text, data, line);
+    const std::string encoded(text, static_cast<std::size_t>(length));
+    EXPECT_EQ(encoded, Encoded(bytes));
+    expectedData.AddData(bytes.data(), n);
+    expectedLine.AddLine(encoded);
+    EXPECT_EQ(data.AsText(), expectedData.AsText());
+    EXPECT_EQ(line.AsText(), expectedLine.AsText());
+
+    // Decoding the line, with trailing characters and one missing, gives the same sums.
+    for (const std::string& variant :
+         {encoded, encoded + "xyz", encoded.substr(0, encoded.size() - (n > 0 && n % 3 == 0))}) {
+      TSumCheck decodedData;
+      TSumCheck decodedLine;
+      Byte out[TUUBase::MaxLineBytes];
+      const int count = TUUBase::DecodeLine(variant, out, decodedData, decodedLine);
+      ASSERT_EQ(count, n) << variant;
+      TSumCheck lineOnly;
+      lineOnly.AddLine(variant);
+      TSumCheck dataOnly;
+      dataOnly.AddData(out, count);
+      EXPECT_EQ(decodedLine.AsText(), lineOnly.AsText());
+      EXPECT_EQ(decodedData.AsText(), dataOnly.AsText());
+    }
+  }
+  // A line that is not a data line leaves both sums as they were.
+  TSumCheck data;
+  TSumCheck line;
+  Byte out[TUUBase::MaxLineBytes];
+  EXPECT_EQ(TUUBase::DecodeLine("#0V%", out, data, line), 3);
+  EXPECT_EQ(TUUBase::DecodeLine("M0V%T", out, data, line), -1);
+  EXPECT_EQ(TUUBase::DecodeLine("#0va", out, data, line), -1);
+  EXPECT_EQ(data.Size(), 3);
+  EXPECT_EQ(line.Size(), 5);
 }
 
 TEST(UUFileName, ReducesToAPlainFileName) {

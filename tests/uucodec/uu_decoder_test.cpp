@@ -97,9 +97,8 @@ TEST_F(UUDecoderTest, DecodesSharutilsUuencodeOutput) {
     ASSERT_EQ(uutest::RunProgram({"uuencode", FRoot / "input", "peer.bin"}, FRoot / "peer.uue"), 0);
     const std::string peer = uutest::ReadFile(FRoot / "peer.uue");
     ASSERT_NE(peer.find('`'), std::string::npos);
-    const std::pair<const char*, std::string> variants[] = {{"graves", peer},
-                                                            {"spaces", uutest::GravesToSpaces(peer)},
-                                                            {"cr lf", uutest::WithCrLf(peer)}};
+    const std::pair<const char*, std::string> variants[] = {
+        {"graves", peer}, {"spaces", uutest::GravesToSpaces(peer)}, {"cr lf", uutest::WithCrLf(peer)}};
     for (const auto& [variant, text] : variants) {
       SCOPED_TRACE("size " + std::to_string(size) + ", " + variant);
       FEvents.clear();
@@ -113,7 +112,9 @@ TEST_F(UUDecoderTest, DecodesSharutilsUuencodeOutput) {
 
 TEST_F(UUDecoderTest, EndStateFollowsTheChecksumLinesPresent) {
   const Lines full = Encoded(GeneratedBytes(500, 3));
-  const auto without = [&](std::size_t Drop) { return Lines(full.begin(), full.end() - static_cast<long>(Drop)); };
+  const auto without = [&](std::size_t Drop) {
+    return Lines(full.begin(), full.end() - static_cast<long>(Drop));
+  };
   Lines changedData = full;
   changedData[3][10] = changedData[3][10] == '!' ? '"' : '!';  // still a valid data line
   Lines badSection = full;
@@ -161,8 +162,9 @@ TEST_F(UUDecoderTest, WritesEveryFileAndReportsEachWhenTheNextBegins) {
   const std::string text = Joined(Lines(encodedA.begin(), encodedA.end() - 2)) + "between\r\n" +
                            Joined(Lines(encodedB.begin(), encodedB.end() - 1)) + Joined(Encoded(c, "c.bin"));
   Decode(text);
-  EXPECT_EQ(FEvents, (std::vector<std::string>{"start a.bin", End("a.bin", udEnd), "start b.bin",
-                                               End("b.bin", udSectionSum), "start c.bin", End("c.bin", udComplete)}));
+  EXPECT_EQ(FEvents,
+            (std::vector<std::string>{"start a.bin", End("a.bin", udEnd), "start b.bin",
+                                      End("b.bin", udSectionSum), "start c.bin", End("c.bin", udComplete)}));
   EXPECT_EQ(Output("a.bin"), a);
   EXPECT_EQ(Output("b.bin"), b);
   EXPECT_EQ(Output("c.bin"), c);
@@ -219,15 +221,22 @@ TEST_F(UUDecoderTest, BadInputEndsInItsState) {
   const TCase cases[] = {
       {"no text", "", udSearching, {}},
       {"end without begin", "end\r\nsum -r/size 1/2 x\r\n", udSearching, {}},
-      {"begin without a name", "begin 644\r\nbegin 644 \r\nbegin \r\n" + Joined(Lines(good.begin() + 2, good.end())),
-       udSearching, {}},
-      {"a mode with a letter", "begin 64a x.bin\r\n" + Joined(Lines(good.begin() + 2, good.end())), udSearching, {}},
+      {"begin without a name",
+       "begin 644\r\nbegin 644 \r\nbegin \r\n" + Joined(Lines(good.begin() + 2, good.end())),
+       udSearching,
+       {}},
+      {"a mode with a letter",
+       "begin 64a x.bin\r\n" + Joined(Lines(good.begin() + 2, good.end())),
+       udSearching,
+       {}},
       {"a truncated data line", Joined(truncated), udComplete, {"data.bin"}},
       {"a line of binary bytes", Joined(binaryInBody), udComplete, {"data.bin"}},
       {"a line of 100000 characters", Joined(longInBody), udComplete, {"data.bin"}},
       {"binary bytes only", binary + std::string(1, '\0') + "\r\nbegin", udSearching, {}},
       {"a long line only", std::string(300000, 'M'), udSearching, {}},
-      {"a text cut inside a data line", Joined(Lines(good.begin(), good.begin() + 4)).substr(0, 150), udGap,
+      {"a text cut inside a data line",
+       Joined(Lines(good.begin(), good.begin() + 4)).substr(0, 150),
+       udGap,
        {"data.bin"}},
   };
   for (const auto& c : cases) {
@@ -333,8 +342,9 @@ TEST_F(UUDecoderTest, TheStartHandlerMaySkipOrRenameAFile) {
     if (Name == "three.bin") Name = FRoot / "chosen/picked.bin";  // the user's choice in a save dialog
   };
   Decode(text);
-  EXPECT_EQ(FEvents, (std::vector<std::string>{"start one.bin", "start two.bin", End("renamed.bin", udComplete),
-                                               "start three.bin", End(FRoot / "chosen/picked.bin", udComplete)}));
+  EXPECT_EQ(FEvents,
+            (std::vector<std::string>{"start one.bin", "start two.bin", End("renamed.bin", udComplete),
+                                      "start three.bin", End(FRoot / "chosen/picked.bin", udComplete)}));
   EXPECT_EQ(OutputEntries(), std::vector<std::string>{"renamed.bin"});
   EXPECT_EQ(uutest::ReadFile(FRoot / "chosen/picked.bin"), "three");
 }

@@ -194,11 +194,11 @@ TEST_F(UUEncoderTest, ChecksumLinesAgreeWithSumMinusR) {
     uutest::RunProgram({"sum", "-r", Path}, FDir / "sum.out");
     return std::to_string(std::stol(uutest::ReadFile(FDir / "sum.out")));
   };
-  EXPECT_EQ(lines[lines.size() - 2],
-            "sum -r/size " + peerSum(FDir / "section.txt") + "/" + std::to_string(section.size()) +
-                " section (from \"begin\" to \"end\")");
-  EXPECT_EQ(lines.back(),
-            "sum -r/size " + peerSum(FDir / "data.bin") + "/" + std::to_string(bytes.size()) + " entire input file");
+  EXPECT_EQ(lines[lines.size() - 2], "sum -r/size " + peerSum(FDir / "section.txt") + "/" +
+                                         std::to_string(section.size()) +
+                                         " section (from \"begin\" to \"end\")");
+  EXPECT_EQ(lines.back(), "sum -r/size " + peerSum(FDir / "data.bin") + "/" + std::to_string(bytes.size()) +
+                              " entire input file");
 }
 
 }  // namespace

@@ -63,7 +63,8 @@ inline std::string GeneratedBytes(std::size_t Count, unsigned Seed, bool Text = 
   std::mt19937 random(Seed);
   std::string bytes(Count, '\0');
   for (auto& b : bytes) {
-    b = Text ? static_cast<char>(random() % 10 == 0 ? '\n' : ' ' + random() % 95) : static_cast<char>(random());
+    b = Text ? static_cast<char>(random() % 10 == 0 ? '\n' : ' ' + random() % 95)
+             : static_cast<char>(random());
   }
   return bytes;
 }
@@ -102,9 +103,9 @@ inline int RunProgram(const std::vector<std::string>& Args, const std::string& O
 }
 
 // Fails the test (fatally) when a peer program is missing: the test command installs them.
-#define ASSERT_PEER_INSTALLED(Program, Package)                                                   \
-  ASSERT_FALSE(::uutest::FindProgram(Program).empty())                                             \
-      << "the peer program " << (Program) << " (Debian package " << (Package)                      \
+#define ASSERT_PEER_INSTALLED(Program, Package)                               \
+  ASSERT_FALSE(::uutest::FindProgram(Program).empty())                        \
+      << "the peer program " << (Program) << " (Debian package " << (Package) \
       << ") is not installed; scripts/install-deps.sh installs it"
 
 // Replaces every grave accent by a space, as some mail systems do to uuencoded lines.
