@@ -1,0 +1,333 @@
+// TTextViewer: the background layout. Idle time lays the text out slice by slice from FLayoutPos:
+// counting display lines and pages, listing the hard page break lines, and correcting the numbers of
+// the anchors (caret, top line, cursor, selection ends) as it passes them. It is what turns the
+// estimates of far jumps into exact line and page numbers.
+#include <algorithm>
+#include <cmath>
+
+#include "view/text_viewer.h"
+
+namespace {
+
+constexpr Byte kLF = 10;
+
+// Holds the re-entrancy guard of LayoutStep for a scope.
+class TLayoutLock {
+ public:
+  explicit TLayoutLock(int& Lock) : FLock(Lock) { ++FLock; }
+  ~TLayoutLock() { --FLock; }
+  TLayoutLock(const TLayoutLock&) = delete;
+  TLayoutLock& operator=(const TLayoutLock&) = delete;
+
+ private:
+  int& FLock;
+};
+
+// Ends busy mode on every way out.
+class TBusyScope {
+ public:
+  TBusyScope(TLinesViewer& Viewer, Longint Total) : FViewer(Viewer) { FViewer.EnterBusyMode(Total); }
+  ~TBusyScope() { FViewer.ExitBusyMode(); }
+  TBusyScope(const TBusyScope&) = delete;
+  TBusyScope& operator=(const TBusyScope&) = delete;
+
+ private:
+  TLinesViewer& FViewer;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// One slice
+
+void TTextViewer::LayoutStep() {
+  if (FLayoutLock > 0 || !CanMeasure()) return;
+  TLayoutLock lock(FLayoutLock);
+  TLinesBuffer& store = *FTextStore;
+  if (FLayoutPos == 0 && FPageList.Empty() && store.IsPageBreak(0)) {
+    FPageList.Add(0);
+    PageFound();
+    FLayoutBreak = bkHard;
+  }
+  Longint next = FLayoutPos;
+  Longint width = 0;
+  Longint count = 0;
+  bool ended;
+  if (FLayoutAhead) {
+    // The slice before measured this line already.
+    next = FLayoutNext;
+    width = FLayoutWidth;
+    count = FLayoutCount;
+    ended = FLayoutNextEnded;
+  } else {
+    ended = store.NextLine(next, width, count);
+    if (width > FWrapWidth) UpdateMaxLineWidth(width);
+  }
+  const auto keepAhead = [&] {
+    FLayoutAhead = true;
+    FLayoutNext = next;
+    FLayoutWidth = width;
+    FLayoutCount = count;
+    FLayoutNextEnded = ended;
+  };
+  // No slice while the user drags: the drag's own repainting comes first.
+  if ((FState & (stMouseSelect | stDragging)) != 0) {
+    keepAhead();
+    return;
+  }
+  const Longint perPage = LinesPerPage();
+  // Lines since the last page start, for the soft breaks.
+  const Longint base = FPageList.Empty() ? 0 : FPageList.Last();
+  Longint sincePageStart = (FLayoutLine - base) % perPage;
+  Longint budget = LayoutSliceLines;
+  while (budget > 0) {
+    // Passing the top line: the caret is usually a window's height below, let this slice reach it.
+    if (LayoutAnchorsAt(next, !ended, width, count)) budget -= FVisibleRows;
+    if (FRenumberPending && RenumberComplete(next, !ended)) {
+      FRenumberPending = false;
+      FNotifiedLine = -1;
+      InvalidateAll();
+      UpdateCaretPos();
+      if (FLayoutDone) break;
+    }
+    if (!ended) {
+      LayoutReachedEnd();
+      break;
+    }
+    // The line left behind ended in a line feed: a paragraph starts, where walks back begin anyway.
+    const bool paragraphEnds = FLayoutBreak != bkHard && FLayoutPos + count < next;
+    FLayoutPrev = FLayoutPos;
+    FLayoutPos = next;
+    ++FLayoutLine;
+    if (store.IsPageBreak(FLayoutPos)) {
+      FPageList.Add(FLayoutLine);
+      PageFound();
+      FLayoutBreak = bkHard;
+      sincePageStart = 0;
+    } else if (++sincePageStart == perPage) {
+      PageFound();
+      FLayoutBreak = bkSoft;
+      sincePageStart = 0;
+    } else {
+      FLayoutBreak = bkNone;
+    }
+    if (paragraphEnds) {
+      FLayoutRecordFrom = FLayoutPos;
+    } else if (FLayoutPos - FLayoutRecordFrom >= TLineStartCache::Spacing) {
+      FLineStarts.Add(FLayoutPos);
+      FLayoutRecordFrom = FLayoutPos;
+    }
+    next = FLayoutPos;
+    ended = store.NextLine(next, width, count);
+    if (width > FWrapWidth) UpdateMaxLineWidth(width);
+    --budget;
+  }
+  keepAhead();
+  if (!FLayoutDone) EstimateLastLine();
+}
+
+bool TTextViewer::LayoutAnchorsAt(Longint Next, bool IsLast, Longint Width, Longint Count) {
+  bool topPassed = false;
+  // Whether an offset lies within the line at FLayoutPos (the last line takes everything after it).
+  const auto within = [&](Longint Offset) { return Offset >= FLayoutPos && (Offset < Next || IsLast); };
+  if (within(FCaretLineStart)) {
+    FCaretLineStart = FLayoutPos;
+    FCaretLine = FLayoutLine;
+    FPageOfCaret = FLayoutPages;
+    FCaretLinePage = FLayoutPages;
+  }
+  if (within(FTopLineStart)) {
+    // The window shows the same text; only its numbers were estimates.
+    FTopLine += FLayoutLine - FTopAnchorLine;
+    FTopLineStart = FLayoutPos;
+    FTopAnchorLine = FLayoutLine;
+    FTopAnchorPage = FLayoutPages;
+    FVertScrollBar->SetPosition(FTopLine);
+    topPassed = true;
+  }
+  if (within(FCurStart)) {
+    if (FCurStart != FLayoutPos) {
+      // The cursor stood on a line start of other metrics: it takes the layout's line.
+      FCurStart = FLayoutPos;
+      FCurNext = Next;
+      FCurLength = Count;
+      FCurWidth = Width;
+      FCurPrev = FLayoutPrev;
+    }
+    FCurLine = FLayoutLine;
+    FCurPage = FLayoutPages;
+    FCurBreak = FLayoutBreak;
+    FCurPageIdx = FPageList.Count() - 1;
+  }
+  if (within(FSelStartOffset)) {
+    FSelStart.Line = FLayoutLine;
+    FSelStartPage = FLayoutPages;
+  }
+  if (within(FSelEndOffset)) {
+    FSelEnd.Line = FLayoutLine;
+    FSelEndPage = FLayoutPages;
+  }
+  return topPassed;
+}
+
+bool TTextViewer::RenumberComplete(Longint Next, bool IsLast) const {
+  if (IsLast) return true;
+  return FCurStart <= FLayoutPos && FCaretLineStart <= FLayoutPos && FSelEndOffset < Next;
+}
+
+void TTextViewer::LayoutReachedEnd() {
+  SetLastLine(FLayoutLine);
+  FLayoutDone = true;
+  FPageCount = FLayoutPages;
+  FVertScrollBar->SetPosition(FTopLine);
+  if (FRenumberPending) {
+    FRenumberPending = false;
+    FNotifiedLine = -1;
+    InvalidateAll();
+    UpdateCaretPos();
+  }
+}
+
+void TTextViewer::PageFound() {
+  ++FLayoutPages;
+  if (const Longint average = FLayoutLine / FLayoutPages; average > 0) FAvgLinesPerPage = average;
+  // A break near the window is drawn at once.
+  if (FTopLine <= FLayoutLine && FLayoutLine < FTopLine + FLinesPerPage) InvalidateAll();
+}
+
+void TTextViewer::EstimateLastLine() {
+  if (FLayoutDone || FLayoutPos <= 0) return;
+  const Longint size = GetTextSize();
+  const Longint estimate = std::max(
+      FLayoutLine, static_cast<Longint>(std::llround(static_cast<long double>(size) / FLayoutPos * FLayoutLine)));
+  // The estimate only grows: the scroll range should not shrink under the user while it is refined.
+  if (estimate > FLastLine) SetLastLine(estimate);
+  FPageCount = std::max(FLayoutPages, FLastLine / LinesPerPage() + 1);
+}
+
+void TTextViewer::UpdateMaxLineWidth(Longint Width) {
+  if (Width <= FWrapWidth) return;
+  FWrapWidth = Width;
+  if (FWrapMode != opWrapScreenWidth) HorzScrollBar().SetLimit(Width + FLeftMargin + FCharWidth);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Starting and truncating
+
+void TTextViewer::StartLayout() {
+  if (FLayoutDone) return;
+  if (GetTextSize() == 0) {
+    SetLastLine(0);
+    FLayoutDone = true;
+    FRenumberPending = false;
+    FPageCount = 1;
+    return;
+  }
+  LayoutStep();
+  EstimateLastLine();
+}
+
+void TTextViewer::ResetLayoutToStart() {
+  FLayoutPos = 0;
+  FLayoutPrev = 0;
+  FLayoutLine = 0;
+  FLayoutBreak = bkNone;
+  FLayoutPages = 1;
+  FPageList.Clear();
+  FCurPageIdx = -1;
+  FLineStarts.Clear();
+  FLayoutAhead = false;
+  FLayoutRecordFrom = 0;
+}
+
+void TTextViewer::TruncateLayout(Longint Offset) {
+  // Known line starts and the measured line ahead may have changed with the text, whatever else holds.
+  FLineStarts.DropFrom(std::max<Longint>(0, Offset));
+  FLayoutAhead = false;
+  if (FLayoutLock > 0) return;
+  const Longint size = GetTextSize();
+  if (Offset <= 0) {
+    ResetLayoutToStart();
+  } else {
+    if (Offset >= FLayoutPos) return;
+    if (!FRenumberPending && FCaretLineStart <= Offset && FCaretLineStart > 0) {
+      FLayoutPos = FCaretLineStart;
+      FLayoutLine = FCaretLine;
+      FLayoutPages = FCaretLinePage;
+    } else if (FRenumberPending || Offset < FCurPrev) {
+      ResetLayoutToStart();
+    } else {
+      FLayoutPos = FCurPrev;
+      FLayoutLine = std::max<Longint>(0, FCurLine - 1);
+      FLayoutPages = FCurBreak != bkNone ? FCurPage - 1 : FCurPage;
+    }
+    if (FLayoutPos > 0) {
+      FPageList.DeleteAfter(FLayoutLine);
+      FCurPageIdx = std::min(FCurPageIdx, FPageList.Count() - 1);
+      const Longint index = FPageList.Count() - 1;
+      FLayoutBreak = index >= 0 && FPageList.At(index) == FLayoutLine ? bkHard
+                     : IsSoftBreak(FLayoutLine, index)                 ? bkSoft
+                                                                       : bkNone;
+      FLayoutPrev = FLayoutPos;
+      FLayoutRecordFrom = FLayoutPos;
+    }
+  }
+  FLayoutDone = size == 0;
+  FRenumberPending = size != 0;
+}
+
+void TTextViewer::RestartLayout() {
+  FLayoutDone = false;
+  ResetLineCursor();
+  StartLayout();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Idle time and pages
+
+void TTextViewer::IdleHandler(TApplication& Sender, bool& Done) {
+  // Nothing can be laid out without font information, and nothing is while the user drags.
+  const bool canRun = CanMeasure() && (FState & (stMouseSelect | stDragging | stBusy)) == 0;
+  if ((FRenumberPending || !FLayoutDone) && canRun) {
+    LayoutStep();
+    if (FLayoutDone && !FRenumberPending) CaretMoved();
+    Done = false;
+  } else {
+    Done = true;
+  }
+  if (FCaretCol != FNotifiedCol || FCaretLine != FNotifiedLine) {
+    FNotifiedCol = FCaretCol;
+    FNotifiedLine = FCaretLine;
+    CaretMoved();
+  }
+  if (FSavedIdle) {
+    bool otherDone = true;
+    FSavedIdle(Sender, otherDone);
+    Done = Done && otherDone;
+  }
+}
+
+Longint TTextViewer::PageStartLine(Longint Page) {
+  {
+    TBusyScope busy(*this, FPageCount);
+    while (!FLayoutDone && FLayoutPages <= Page) {
+      const Longint before = FLayoutPos;
+      LayoutStep();
+      if (!ContinueWork(FLayoutPages)) break;
+      if (FLayoutPos == before && !FLayoutDone) break;  // no progress possible
+    }
+    Longint steps = 0;
+    const auto keepGoing = [&] {
+      if (++steps % 8192 != 0) return true;
+      const TCursorState saved = SaveCursor();
+      const bool goOn = ContinueWork(FLayoutPages);
+      RestoreCursor(saved);
+      return goOn;
+    };
+    while (FCurPage >= Page && keepGoing() && LineCursorPrev()) {
+    }
+    while (FCurPage < Page && keepGoing() && LineCursorNext()) {
+    }
+  }
+  return FCurLine;
+}

@@ -1,0 +1,184 @@
+// TTextViewer: columns and pixels of the caret line, word boundaries, the selection's offset and pixel
+// caches, the margin cursors and the paragraph a third click selects.
+#include <algorithm>
+#include <array>
+
+#include "view/text_viewer.h"
+
+namespace {
+
+constexpr Longint ScanChunk = 4096;
+
+bool IsBlank(Byte Ch) { return Ch == ' ' || Ch == '\t'; }
+
+// The first offset at or after From whose byte satisfies Stop, or the text size.
+template <class TStop>
+Longint ScanForward(TLinesBuffer& Store, Longint From, TStop Stop) {
+  std::array<char, ScanChunk> chunk;
+  const Longint size = Store.Size();
+  for (Longint pos = std::max<Longint>(0, From); pos < size;) {
+    const Longint n = Store.ReadText(chunk.data(), pos, std::min(ScanChunk, size - pos));
+    if (n <= 0) break;
+    for (Longint i = 0; i < n; ++i) {
+      if (Stop(static_cast<Byte>(chunk[static_cast<size_t>(i)]))) return pos + i;
+    }
+    pos += n;
+  }
+  return size;
+}
+
+// The last offset at or before From whose byte satisfies Stop, or -1.
+template <class TStop>
+Longint ScanBackward(TLinesBuffer& Store, Longint From, TStop Stop) {
+  std::array<char, ScanChunk> chunk;
+  for (Longint end = std::min(From, Store.Size() - 1) + 1; end > 0;) {
+    const Longint start = std::max<Longint>(0, end - ScanChunk);
+    const Longint n = Store.ReadText(chunk.data(), start, end - start);
+    if (n <= 0) break;
+    for (Longint i = n - 1; i >= 0; --i) {
+      if (Stop(static_cast<Byte>(chunk[static_cast<size_t>(i)]))) return start + i;
+    }
+    end = start;
+  }
+  return -1;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Columns and pixels of the caret line
+
+Longint TTextViewer::ColumnToX(Longint Col) {
+  SeekLine(FCaretLine, false);
+  return RangeWidth(FCurStart, FCurStart + std::max<Longint>(0, Col));
+}
+
+void TTextViewer::XToColumn(Longint& X, Longint& Col) {
+  SeekLine(FCaretLine, false);
+  if (X > FLineWidth) {
+    // The caret may stand in the empty space after a line.
+    Col = FLineLength;
+    if (FWrapMode == opWrapScreenWidth) {
+      // Not in the right margin band, though: at most the text area's right edge.
+      const Longint area = ClientWidth() - FLeftMargin - FRightMargin;
+      if (X - FLeftPixel > area) X = std::max(FLineWidth, FLeftPixel + area);
+    }
+    return;
+  }
+  if (X <= 0 || !CanMeasure()) {
+    X = 0;
+    Col = 0;
+    return;
+  }
+  Longint pos = FCurStart;
+  Longint width = 0;
+  if (!FTextStore->AdvanceToWidth(pos, X, width)) {
+    Col = GetTextSize() - FCurStart;
+    return;
+  }
+  Col = pos - FCurStart;
+  if (pos >= FCurStart + FLineLength || X - width <= FCharWidth / 2) {
+    // The caret snaps to the left of the character under X.
+    X = width;
+  } else {
+    ++Col;
+    X = RangeWidth(FCurStart, pos + 1);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The selection
+
+void TTextViewer::RefreshSelectionEnd(TTextPos Pos, TSelModes Mode, Longint& Offset, Longint& X, Longint& Page) {
+  if (Mode != slColumn && Pos == TTextPos{}) {
+    Offset = 0;
+    X = 0;
+    Page = IsFormFeedAt(0) ? 2 : 1;
+    return;
+  }
+  Offset = PosToOffset(Pos);
+  Page = FCurPage;
+  const Longint col = std::max<Longint>(0, Pos.Col);
+  const Longint inLine = std::min(col, FCurLength);
+  // A column beyond the line's end (column blocks) lies average characters further right.
+  X = RangeWidth(FCurStart, FCurStart + inLine) + (col - inLine) * FCharWidth;
+}
+
+void TTextViewer::SetSelection(TTextPos StartPos, TTextPos EndPos, TSelModes Mode) {
+  if (!(StartPos == FSelStart) || Mode != FSelMode) {
+    RefreshSelectionEnd(StartPos, Mode, FSelStartOffset, FSelStartX, FSelStartPage);
+  }
+  if (!(EndPos == FSelEnd) || Mode != FSelMode) {
+    RefreshSelectionEnd(EndPos, Mode, FSelEndOffset, FSelEndX, FSelEndPage);
+  }
+  TLinesViewer::SetSelection(StartPos, EndPos, Mode);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Words
+
+Longint TTextViewer::WordEndOffset(Longint Offset) {
+  return ScanForward(*FTextStore, Offset, [](Byte Ch) { return !IsWordChar(Ch); });
+}
+
+void TTextViewer::WordEnd(TTextPos& Result, TTextPos Pos) {
+  if (FTextStore == nullptr) {
+    Result = TTextPos{};
+    return;
+  }
+  Result = OffsetToTextPos(WordEndOffset(PosToOffset(Pos)));
+}
+
+void TTextViewer::WordStart(TTextPos& Result, TTextPos Pos) {
+  const Longint size = GetTextSize();
+  if (size == 0) {
+    Result = TTextPos{};
+    return;
+  }
+  Longint offset = PosToOffset(Pos);
+  if (offset >= size) offset = size - 1;
+  const Longint lastWordChar = ScanBackward(*FTextStore, offset, [](Byte Ch) { return IsWordChar(Ch); });
+  const Longint beforeWord =
+      lastWordChar < 0 ? -1 : ScanBackward(*FTextStore, lastWordChar, [](Byte Ch) { return !IsWordChar(Ch); });
+  Result = OffsetToTextPos(std::max<Longint>(0, beforeWord + 1));
+}
+
+void TTextViewer::NextWordStart(TTextPos& Result, TTextPos Pos) {
+  if (FTextStore == nullptr) {
+    Result = TTextPos{};
+    return;
+  }
+  const Longint end = WordEndOffset(PosToOffset(Pos));
+  Result = OffsetToTextPos(ScanForward(*FTextStore, end, [](Byte Ch) { return !IsBlank(Ch); }));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The mouse
+
+void TTextViewer::UpdateMouseCursor(int X, int Row) {
+  (void)Row;
+  const int width = ClientWidth();
+  const bool screenWrap = FWrapMode == opWrapScreenWidth;
+  const bool onMarginLine = DragMargin && (X == FLeftMargin - FLeftPixel || (screenWrap && X == width - FRightMargin));
+  const bool inMarginBand = (screenWrap && X > width - FRightMargin) || X < std::max<Longint>(0, FLeftMargin - FLeftPixel);
+  SetCursorState(csMarginLine, onMarginLine);
+  SetCursorState(csMarginBand, inMarginBand);
+}
+
+void TTextViewer::SelectParagraphAtCaret() {
+  if (FTextStore == nullptr) return;
+  const Longint caret = GetCaretOffset();
+  const Longint start = ParagraphStartAt(caret);
+  SeekOffset(caret);
+  // The paragraph runs on through every display line that has no line break of its own.
+  while (!CursorLineEndsInBreak() && LineCursorNext()) {
+  }
+  const Longint end = std::min(FCurNext, GetTextSize());
+  SetSelection(OffsetToTextPos(start), OffsetToTextPos(end), slStream);
+  InvalidateAll();
+}
+
+void TTextViewer::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (Button == mbLeft && ((FClickCount == 2 && TripleClickParagraph) || FClickCount == 3)) SelectParagraphAtCaret();
+  TLinesViewer::MouseUp(Button, Shift, X, Y);
+}
