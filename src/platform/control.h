@@ -157,6 +157,9 @@ class TControlHost {
   virtual bool HasCapture() const = 0;
   // The mouse pointer in client coordinates (outside the client area when the pointer is).
   virtual TPoint GetCursorPos() const = 0;
+  // A client point in screen pixels (the client area's origin on the screen added). A host that does
+  // not know where its window stands takes the client origin for the screen's.
+  virtual TPoint ClientToScreen(TPoint Point) const { return Point; }
   virtual void SetCursorShape(TCursor Cursor) = 0;
 
   // Timers by id: SetTimer (re)starts timer Id to send WM_TIMER every Milliseconds (at least 1);
