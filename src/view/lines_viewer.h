@@ -20,6 +20,7 @@
 #include "platform/control.h"
 #include "platform/global_block.h"
 #include "platform/stream.h"
+#include "view/find_dialog_placement.h"
 #include "view/flicker_free_control.h"
 #include "view/key_manager.h"
 #include "view/text_pos.h"
@@ -133,6 +134,14 @@ class TLinesViewer : public TFlickerFreeControl {
   // progress. False: the user cancelled.
   bool ContinueWork(Longint Done);
   Longint GetProgressTotal() const { return FProgressTotal; }
+
+  // ---- Searching (Options: frDown 0x0001, frMatchCase 0x0020, frWholeWord 0x0800; others ignored)
+  // The Find dialog's find: the caret codes of Text are decoded (a bad code raises EUserError and
+  // changes nothing), Text and Options become the search, stSearchText tells whether it is set, the
+  // viewer takes the focus, and FindNext(Dialog) answers.
+  bool Find(TFindDialogPlacement* Dialog, const std::string& Text, Word Options);
+  const std::string& GetSearchText() const { return FSearchText; }
+  Word GetSearchOptions() const { return FSearchOptions; }
 
   // ---- Selection (keyboard side)
   TTextPos GetSelStart() const { return FSelStart; }
@@ -279,6 +288,8 @@ class TLinesViewer : public TFlickerFreeControl {
   virtual Longint GetCaretOffset();
   // Stores the selection; stSelection is set when Mode is not slNone and the ends differ.
   virtual void SetSelection(TTextPos StartPos, TTextPos EndPos, TSelModes Mode);
+  // One search for the decoded Text from the caret or the selection, selecting the match; false when
+  // Text is empty, not found, or the search was cancelled.
   virtual bool SearchText(const std::string& Text, Word Options);
   // Column of document X on the caret line; X is snapped to that column's left edge.
   virtual void XToColumn(Longint& X, Longint& Col);
@@ -291,6 +302,10 @@ class TLinesViewer : public TFlickerFreeControl {
   virtual int AddBookmark();
   virtual void CopyToClipboard();
   virtual void DeleteBookmark(int Index);
+  // Searches again for the search text in busy mode (progress; the cancel key stops it). A found match
+  // is selected; a visible Dialog (nullptr: none) that covers the caret is moved above or below the
+  // caret line, and gets the focus back either way. Called while a search runs: beeps, false.
+  virtual bool FindNext(TFindDialogPlacement* Dialog);
   virtual std::string GetWordAtCaret();
   virtual std::string GetSelText();
   virtual std::string GetLineText(Longint Line, Longint Col, Longint Len);
@@ -406,6 +421,8 @@ class TLinesViewer : public TFlickerFreeControl {
   // F of the visibility rule: 1 when the last row is at least three-quarters visible, else 2.
   int LastRowAllowance() const;
   void PumpBusyMessages(bool& Abort);
+  // Moves a visible Dialog out of the way of the caret (viewer_search.cpp).
+  void MoveDialogOffCaret(TFindDialogPlacement& Dialog);
 
   // Mouse selection and margin drag helpers (mouse_selection.cpp).
   enum TMarginDrag { mdNone, mdLeft, mdRight };
