@@ -180,6 +180,12 @@ class TTextViewer : public TLinesViewer {
   int AddBookmark() override;
   void DeleteBookmark(int Index) override;
   void GotoBookmark(int Index) override;
+  // Searches the store for Text (decoded) from the caret, or forwards from the selection's end and
+  // backwards from before its start; the match becomes the stream selection with the caret after it.
+  // A match more than 4 KiB from the line cursor places the cursor by estimate (its line and page
+  // numbers are estimates until the layout passes). False: not found, Text empty, or cancelled; caret
+  // and selection then stay.
+  bool SearchText(const std::string& Text, Word Options) override;
 
  protected:
   void WMGetText(TMessage& Message) override;
@@ -199,6 +205,10 @@ class TTextViewer : public TLinesViewer {
   void PlaceCursor(Longint Offset, Longint Line, Longint Page);
   void JumpToEnd();
   void UpdateMaxLineWidth(Longint Width);
+  // Search helpers (text_viewer_search.cpp): where a search starts (false: backwards from the text
+  // start, nothing to find), and the line cursor placed at a far match by estimate.
+  bool SearchStartOffset(Word Options, Longint& Start);
+  void ReseedCursorAt(Longint Offset);
 
   // Line cursor.
   Longint FCurPrev = 0;
