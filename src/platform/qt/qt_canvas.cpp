@@ -125,7 +125,9 @@ void TQtCanvas::EndBatch() {
 
 template <class F>
 void TQtCanvas::Paint(const QRect& Area, F&& Draw) {
-  if (FBatch) {
+  if (FPainter != nullptr) {
+    Draw(*FPainter);
+  } else if (FBatch) {
     Draw(*FBatch);
   } else {
     if (FImage == nullptr || FImage->isNull()) return;

@@ -39,6 +39,9 @@ class TQtCanvas : public TCanvas {
   // paint on the image meanwhile).
   void BeginBatch();
   void EndBatch();
+  // Draws through Painter (not owned) instead of on the image until SetPainter(nullptr): the page
+  // painter of a printer. Painter must stay open while it is set.
+  void SetPainter(QPainter* Painter) { FPainter = Painter; }
 
   int PixelsPerInchX() const override { return FPixelsPerInch; }
   int PixelsPerInchY() const override { return FPixelsPerInch; }
@@ -64,6 +67,7 @@ class TQtCanvas : public TCanvas {
   int FPixelsPerInch;
   std::optional<QRegion> FClip;
   std::unique_ptr<QPainter> FBatch;
+  QPainter* FPainter = nullptr;
   std::unique_ptr<TFontState> FFont;
   TPoint FPenPos;
 };
