@@ -7,6 +7,8 @@
 // Long jumps go to the nearest anchor: the text start, the caret line, the selection ends, the top line.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "view/text_viewer.h"
 
@@ -22,6 +24,8 @@ constexpr Longint FarOffsetBytes = Longint{1} << 20;
 // Walks longer than this run in busy mode, reporting progress every WalkProgressLines lines.
 constexpr Longint BusyWalkLines = 50000;
 constexpr Longint WalkProgressLines = 8192;
+// Bytes read at once when looking back for a line feed.
+constexpr Longint ScanPiece = 65536;
 
 Longint Distance(Longint A, Longint B) { return A > B ? A - B : B - A; }
 
@@ -70,26 +74,48 @@ Longint TTextViewer::ParagraphStartAt(Longint Offset) const {
   return start;
 }
 
-Longint TTextViewer::WalkStartFor(Longint ParagraphStart, Longint Offset) const {
-  return std::max(ParagraphStart, FLineStarts.Nearest(ParagraphStart, Offset));
+Longint TTextViewer::WalkStartAtOrBefore(Longint Limit) {
+  // The nearest known line start bounds the search for a line feed, so that a paragraph of megabytes
+  // costs no more than the distance to that start.
+  const Longint floor = std::max<Longint>(0, FLineStarts.Nearest(0, Limit));
+  // Large pieces: the store's window moves in quarters, and backwards it would read twice as much.
+  FScanBuffer.resize(ScanPiece);
+  char* chunk = FScanBuffer.data();
+  for (Longint end = std::min(Limit, FTextStore->Size()); end > floor;) {
+    const Longint from = std::max(floor, end - ScanPiece);
+    const Longint n = FTextStore->ReadText(chunk, from, end - from);
+    if (n <= 0) break;
+    if (const void* lf = memrchr(chunk, kLF, static_cast<size_t>(n)); lf != nullptr) {
+      return from + (static_cast<const char*>(lf) - chunk) + 1;
+    }
+    end = from;
+  }
+  return floor;
 }
 
 Longint TTextViewer::PrevLineStart(Longint Start) {
   if (Start <= 0 || !CanMeasure()) return 0;
-  Longint pos = WalkStartFor(ParagraphStartAt(Start - 1), Start - 1);
+  if (const Longint known = FLineStarts.ChainBefore(Start); known >= 0) return known;
+  Longint pos = WalkStartAtOrBefore(Start - 1);
+  std::vector<Longint>& chain = FLineStarts.Chain();
+  chain.clear();
   Longint recorded = pos;
   for (;;) {
+    chain.push_back(pos);
     Longint next = pos;
     Longint width = 0;
     Longint count = 0;
     const bool ended = FTextStore->NextLine(next, width, count);
-    if (!ended || next >= Start || next <= pos) return pos;
+    if (!ended || next >= Start || next <= pos) break;
     pos = next;
     if (pos - recorded >= TLineStartCache::Spacing) {
       FLineStarts.Add(pos);
       recorded = pos;
     }
+    if (chain.size() >= 2 * TLineStartCache::MaxChain) chain.erase(chain.begin(), chain.begin() + TLineStartCache::MaxChain);
   }
+  chain.push_back(Start);
+  return pos;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -215,7 +241,7 @@ void TTextViewer::LineCursorToOffset(Longint Offset) {
     return;
   }
   Offset = std::min(Offset, size);
-  Longint pos = WalkStartFor(ParagraphStartAt(Offset), Offset);
+  Longint pos = WalkStartAtOrBefore(Offset);
   Longint prev = -1;
   Longint recorded = pos;
   Longint next = pos;
@@ -334,7 +360,7 @@ void TTextViewer::SeekLine(Longint Line, bool Estimate) {
         FCurPage = EstimatedPageOf(Line);
         RefreshCursorPageIndex();
         FRenumberPending = true;
-        TruncateLayout(FCurStart);
+        LayoutBackTo(FCurStart);
       }
       placed = true;
     }
@@ -385,7 +411,7 @@ void TTextViewer::SeekOffset(Longint Offset) {
     FCurPage = EstimatedPageOf(FCurLine);
     RefreshCursorPageIndex();
     FRenumberPending = true;
-    TruncateLayout(FCurStart);
+    LayoutBackTo(FCurStart);
   } else if (nearest < toCursor) {
     if (toStart == nearest) {
       ResetLineCursor();

@@ -17,7 +17,14 @@ void TLineStartCache::Add(Longint Start) {
   FStarts.insert(at, Start);
 }
 
+Longint TLineStartCache::ChainBefore(Longint Start) const {
+  const auto at = std::lower_bound(FChain.begin(), FChain.end(), Start);
+  if (at == FChain.end() || *at != Start || at == FChain.begin()) return -1;
+  return *(at - 1);
+}
+
 void TLineStartCache::DropFrom(Longint Offset) {
+  FChain.clear();
   auto from = std::lower_bound(FStarts.begin(), FStarts.end(), Offset);
   if (from != FStarts.begin()) --from;
   FStarts.erase(from, FStarts.end());

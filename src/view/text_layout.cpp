@@ -235,14 +235,18 @@ void TTextViewer::ResetLayoutToStart() {
   FLayoutPages = 1;
   FPageList.Clear();
   FCurPageIdx = -1;
-  FLineStarts.Clear();
   FLayoutAhead = false;
   FLayoutRecordFrom = 0;
 }
 
 void TTextViewer::TruncateLayout(Longint Offset) {
-  // Known line starts and the measured line ahead may have changed with the text, whatever else holds.
+  // Known line starts after a change may have moved with the text.
   FLineStarts.DropFrom(std::max<Longint>(0, Offset));
+  LayoutBackTo(Offset);
+}
+
+void TTextViewer::LayoutBackTo(Longint Offset) {
+  // The line measured ahead may have changed with the text, whatever else holds.
   FLayoutAhead = false;
   if (FLayoutLock > 0) return;
   const Longint size = GetTextSize();

@@ -63,6 +63,8 @@ void TTextViewer::SetTextStore(std::unique_ptr<TLinesBuffer> Store) {
   }
   SetState(stEmpty, GetTextSize() == 0);
   if (HandleAllocated()) {
+    // The store breaks lines at this viewer's width from its very first line on.
+    ApplyStoreWidth();
     ResetView();
   } else {
     ForgetTextPositions();
@@ -78,6 +80,7 @@ void TTextViewer::SetOEMConvert(bool Value) {
 
 void TTextViewer::ForgetTextPositions() {
   ResetLayoutToStart();
+  FLineStarts.Clear();
   FLayoutDone = GetTextSize() == 0;
   FRenumberPending = false;
   FCaretLineStart = 0;
@@ -126,8 +129,10 @@ Longint TTextViewer::ScreenWrapWidth() const {
   return ZoomScaled(std::max<Longint>(usable, FCharWidth));
 }
 
-void TTextViewer::ApplyWrapWidth() {
-  const Longint offset = PosToOffset(TTextPos{FCaretCol, FCaretLine});
+void TTextViewer::ApplyStoreWidth() {
+  // The printer's metrics break lines in opPrinter, and its average width sets the display width then.
+  const TlbModes metrics = FWrapMode == opPrinter ? lbPrinter : lbDisplay;
+  if (FTextStore != nullptr && FTextStore->GetMode() != metrics) FTextStore->SetMode(metrics);
   Longint storeWidth = 0;
   switch (FWrapMode) {
     case opNone:
@@ -155,6 +160,11 @@ void TTextViewer::ApplyWrapWidth() {
       break;
   }
   if (FTextStore != nullptr) FTextStore->MaxWidth = storeWidth;
+}
+
+void TTextViewer::ApplyWrapWidth() {
+  const Longint offset = PosToOffset(TTextPos{FCaretCol, FCaretLine});
+  ApplyStoreWidth();
   // Line starts measured with the old width mean nothing now.
   FLineStarts.Clear();
   LineCursorToOffset(offset);

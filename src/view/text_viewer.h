@@ -23,6 +23,7 @@
 // 2 (an empty first page precedes it). Hard page break lines are not counted as text lines in reported
 // line numbers.
 #include <memory>
+#include <vector>
 
 #include "platform/application.h"
 #include "textstore/lines_buffer.h"
@@ -255,8 +256,9 @@ class TTextViewer : public TLinesViewer {
   Longint ParagraphStartAt(Longint Offset) const;
   // Start of the display line before the one that starts at Start (> 0).
   Longint PrevLineStart(Longint Start);
-  // The best known display line start at or before Offset in the paragraph from ParagraphStart.
-  Longint WalkStartFor(Longint ParagraphStart, Longint Offset) const;
+  // A display line start at or before Limit, as near as is known: after the last line feed before
+  // Limit, or a recorded line start.
+  Longint WalkStartAtOrBefore(Longint Limit);
   // Break kind and page index for FCurLine from the page list.
   void RefreshCursorPageIndex();
   Byte BreakKindOf(Longint Line, Longint PageIdx) const;
@@ -287,10 +289,15 @@ class TTextViewer : public TLinesViewer {
   bool RenumberComplete(Longint Next, bool IsLast) const;
   void LayoutReachedEnd();
   void ResetLayoutToStart();
+  // TruncateLayout without a change of the text: the known line starts stay (after a far jump, whose
+  // numbers only the layout can correct).
+  void LayoutBackTo(Longint Offset);
   void ForgetTextPositions();
   void EstimateLastLine();
 
   // Wrapping.
+  // The store's line width and metrics for the wrap mode (and FWrapWidth), without laying out.
+  void ApplyStoreWidth();
   void ApplyWrapWidth();
   Longint ZoomScaled(Longint Width) const;
   Longint PrinterWrapWidth() const;
@@ -331,6 +338,7 @@ class TTextViewer : public TLinesViewer {
   bool FIdleInstalled = false;
   TApplication::TIdleEvent FSavedIdle;
   TLineStartCache FLineStarts;
+  std::vector<char> FScanBuffer;
   // The layout's line at FLayoutPos, measured by the slice before (valid while FLayoutAhead).
   bool FLayoutAhead = false;
   Longint FLayoutNext = 0;
