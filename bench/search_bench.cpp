@@ -1,0 +1,45 @@
+// Searching through the viewer on the generated mail text: FindNext as the find-again command runs it,
+// in busy mode with its progress reports and the message pump of the test window.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "bench_files.h"
+#include "platform/file_stream.h"
+#include "support/test_host.h"
+#include "textstore/text_stream.h"
+#include "view/text_viewer.h"
+
+namespace {
+
+// Searches the whole text, from its start, for a pattern that does not occur in it.
+void FindNextAbsent(benchmark::State& state, const std::string& Pattern, Word Options) {
+  TTestApplication app;
+  TTextViewer viewer;
+  viewer.Font().SetSize(12);
+  TTestHost host(viewer, 640, 400);
+  auto store = std::make_unique<TTextStream>();
+  store->AttachStream(std::make_unique<TFileStream>(BenchTextFile(), fmOpenRead | fmShareDenyNone));
+  viewer.SetTextStore(std::move(store));
+  host.PaintPending();
+  Longint reports = 0;
+  viewer.OnProgressEvent = [&reports](TLinesViewer&, Longint, Longint, bool&) { ++reports; };
+  if (viewer.Find(nullptr, Pattern, Options)) state.SkipWithError("the pattern occurs in the text");
+  Longint total = 0;
+  for (auto _ : state) {
+    viewer.MoveCaretToOffset(0, false);
+    if (viewer.FindNext(nullptr)) state.SkipWithError("the pattern occurs in the text");
+    total += viewer.GetTextSize();
+  }
+  state.SetBytesProcessed(total);
+  state.counters["reports"] = benchmark::Counter(static_cast<double>(reports), benchmark::Counter::kAvgIterations);
+}
+
+void BM_FindNext_Absent(benchmark::State& state) { FindNextAbsent(state, "Zebra crossing", frDown | frMatchCase); }
+BENCHMARK(BM_FindNext_Absent)->Unit(benchmark::kMillisecond);
+
+void BM_FindNext_Absent_NoCase(benchmark::State& state) { FindNextAbsent(state, "ZEBRA CROSSING", frDown); }
+BENCHMARK(BM_FindNext_Absent_NoCase)->Unit(benchmark::kMillisecond);
+
+}  // namespace
