@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/application.h"
+#include "platform/clipboard.h"
 #include "platform/printer.h"
 
 namespace {
@@ -72,6 +73,7 @@ TLinesViewer::TLinesViewer() {
   ParentColor = false;
   FState = stEmpty;
   UpdatePrinterMetrics();
+  FColumnFormat = RegisterClipboardFormat("KORVEL_COLUMN_TEXT");
   WantTabs = true;
   FPageCount = 1;
 }

@@ -312,6 +312,10 @@ class TLinesViewer : public TFlickerFreeControl {
   virtual void GotoBookmark(int Index);
   // Caret to a line: here the display line Number.
   virtual void GotoLineNumber(Longint Number);
+  // The whole text as held (WriteToStream) into FileName in busy mode. The file is written under a
+  // temporary name and takes FileName's place only when complete: a failure raises (the message names
+  // FileName and the reason) and leaves FileName as it was.
+  virtual void SaveToFile(const std::string& FileName);
   virtual void SaveSelectionToFile(const std::string& FileName);
 
  protected:

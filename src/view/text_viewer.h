@@ -30,6 +30,7 @@
 #include "view/line_start_cache.h"
 #include "view/lines_viewer.h"
 #include "view/page_list.h"
+#include "view/save_mode.h"
 #include "view/styled_line.h"
 
 enum TWrapModes {
@@ -181,6 +182,42 @@ class TTextViewer : public TLinesViewer {
   int AddBookmark() override;
   void DeleteBookmark(int Index) override;
   void GotoBookmark(int Index) override;
+
+  // ---- Selection text, clipboard copy and saving (text_viewer_copy.cpp)
+  using TSavePromptEvent = std::function<void(TTextViewer& Sender, TSaveMode& Mode)>;
+  // How SaveToFile writes; with smPrompt OnSaveModePrompt chooses (without a handler: smLineBreaks).
+  TSaveMode SaveMode = smPrompt;
+  // Called by every SaveToFile with SaveMode; may change the mode.
+  TSavePromptEvent OnSaveModePrompt;
+  // Bytes of the selection as text: the offsets' difference, or for a column block the exact length of
+  // its column text (every row's slice and CR LF, measured after the layout has passed the block), so a
+  // block of GetSelLength() + 1 bytes always holds the text and its NUL.
+  Longint GetSelLength() override;
+  // The stream selection's bytes as held into Memory (at most its size).
+  void CopySelectionTo(TGlobalBlock& Memory) override;
+  // The column text (each row: the characters between the block's pixel edges, then CR LF) into Memory;
+  // the result is the bytes written. Rows that no longer fit are left out, never written past the end.
+  // Outside column mode: EInternalError "Not in Column Selection Mode".
+  Longint CopyColumnBlockTo(TGlobalBlock& Memory) override;
+  void WriteToStream(TStream& Stream) override;
+  // The selection as plain text, a column block also in the column format, replacing the clipboard's
+  // contents. Without selected text it beeps and leaves the clipboard as it is.
+  void CopyToClipboard() override;
+  // The word at or just before the caret (at most 255 bytes); the search text when there is none.
+  std::string GetWordAtCaret() override;
+  // The first 255 bytes of the selection's text; empty without a selection.
+  std::string GetSelText() override;
+  // Up to 255 bytes from column Col (at most the line's length) of display line Line, running on past
+  // the line's end into the following text.
+  std::string GetLineText(Longint Line, Longint Col, Longint Len) override;
+  // By the save mode: the text as held, or with CR LF after every display line (every line end becomes
+  // CR LF, a wrapped line ends after its last blank, a form feed line is a lone form feed, the last line
+  // gets none). While FSaving the cached offsets then refer to the written file. Written under a
+  // temporary name and put in place when complete; a cancel from busy mode raises ESaveCancelled and
+  // leaves FileName as it was.
+  void SaveToFile(const std::string& FileName) override;
+  // The selection's text into FileName; EUserError "no text selected" without a selection mode.
+  void SaveSelectionToFile(const std::string& FileName) override;
   // Searches the store for Text (decoded) from the caret, or forwards from the selection's end and
   // backwards from before its start; the match becomes the stream selection with the caret after it.
   // A match more than 4 KiB from the line cursor places the cursor by estimate (its line and page
@@ -325,6 +362,15 @@ class TTextViewer : public TLinesViewer {
   Longint WordEndOffset(Longint Offset);
   void SelectParagraphAtCaret();
   void RefreshSelectionEnd(TTextPos Pos, TSelModes Mode, Longint& Offset, Longint& X, Longint& Page);
+
+  // Selection text and saving (text_viewer_copy.cpp). A row sink gets each column row's slice (Count
+  // 0: an empty row) and answers whether to go on.
+  using TColumnRowSink = std::function<bool(Longint From, Longint Count)>;
+  void ForEachColumnRow(const TColumnRowSink& Row);
+  Longint ColumnTextLength();
+  void CarryLayoutPast(Longint Offset);
+  bool HasSelectedText() const;
+  void SaveWithLineBreaks(const std::string& FileName);
 
   void InstallIdleHook();
   void RemoveIdleHook();

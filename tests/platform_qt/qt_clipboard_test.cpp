@@ -9,7 +9,11 @@
 
 #include <cstring>
 
+#include "platform/memory_stream.h"
 #include "qt_test_application.h"
+#include "support/test_host.h"
+#include "textstore/text_stream.h"
+#include "view/text_viewer.h"
 
 namespace {
 
@@ -112,6 +116,26 @@ TEST_F(QtClipboardTest, ClearingEmptiesTheSystemClipboard) {
   clip.Clear();
   EXPECT_FALSE(clip.HasFormat(CF_TEXT));
   EXPECT_TRUE(System().text().isEmpty());
+}
+
+TEST_F(QtClipboardTest, TheViewersColumnCopyReachesOtherProgramsInBothFormats) {
+  TTextViewer viewer;
+  viewer.Font().SetSize(12);
+  TTestHost host(viewer, 640, 200);
+  const std::string text = "na\xEFve \x80 5\nxy\n";
+  auto memory = std::make_unique<TMemoryStream>();
+  memory->WriteBuffer(text.data(), static_cast<Longint>(text.size()));
+  auto store = std::make_unique<TTextStream>();
+  store->AttachStream(std::move(memory));
+  viewer.SetWrapMode(opNone);
+  viewer.SetTextStore(std::move(store));
+  viewer.SetSelection(TTextPos{2, 0}, TTextPos{7, 1}, slColumn);
+  viewer.CopyToClipboard();
+
+  const QMimeData* mime = System().mimeData();
+  ASSERT_NE(mime, nullptr);
+  EXPECT_EQ(mime->text(), QString::fromUtf8("\u00EFve \u20AC\r\n\r\n"));
+  EXPECT_EQ(mime->data("KORVEL_COLUMN_TEXT"), QByteArray("\xEFve \x80\r\n\r\n"));
 }
 
 }  // namespace

@@ -1,0 +1,424 @@
+// TTextViewer: text out of the store - the selection's length and text, stream and column blocks in
+// global memory blocks, the clipboard copy, short strings for dialogs, and saving the whole text or the
+// selection to a file.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+#include "platform/clipboard.h"
+#include "platform/replacing_file.h"
+#include "view/text_viewer.h"
+
+namespace {
+
+constexpr int kMaxShortText = 255;
+
+// Busy mode for a scope.
+class TBusyScope {
+ public:
+  TBusyScope(TLinesViewer& Viewer, Longint Total) : FViewer(Viewer) { FViewer.EnterBusyMode(Total); }
+  ~TBusyScope() {
+    try {
+      FViewer.ExitBusyMode();
+    } catch (...) {
+      // Busy mode was already left by whoever raised; nothing more to undo.
+    }
+  }
+  TBusyScope(const TBusyScope&) = delete;
+  TBusyScope& operator=(const TBusyScope&) = delete;
+
+ private:
+  TLinesViewer& FViewer;
+};
+
+// Collects output in a buffer, so that a save of many short lines makes few system calls. A full
+// buffer is written by a helper thread while the next one fills: the file system's copy of the bytes
+// overlaps the layout of the following lines. Only the helper touches the stream until Finish, and a
+// write error reaches the caller at the next hand-over or at Finish. Lines are read from the store one
+// by one: the line just laid out lies in the store's current window.
+class TBufferedOutput {
+ public:
+  TBufferedOutput(TStream& Dest, TTextBuffer& Store) : FDest(Dest), FStore(Store) {
+    FFilling.resize(kCapacity);
+  }
+  ~TBufferedOutput() {
+    if (!FWriter.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      FStop = true;
+    }
+    FChanged.notify_all();
+    FWriter.join();
+  }
+  TBufferedOutput(const TBufferedOutput&) = delete;
+  TBufferedOutput& operator=(const TBufferedOutput&) = delete;
+
+  // Bytes written so far: the file position of the next byte.
+  Longint Position() const { return FHandedOver + static_cast<Longint>(FFill); }
+
+  void PutByte(char Ch) {
+    if (FFill == FFilling.size()) HandOver();
+    FFilling[FFill++] = Ch;
+  }
+
+  void PutLineBreak() {
+    if (FFilling.size() - FFill < 2) HandOver();
+    FFilling[FFill++] = '\r';
+    FFilling[FFill++] = '\n';
+  }
+
+  // Count bytes of the store from Pos.
+  void CopyText(Longint Pos, Longint Count) {
+    while (Count > 0) {
+      if (FFill == FFilling.size()) HandOver();
+      const Longint room = static_cast<Longint>(FFilling.size() - FFill);
+      const Longint n = FStore.ReadText(FFilling.data() + FFill, Pos, std::min(Count, room));
+      if (n <= 0) throw EReadError("Stream read error");
+      FFill += static_cast<size_t>(n);
+      Pos += n;
+      Count -= n;
+    }
+  }
+
+  // Everything is in the stream; a write error raises here.
+  void Finish() {
+    HandOver();
+    std::unique_lock<std::mutex> lock(FMutex);
+    FChanged.wait(lock, [this] { return !FPending; });
+    RaiseWriteError();
+  }
+
+ private:
+  static constexpr size_t kCapacity = size_t{1} << 18;
+
+  void HandOver() {
+    if (FFill == 0) return;
+    if (!FWriter.joinable()) {
+      FWriting.resize(kCapacity);
+      FWriter = std::thread([this] { WriteLoop(); });
+    }
+    {
+      std::unique_lock<std::mutex> lock(FMutex);
+      FChanged.wait(lock, [this] { return !FPending; });
+      RaiseWriteError();
+      FWriting.swap(FFilling);
+      FWritingSize = FFill;
+      FPending = true;
+    }
+    FChanged.notify_all();
+    FHandedOver += static_cast<Longint>(FFill);
+    FFill = 0;
+  }
+
+  // Called with the lock held.
+  void RaiseWriteError() {
+    if (!FError) return;
+    std::exception_ptr error = FError;
+    FError = nullptr;
+    std::rethrow_exception(error);
+  }
+
+  void WriteLoop() {
+    std::unique_lock<std::mutex> lock(FMutex);
+    for (;;) {
+      FChanged.wait(lock, [this] { return FPending || FStop; });
+      if (!FPending) return;
+      lock.unlock();
+      std::exception_ptr error;
+      try {
+        FDest.WriteBuffer(FWriting.data(), static_cast<Longint>(FWritingSize));
+      } catch (...) {
+        error = std::current_exception();
+      }
+      lock.lock();
+      if (error && !FError) FError = error;
+      FPending = false;
+      FChanged.notify_all();
+    }
+  }
+
+  TStream& FDest;
+  TTextBuffer& FStore;
+  std::vector<char> FFilling;
+  size_t FFill = 0;
+  Longint FHandedOver = 0;
+  // Shared with the writer thread, under FMutex.
+  std::thread FWriter;
+  std::mutex FMutex;
+  std::condition_variable FChanged;
+  std::vector<char> FWriting;
+  size_t FWritingSize = 0;
+  bool FPending = false;
+  bool FStop = false;
+  std::exception_ptr FError;
+};
+
+// A cached text offset of the viewer and where it goes in the saved file (moved at most once).
+struct TOffsetMove {
+  Longint* Field;
+  Longint Before;
+  Longint After;
+  bool Moved;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// The selection as text
+
+void TTextViewer::ForEachColumnRow(const TColumnRowSink& Row) {
+  if (!FTextStore) return;
+  SeekLine(FSelStart.Line, false);
+  for (Longint line = FSelStart.Line; line <= FSelEnd.Line; ++line) {
+    // Both edges are measured along the text from the line's start and stop at a line break, so on a
+    // soft-wrapped line the slice may take in characters shown on the next display line.
+    Longint from = FCurStart;
+    Longint to = FCurStart;
+    Longint width = 0;
+    FTextStore->AdvanceToWidth(from, FSelStartX, width);
+    FTextStore->AdvanceToWidth(to, FSelEndX, width);
+    Longint count = to - from;
+    if (count < 0 || count > FCurLength) count = 0;
+    if (!Row(from, count)) return;
+    if (line < FSelEnd.Line && !LineCursorNext()) return;
+  }
+}
+
+Longint TTextViewer::ColumnTextLength() {
+  Longint total = 0;
+  ForEachColumnRow([&](Longint, Longint Count) {
+    total += Count + 2;
+    return true;
+  });
+  return total;
+}
+
+void TTextViewer::CarryLayoutPast(Longint Offset) {
+  while (!FLayoutDone && FLayoutPos <= Offset) {
+    const Longint pos = FLayoutPos;
+    const Longint line = FLayoutLine;
+    LayoutStep();
+    if (FLayoutPos == pos && FLayoutLine == line) break;  // no slice ran (a drag, or re-entered)
+  }
+}
+
+Longint TTextViewer::GetSelLength() {
+  if (FSelMode != slColumn) return FSelEndOffset - FSelStartOffset;
+  // The rows' line numbers are exact once the layout has passed the block.
+  CarryLayoutPast(FSelEndOffset);
+  return ColumnTextLength();
+}
+
+void TTextViewer::CopySelectionTo(TGlobalBlock& Memory) {
+  if (FTextStore) FTextStore->CopyToHandle(Memory, FSelStartOffset, GetSelLength());
+}
+
+Longint TTextViewer::CopyColumnBlockTo(TGlobalBlock& Memory) {
+  if (FSelMode != slColumn) throw EInternalError("Not in Column Selection Mode");
+  TGlobalBlockLock lock(Memory);
+  char* data = lock.Data();
+  if (data == nullptr) return 0;
+  const Longint size = Memory.Size();
+  Longint total = 0;
+  ForEachColumnRow([&](Longint From, Longint Count) {
+    if (total + Count + 2 > size) return false;
+    if (Count > 0) total += FTextStore->ReadText(data + total, From, Count);
+    data[total++] = '\r';
+    data[total++] = '\n';
+    return true;
+  });
+  return total;
+}
+
+bool TTextViewer::HasSelectedText() const {
+  if (FSelMode == slNone) return false;
+  return FSelMode == slColumn || FSelEndOffset > FSelStartOffset;
+}
+
+void TTextViewer::CopyToClipboard() {
+  if (!HasSelectedText()) {
+    // Nothing to copy: the clipboard keeps what it holds.
+    Beep();
+    return;
+  }
+  TClipboard& clipboard = Clipboard();
+  TClipboardOpening opening(clipboard);
+  const Longint size = GetSelLength() + 1;
+  TGlobalBlock text(size);
+  TGlobalBlock column;
+  {
+    TBusyScope busy(*this, size);
+    if (FSelMode == slColumn) {
+      CopyColumnBlockTo(text);
+      column = TGlobalBlock(size);
+      TGlobalBlockLock from(text);
+      TGlobalBlockLock to(column);
+      std::memcpy(to.Data(), from.Data(), static_cast<size_t>(size));
+    } else {
+      CopySelectionTo(text);
+    }
+  }
+  // The blocks are complete before the clipboard changes, so a failure above leaves it as it was.
+  clipboard.Clear();
+  clipboard.SetAsHandle(CF_TEXT, std::move(text));
+  if (!column.IsEmpty()) clipboard.SetAsHandle(FColumnFormat, std::move(column));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Short strings
+
+std::string TTextViewer::GetWordAtCaret() {
+  TTextPos start;
+  TTextPos end;
+  WordStart(start, TTextPos{FCaretCol, FCaretLine});
+  WordEnd(end, start);
+  const Longint from = PosToOffset(start);
+  const Longint count = std::min<Longint>(PosToOffset(end) - from, kMaxShortText);
+  if (count <= 0 || !FTextStore) return FSearchText;
+  std::string word;
+  FTextStore->ReadString(word, from, static_cast<int>(count));
+  return word;
+}
+
+std::string TTextViewer::GetSelText() {
+  if (FSelMode == slNone || !FTextStore) return {};
+  std::string text;
+  if (FSelMode == slColumn) {
+    ForEachColumnRow([&](Longint From, Longint Count) {
+      std::string slice;
+      FTextStore->ReadString(slice, From, static_cast<int>(std::min<Longint>(Count, kMaxShortText)));
+      text += slice;
+      text += "\r\n";
+      return text.size() < static_cast<size_t>(kMaxShortText);
+    });
+    if (text.size() > static_cast<size_t>(kMaxShortText)) text.resize(kMaxShortText);
+    return text;
+  }
+  FTextStore->ReadString(text, FSelStartOffset,
+                         static_cast<int>(std::clamp<Longint>(GetSelLength(), 0, kMaxShortText)));
+  return text;
+}
+
+std::string TTextViewer::GetLineText(Longint Line, Longint Col, Longint Len) {
+  if (!FTextStore) return {};
+  SeekLine(Line, false);
+  const Longint col = std::clamp<Longint>(Col, 0, FCurLength);
+  std::string text;
+  FTextStore->ReadString(text, FCurStart + col, static_cast<int>(std::clamp<Longint>(Len, 0, kMaxShortText)));
+  return text;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Saving
+
+void TTextViewer::WriteToStream(TStream& Stream) {
+  if (FTextStore) FTextStore->CopyToStream(Stream, 0, GetTextSize());
+}
+
+void TTextViewer::SaveToFile(const std::string& FileName) {
+  TSaveMode mode = SaveMode;
+  if (OnSaveModePrompt) {
+    OnSaveModePrompt(*this, mode);
+  } else if (mode == smPrompt) {
+    mode = smLineBreaks;
+  }
+  if (mode == smParagraph) {
+    TLinesViewer::SaveToFile(FileName);
+    return;
+  }
+  SaveWithLineBreaks(FileName);
+}
+
+void TTextViewer::SaveWithLineBreaks(const std::string& FileName) {
+  const Longint size = GetTextSize();
+  TBusyScope busy(*this, size);
+  TReplacingFile file(FileName);
+  if (!FTextStore) {
+    file.Commit();
+    return;
+  }
+  TBufferedOutput out(file, *FTextStore);
+
+  // While FSaving the cached offsets follow the text into the file. They are moved only once the file
+  // is complete: painting during the save still reads the old text.
+  TOffsetMove moves[] = {{&FCurPrev, FCurPrev, 0, false},         {&FCurStart, FCurStart, 0, false},
+                         {&FCurNext, FCurNext, 0, false},         {&FLayoutPos, FLayoutPos, 0, false},
+                         {&FCaretLineStart, FCaretLineStart, 0, false}, {&FTopLineStart, FTopLineStart, 0, false}};
+  Longint selStart = FSelStartOffset;
+  Longint selEnd = FSelEndOffset;
+
+  bool cancelled = false;
+  Longint pos = 0;
+  int lines = 0;
+  for (;;) {
+    const Longint start = pos;
+    Longint width = 0;
+    Longint count = 0;
+    FTextStore->NextLine(pos, width, count);
+    if (FSaving) {
+      const Longint written = out.Position();
+      for (TOffsetMove& move : moves) {
+        if (!move.Moved && move.Before == start) {
+          move.After = written;
+          move.Moved = true;
+        }
+      }
+      if (FSelStartOffset >= start && FSelStartOffset <= start + count) selStart = written + FSelStartOffset - start;
+      if (FSelEndOffset >= start && FSelEndOffset <= start + count) selEnd = written + FSelEndOffset - start;
+    }
+    // Only an empty line can be a form feed line (its one byte is not counted).
+    if (count == 0 && FTextStore->IsPageBreak(start)) {
+      out.PutByte('\f');
+    } else {
+      out.CopyText(start, count);
+      if (start + count != size) out.PutLineBreak();
+    }
+    if (start + count >= size) break;
+    if (pos <= start) InternalError("Line layout made no progress while saving");
+    if (lines == 0 && !ContinueWork(start)) {
+      cancelled = true;
+      break;
+    }
+    lines = (lines + 1) % 100;
+  }
+  if (cancelled) throw ESaveCancelled("Saving was cancelled: \"" + FileName + "\" was not written");
+  out.Finish();
+  file.Commit();
+
+  if (FSaving) {
+    for (const TOffsetMove& move : moves) {
+      if (move.Moved) *move.Field = move.After;
+    }
+    FSelStartOffset = selStart;
+    FSelEndOffset = selEnd;
+    // Known line starts inside long paragraphs belong to the old byte positions.
+    FLineStarts.Clear();
+  }
+}
+
+void TTextViewer::SaveSelectionToFile(const std::string& FileName) {
+  if (FSelMode == slNone) throw EUserError("no text selected");
+  if (FSelMode != slColumn) {
+    // A stream selection goes from the store to the file without a copy in memory.
+    const Longint length = std::max<Longint>(GetSelLength(), 0);
+    TBusyScope busy(*this, length + 1);
+    TReplacingFile file(FileName);
+    if (FTextStore && length > 0) FTextStore->CopyToStream(file, FSelStartOffset, length);
+    file.Commit();
+    return;
+  }
+  const Longint size = GetSelLength() + 1;
+  TGlobalBlock block(size);
+  TBusyScope busy(*this, size);
+  const Longint written = CopyColumnBlockTo(block);
+  TReplacingFile file(FileName);
+  {
+    TGlobalBlockLock lock(block);
+    file.WriteBuffer(lock.Data(), written);
+  }
+  file.Commit();
+}
