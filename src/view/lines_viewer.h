@@ -201,6 +201,26 @@ class TLinesViewer : public TFlickerFreeControl {
   // Printer line height, margins in printer pixels and lines per page from the printer and the font.
   void UpdatePrinterMetrics();
   int GetLinesPerPage() const { return FLinesPerPage; }
+  // Printer pixels: the margins (left, top, right, bottom), the title's top edge, the page number's
+  // bottom edge from the page bottom, one printed line.
+  TRect GetPrintRect() const { return FPrintRect; }
+  int GetPrintHeaderY() const { return FPrintHeaderY; }
+  int GetPrintFooterY() const { return FPrintFooterY; }
+  int GetPrintLineHeight() const { return FPrintLineHeight; }
+
+  // ---- Printing
+  // Prints on Printer() (EUserError "Unable to access Printer - Please check your printer setup" when
+  // there is none): Range 0 the whole text, 1 the selection (nothing at all without one), 2 pages
+  // FromPage .. ToPage (limited to the existing pages). JobName names the print job; Title is centred
+  // at the top of every page and, with PageNumbers, "Page N" at the bottom, N counting this job's
+  // pages from 1. WrapToPrinter re-wraps the text to the printer's width for the job. Pages follow the
+  // printer: LinesPerPage lines, and a form feed line ends a page (consecutive ones each give a blank
+  // page). Runs in busy mode: OnProgressEvent and OnPagePrint report page N of the job's total before
+  // each page, and a cancel ends the job before the next page, keeping the pages printed (a job
+  // cancelled before its first page is discarded). The screen's wrap mode, zoom and caret come back
+  // afterwards, also when an exception passes; the pages printed before it are kept.
+  void Print(const std::string& Title, const std::string& JobName, bool PageNumbers, bool WrapToPrinter,
+             int Range, Longint FromPage, Longint ToPage);
 
   // ---- Read-only views of the caret and layout fields
   Longint GetTopLine() const { return FTopLine; }
@@ -282,7 +302,11 @@ class TLinesViewer : public TFlickerFreeControl {
   virtual TKeyHandler GetKeyHandler(int Index);
   // Draws Count display lines from FirstLine, the first with its top at window Y.
   virtual void PaintLines(int Y, Longint FirstLine, Longint Count);
+  // Draws display line Line on the printer at (X, Y): with Range 1 only its part in the selection.
+  // BreakNext tells whether the next line is a hard page break line.
   virtual void PrintLine(int X, int Y, Longint Line, int Range, bool& BreakNext);
+  // Whether display line Line is a hard page break line (a form feed line); false here.
+  virtual bool IsHardBreakLine(Longint Line);
   // Back to the empty view: caret, selection, scrolling, pages, zoom; State keeps stKeptByReset.
   virtual void ResetView();
   virtual Longint GetCaretOffset();

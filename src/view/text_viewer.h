@@ -225,6 +225,18 @@ class TTextViewer : public TLinesViewer {
   // and selection then stay.
   bool SearchText(const std::string& Text, Word Options) override;
 
+  // ---- Printing (text_viewer_print.cpp)
+  // Opens the document, optionally switches to opPrinter, draws and breaks lines with printer metrics
+  // (a screen or character wrap keeps about as many characters per line) and lays the whole text out
+  // for the printer, so that page numbers and the selection follow the printer's lines.
+  void BeginPrinting(bool WrapToPrinter) override;
+  // The screen's wrap mode, layout and caret come back, then the document ends.
+  void EndPrinting() override;
+  // The line's characters (with Range 1 those of the selection, a column selection taken as a stream)
+  // at (X, Y) on the printer, tabs at the printer's stops; BreakNext: the next line is a form feed line.
+  void PrintLine(int X, int Y, Longint Line, int Range, bool& BreakNext) override;
+  bool IsHardBreakLine(Longint Line) override;
+
  protected:
   void WMGetText(TMessage& Message) override;
   void WMGetTextLength(TMessage& Message) override;
@@ -282,6 +294,10 @@ class TTextViewer : public TLinesViewer {
   bool FRenumberPending = false;
   int FLayoutLock = 0;
   Longint FWrapWidth = 0;
+  // Printing: the screen's wrap mode and caret offset, kept from BeginPrinting to EndPrinting.
+  TWrapModes FSavedWrapMode = opWrapScreenWidth;
+  Longint FSavedCaretOffset = 0;
+  bool FPrintLayoutActive = false;
 
  private:
   // The store's next-line operation; without a store or font information an empty last line.

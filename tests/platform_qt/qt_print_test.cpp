@@ -1,5 +1,5 @@
 // The Qt printer writing PDF files: real text on every page, the file named after the text, complete
-// files only.
+// files only; and a text printed by the viewer through it.
 #include "platform/qt/qt_printer.h"
 
 #include <QDir>
@@ -12,7 +12,11 @@
 #include <vector>
 
 #include "platform/exceptions.h"
+#include "platform/memory_stream.h"
+#include "platform/qt/qt_control_host.h"
 #include "qt_test_application.h"
+#include "textstore/text_stream.h"
+#include "view/text_viewer.h"
 
 namespace {
 
@@ -141,6 +145,53 @@ TEST_F(QtPrinterTest, AFileThatCannotBeCreatedIsReportedByName) {
   const std::string fallback = TQtPrinter::PdfFileNameFor(PathIn("blocker/mail.txt"));
   EXPECT_EQ(QFileInfo(QString::fromStdString(fallback)).fileName(), "mail.pdf");
   EXPECT_EQ(fallback.find(PathIn("blocker")), std::string::npos) << fallback;
+}
+
+TEST_F(QtPrinterTest, AViewerPrintsItsTextWithTitlesAndPageNumbersIntoThePdf) {
+  SetPrinter(&printer);
+  TTextViewer viewer;
+  auto host = std::make_unique<TQtControlHost>(viewer);
+  host->resize(600, 400);
+  const int perPage = viewer.GetLinesPerPage();
+  ASSERT_GT(perPage, 20) << "the printer's font and margins give the lines of a page";
+  ASSERT_LT(perPage, 66);
+
+  // Two full pages and a bit, then a form feed and one more page.
+  std::string text;
+  const int lines = 2 * perPage + 5;
+  for (int i = 0; i < lines; ++i) text += "line " + std::to_string(i) + "\n";
+  text += "\fafter the form feed\n";
+  auto memory = std::make_unique<TMemoryStream>();
+  memory->WriteBuffer(text.data(), static_cast<Longint>(text.size()));
+  auto store = std::make_unique<TTextStream>();
+  store->AttachStream(std::move(memory));
+  viewer.SetWrapMode(opNone);
+  viewer.SetTextStore(std::move(store));
+  printer.SetTextFileName(PathIn("report.txt"));
+  viewer.Print("report.txt", "Korvel - report.txt", true, false, 0, 0, 0);
+  host.reset();
+  SetPrinter(nullptr);
+
+  ASSERT_EQ(printer.GetLastOutputFile(), PathIn("report.pdf"));
+  const std::vector<std::string> pages = PdfPages(QString::fromStdString(PathIn("report.pdf")));
+  ASSERT_EQ(pages.size(), 4u);
+  const auto has = [](const std::string& Page, const std::string& Text) {
+    return Page.find(Text) != std::string::npos;
+  };
+  for (size_t i = 0; i < pages.size(); ++i) {
+    SCOPED_TRACE(i + 1);
+    EXPECT_TRUE(has(pages[i], "report.txt")) << pages[i];
+    // The page number is the page's last text.
+    const std::string number = "Page " + std::to_string(i + 1);
+    const std::string::size_type at = pages[i].rfind(number);
+    ASSERT_NE(at, std::string::npos) << pages[i];
+    EXPECT_EQ(pages[i].find_first_not_of(" \n", at + number.size()), std::string::npos) << pages[i];
+  }
+  const std::string last = "line " + std::to_string(perPage - 1) + "\n";
+  EXPECT_TRUE(has(pages[0], "line 0\n") && has(pages[0], last) && !has(pages[0], "line " + std::to_string(perPage) + "\n"));
+  EXPECT_TRUE(has(pages[1], "line " + std::to_string(perPage) + "\n"));
+  EXPECT_TRUE(has(pages[2], "line " + std::to_string(lines - 1) + "\n"));
+  EXPECT_TRUE(has(pages[3], "after the form feed"));
 }
 
 }  // namespace
