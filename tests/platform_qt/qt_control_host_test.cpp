@@ -1,6 +1,7 @@
 // The Qt window host: key and mouse input as messages, painting, the caret, scroll bars, timers.
 #include "platform/qt/qt_control_host.h"
 
+#include <QCursor>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -317,3 +318,18 @@ TEST(QtKeyMap, TranslatesKeysAsTheClassicWindowSystem) {
 }
 
 }  // namespace
+
+TEST_F(QtControlHostTest, ClientPointsMapToTheScreenAndBack) {
+  host->move(40, 30);
+  QTest::qWait(10);
+  const TPoint screen = host->ClientToScreen(TPoint{12, 7});
+  const QPoint expected = host->mapToGlobal(QPoint(12, 7));
+  EXPECT_EQ(screen.X, expected.x());
+  EXPECT_EQ(screen.Y, expected.y());
+  QCursor::setPos(screen.X, screen.Y);
+  const TPoint back = host->GetCursorPos();
+  if (QCursor::pos() == expected) {  // the offscreen platform may not move a pointer
+    EXPECT_EQ(back.X, 12);
+    EXPECT_EQ(back.Y, 7);
+  }
+}

@@ -525,6 +525,11 @@ TPoint TQtControlHost::GetCursorPos() const {
   return TPoint{p.x(), p.y()};
 }
 
+TPoint TQtControlHost::ClientToScreen(TPoint Point) const {
+  const QPoint p = mapToGlobal(QPoint(Point.X, Point.Y));
+  return TPoint{p.x(), p.y()};
+}
+
 void TQtControlHost::SetFocus() { setFocus(Qt::OtherFocusReason); }
 
 bool TQtControlHost::IsKeyDown(Word VirtualKey) const {

@@ -58,6 +58,7 @@ class TQtControlHost : public QWidget, public TControlHost {
   void ReleaseCapture() override { FCaptured = false; }
   bool HasCapture() const override { return FCaptured; }
   TPoint GetCursorPos() const override;
+  TPoint ClientToScreen(TPoint Point) const override;
   void SetCursorShape(TCursor Cursor) override;
   void SetTimer(unsigned Id, unsigned Milliseconds) override;
   void KillTimer(unsigned Id) override;
