@@ -35,8 +35,9 @@ bool TTestCanvas::GetTextMetrics(TTextMetric& Metrics) {
   Metrics.InternalLeading = h / 8;
   Metrics.ExternalLeading = 0;
   Metrics.AveCharWidth = static_cast<int>(std::lround(BaseAverageWidth * h / 16.0));
-  Metrics.MaxCharWidth = 0;
-  for (int c = 0; c < 256; ++c) Metrics.MaxCharWidth = std::max(Metrics.MaxCharWidth, WidthOf(c));
+  // Scaling keeps the order of widths, so the widest base width gives the widest character.
+  const auto widest = std::max_element(BaseWidths.begin(), BaseWidths.end()) - BaseWidths.begin();
+  Metrics.MaxCharWidth = WidthOf(static_cast<unsigned char>(widest));
   return true;
 }
 
