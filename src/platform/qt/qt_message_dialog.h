@@ -1,0 +1,27 @@
+#pragma once
+// Message boxes on Qt: a QMessageBox of the kind's icon with the buttons asked for, modal over the
+// active window. Installs itself as the message-dialog backend while it lives (after the QApplication).
+#include "platform/message_dialog.h"
+
+class QWidget;
+
+class TQtMessageDialogBackend : public TMessageDialogBackend {
+ public:
+  TQtMessageDialogBackend();
+  ~TQtMessageDialogBackend() override;
+  TQtMessageDialogBackend(const TQtMessageDialogBackend&) = delete;
+  TQtMessageDialogBackend& operator=(const TQtMessageDialogBackend&) = delete;
+
+  // The box's title (the program's name).
+  void SetTitle(const std::string& Title) { FTitle = Title; }
+
+  TModalResult Show(const std::string& Msg, TMsgDlgType Type, TMsgDlgButtons Buttons) override;
+
+ private:
+  std::string FTitle = "Korvel";
+  TMessageDialogBackend* FPrevious;
+};
+
+// Message bytes as Unicode: UTF-8 when they are valid UTF-8 (file names), else Windows-1252 (text).
+class QString;
+QString MessageToQString(const std::string& Msg);

@@ -1,0 +1,344 @@
+#include "platform/safe_save.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <vector>
+
+#include "platform/exceptions.h"
+#include "platform/file_stream.h"
+
+namespace {
+
+// Closes a descriptor on every way out.
+class TDescriptor {
+ public:
+  explicit TDescriptor(int Fd) : FFd(Fd) {}
+  ~TDescriptor() {
+    if (FFd >= 0) ::close(FFd);
+  }
+  TDescriptor(const TDescriptor&) = delete;
+  TDescriptor& operator=(const TDescriptor&) = delete;
+  int Get() const { return FFd; }
+  // Closes now; the result is close's error (0 when fine).
+  int Close() {
+    const int fd = FFd;
+    FFd = -1;
+    return fd >= 0 && ::close(fd) != 0 ? errno : 0;
+  }
+
+ private:
+  int FFd;
+};
+
+int ErrorOf(int Result) { return Result == 0 ? 0 : errno; }
+
+char AsciiUpper(char Ch) { return Ch >= 'a' && Ch <= 'z' ? static_cast<char>(Ch - 'a' + 'A') : Ch; }
+
+// Where the extension of Path's last component starts (npos: it has none).
+std::string::size_type ExtensionStart(const std::string& Path) {
+  const std::string::size_type slash = Path.rfind('/');
+  const std::string::size_type base = slash == std::string::npos ? 0 : slash + 1;
+  const std::string::size_type dot = Path.rfind('.');
+  if (dot == std::string::npos || dot <= base) return std::string::npos;
+  return dot;
+}
+
+mode_t ProcessUmask() {
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return mask;
+}
+
+int WriteAll(int Fd, const char* Data, ssize_t Count) {
+  while (Count > 0) {
+    const ssize_t n = ::write(Fd, Data, static_cast<size_t>(Count));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    Data += n;
+    Count -= n;
+  }
+  return 0;
+}
+
+int CopyContent(int From, int To) {
+  std::vector<char> buffer(1 << 20);
+  for (;;) {
+    const ssize_t n = ::read(From, buffer.data(), buffer.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return 0;
+    if (const int error = WriteAll(To, buffer.data(), n); error != 0) return error;
+  }
+}
+
+// Errors of link() that mean the file system offers no hard links here, so a copy must do.
+bool LinkUnsupported(int Error) {
+  return Error == EPERM || Error == EXDEV || Error == EMLINK || Error == ENOTSUP || Error == EOPNOTSUPP ||
+         Error == ENOSYS;
+}
+
+// Writes a file through pwrite and starts the device writing every finished stretch, so that the
+// data is mostly on its way when the save flushes the file.
+class TWritebackStream : public TStream {
+ public:
+  static constexpr Longint Stretch = 8 << 20;
+
+  explicit TWritebackStream(const std::string& Path) : FPath(Path) {
+    FFd = ::open(Path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    if (FFd < 0) throw EFCreateError(FileErrorMessage("create", Path, errno));
+  }
+  ~TWritebackStream() override { ::close(FFd); }
+
+  Longint Read(void*, Longint) override { throw EReadError(FileErrorMessage("read", FPath, EBADF)); }
+
+  Longint Write(const void* Buffer, Longint Count) override {
+    const char* data = static_cast<const char*>(Buffer);
+    Longint done = 0;
+    while (done < Count) {
+      const ssize_t n = ::pwrite(FFd, data + done, static_cast<size_t>(Count - done), FPosition + done);
+      if (n < 0 && errno == EINTR) continue;
+      // A write that stores nothing more means the device is full.
+      if (n <= 0) throw EWriteError(FileErrorMessage("write", FPath, n < 0 ? errno : ENOSPC));
+      done += n;
+    }
+    FPosition += done;
+    if (FPosition > FSize) FSize = FPosition;
+    StartWriteback();
+    return done;
+  }
+
+  Longint GetSize() const override { return FSize; }
+
+  void SetSize(Longint NewSize) override {
+    if (::ftruncate(FFd, NewSize) != 0) throw EWriteError(FileErrorMessage("write", FPath, errno));
+    FSize = NewSize;
+    if (FPosition > NewSize) FPosition = NewSize;
+    if (FWrittenBack > NewSize) FWrittenBack = NewSize;
+  }
+
+ private:
+  void StartWriteback() {
+#ifdef SYNC_FILE_RANGE_WRITE
+    while (FSize - FWrittenBack >= Stretch) {
+      // Only a hint: a file system without it flushes everything at the end.
+      (void)::sync_file_range(FFd, FWrittenBack, Stretch, SYNC_FILE_RANGE_WRITE);
+      FWrittenBack += Stretch;
+    }
+#endif
+  }
+
+  std::string FPath;
+  int FFd = -1;
+  Longint FSize = 0;
+  Longint FWrittenBack = 0;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// The real file system
+
+std::unique_ptr<TStream> TSafeSaveFileSystem::OpenForWriting(const std::string& Path) {
+  return std::make_unique<TWritebackStream>(Path);
+}
+
+int TSafeSaveFileSystem::Stat(const std::string& Path, TFileInfo& Info) {
+  struct stat st {};
+  if (::stat(Path.c_str(), &st) != 0) return errno;
+  Info.Regular = S_ISREG(st.st_mode);
+  Info.Mode = st.st_mode & 07777;
+  Info.Owner = st.st_uid;
+  Info.Group = st.st_gid;
+  Info.Device = st.st_dev;
+  Info.Inode = st.st_ino;
+  return 0;
+}
+
+int TSafeSaveFileSystem::ReadLink(const std::string& Path, std::string& Target) {
+  std::vector<char> buffer(256);
+  for (;;) {
+    const ssize_t n = ::readlink(Path.c_str(), buffer.data(), buffer.size());
+    if (n < 0) return errno;
+    if (static_cast<size_t>(n) < buffer.size()) {
+      Target.assign(buffer.data(), static_cast<size_t>(n));
+      return 0;
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+int TSafeSaveFileSystem::CreateExclusive(const std::string& Path) {
+  TDescriptor fd(::open(Path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (fd.Get() < 0) return errno;
+  return fd.Close();
+}
+
+int TSafeSaveFileSystem::Unlink(const std::string& Path) { return ErrorOf(::unlink(Path.c_str())); }
+
+int TSafeSaveFileSystem::Link(const std::string& From, const std::string& To) {
+  return ErrorOf(::link(From.c_str(), To.c_str()));
+}
+
+int TSafeSaveFileSystem::CopyFile(const std::string& From, const std::string& To) {
+  TDescriptor source(::open(From.c_str(), O_RDONLY | O_CLOEXEC));
+  if (source.Get() < 0) return errno;
+  struct stat st {};
+  if (::fstat(source.Get(), &st) != 0) return errno;
+  // Owner-only until the copy is complete and has its final bits.
+  TDescriptor dest(::open(To.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (dest.Get() < 0) return errno;
+  int error = CopyContent(source.Get(), dest.Get());
+  if (error == 0) error = ErrorOf(::fchmod(dest.Get(), st.st_mode & 07777));
+  if (error == 0) error = ErrorOf(::fsync(dest.Get()));
+  if (const int closed = dest.Close(); error == 0) error = closed;
+  if (error != 0) ::unlink(To.c_str());
+  return error;
+}
+
+int TSafeSaveFileSystem::Rename(const std::string& From, const std::string& To) {
+  return ErrorOf(::rename(From.c_str(), To.c_str()));
+}
+
+int TSafeSaveFileSystem::CopyOwnerAndMode(const std::string& Path, const TFileInfo& Like) {
+  // Only a privileged user may give a file away; anyone may keep the group they belong to.
+  if (::chown(Path.c_str(), Like.Owner, Like.Group) != 0) (void)::chown(Path.c_str(), static_cast<uid_t>(-1), Like.Group);
+  return SetMode(Path, Like.Mode);
+}
+
+int TSafeSaveFileSystem::SetMode(const std::string& Path, mode_t Mode) {
+  return ErrorOf(::chmod(Path.c_str(), Mode & 07777));
+}
+
+int TSafeSaveFileSystem::SyncFile(const std::string& Path) {
+  TDescriptor fd(::open(Path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (fd.Get() < 0) return errno;
+  if (::fsync(fd.Get()) != 0) return errno;
+  return fd.Close();
+}
+
+int TSafeSaveFileSystem::SyncDirectory(const std::string& Directory) {
+  TDescriptor fd(::open(Directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.Get() < 0) return errno;
+  // Some file systems cannot flush a directory; their names are as durable as they get.
+  if (::fsync(fd.Get()) != 0 && errno != EINVAL && errno != ENOTSUP) return errno;
+  return 0;
+}
+
+TSafeSaveFileSystem& PosixFileSystem() {
+  static TSafeSaveFileSystem fileSystem;
+  return fileSystem;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Names
+
+std::string DirectoryOf(const std::string& Path) {
+  const std::string::size_type slash = Path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return Path.substr(0, slash);
+}
+
+std::string ReplaceFileExt(const std::string& Path, const std::string& Ext) {
+  const std::string::size_type dot = ExtensionStart(Path);
+  return (dot == std::string::npos ? Path : Path.substr(0, dot)) + Ext;
+}
+
+bool FileExtIs(const std::string& Path, const std::string& Ext) {
+  const std::string::size_type dot = ExtensionStart(Path);
+  if (dot == std::string::npos || Path.size() - dot != Ext.size()) return false;
+  for (std::string::size_type i = 0; i < Ext.size(); ++i) {
+    if (AsciiUpper(Path[dot + i]) != AsciiUpper(Ext[i])) return false;
+  }
+  return true;
+}
+
+int ResolveSymbolicLinks(TSafeSaveFileSystem& FileSystem, const std::string& Path, std::string& Resolved) {
+  Resolved = Path;
+  for (int hop = 0; hop < 40; ++hop) {
+    std::string target;
+    const int error = FileSystem.ReadLink(Resolved, target);
+    if (error == EINVAL || error == ENOENT) return 0;
+    if (error != 0) return error;
+    if (target.empty()) return ENOENT;
+    Resolved = target.front() == '/' ? target : DirectoryOf(Resolved) + "/" + target;
+  }
+  return ELOOP;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The steps
+
+int TSafeSave::Retried(int (TSafeSaveFileSystem::*Step)(const std::string&, const std::string&),
+                       const std::string& From, const std::string& To) {
+  int error = 0;
+  for (int attempt = 0; attempt < Tries; ++attempt) {
+    error = (FFileSystem.*Step)(From, To);
+    if (error == 0 || error == ENOENT || error == EEXIST || LinkUnsupported(error)) break;
+  }
+  return error;
+}
+
+int TSafeSave::PrepareTemporary(const std::string& Temporary) {
+  int error = FFileSystem.CreateExclusive(Temporary);
+  if (error != EEXIST) return error;
+  // A leftover of an earlier save, or a link planted there: it goes, and is never written through.
+  if (error = FFileSystem.Unlink(Temporary); error != 0) return error;
+  return FFileSystem.CreateExclusive(Temporary);
+}
+
+int TSafeSave::CreateTemporaryBeside(const std::string& Target, std::string& Temporary) {
+  static unsigned counter = 0;
+  int error = EEXIST;
+  for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".~kv%05x%03x", static_cast<unsigned>(::getpid()) & 0xFFFFF,
+                  ++counter & 0xFFF);
+    Temporary = Target + suffix;
+    error = FFileSystem.CreateExclusive(Temporary);
+  }
+  if (error != 0) Temporary.clear();
+  return error;
+}
+
+int TSafeSave::CompleteTemporary(const std::string& Temporary, const std::string& Target) {
+  TSafeSaveFileSystem::TFileInfo target;
+  int error = FFileSystem.Stat(Target, target);
+  if (error == 0) {
+    error = FFileSystem.CopyOwnerAndMode(Temporary, target);
+  } else if (error == ENOENT) {
+    error = FFileSystem.SetMode(Temporary, 0666 & ~ProcessUmask());
+  }
+  if (error != 0) return error;
+  return FFileSystem.SyncFile(Temporary);
+}
+
+int TSafeSave::MakeBackup(const std::string& Target, const std::string& Backup) {
+  if (const int error = FFileSystem.Unlink(Backup); error != 0 && error != ENOENT) return error;
+  int error = Retried(&TSafeSaveFileSystem::Link, Target, Backup);
+  if (LinkUnsupported(error)) error = FFileSystem.CopyFile(Target, Backup);
+  if (error == ENOENT) {
+    TSafeSaveFileSystem::TFileInfo info;
+    if (FFileSystem.Stat(Target, info) == ENOENT) return 0;
+  }
+  return error;
+}
+
+int TSafeSave::Replace(const std::string& Temporary, const std::string& Target) {
+  if (const int error = Retried(&TSafeSaveFileSystem::Rename, Temporary, Target); error != 0) return error;
+  // The rename is done; a directory that cannot be flushed does not undo it.
+  (void)FFileSystem.SyncDirectory(DirectoryOf(Target));
+  return 0;
+}
+
+void TSafeSave::Discard(const std::string& Path) noexcept {
+  if (!Path.empty()) (void)FFileSystem.Unlink(Path);
+}

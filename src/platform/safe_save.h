@@ -1,0 +1,107 @@
+#pragma once
+// The file-system steps of a safe save. The new content is written completely under a temporary name
+// beside the file and flushed to disk; the previous content is kept as a backup (a hard link where the
+// file system allows, else a flushed copy); then the new file takes the name by one atomic rename and
+// the directory is flushed. At every moment the name holds either the complete old or the complete new
+// content, also when the program is killed or the machine stops in between.
+//
+// Every step goes through a TSafeSaveFileSystem, whose operations answer 0 or an errno value, so that
+// a test can make any step fail. The steps themselves raise nothing; the caller turns a failed step
+// into the message its user sees.
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/stream.h"
+
+class TSafeSaveFileSystem {
+ public:
+  struct TFileInfo {
+    bool Regular = false;
+    mode_t Mode = 0;  // permission bits with the set-id and sticky bits (07777)
+    uid_t Owner = 0;
+    gid_t Group = 0;
+    dev_t Device = 0;
+    ino_t Inode = 0;
+  };
+
+  virtual ~TSafeSaveFileSystem() = default;
+  // Identity and mode of Path (symbolic links followed); ENOENT when nothing is there.
+  virtual int Stat(const std::string& Path, TFileInfo& Info);
+  // The text of the symbolic link Path; EINVAL when Path is no link, ENOENT when nothing is there.
+  virtual int ReadLink(const std::string& Path, std::string& Target);
+  // Creates Path as a new empty file readable and writable by the owner only, never through a link;
+  // EEXIST when something is there.
+  virtual int CreateExclusive(const std::string& Path);
+  virtual int Unlink(const std::string& Path);
+  // A second name To for the file From (To must not exist).
+  virtual int Link(const std::string& From, const std::string& To);
+  // Copies the content of From into a new file To with From's permission bits, flushed to disk; a
+  // partial To is removed.
+  virtual int CopyFile(const std::string& From, const std::string& To);
+  // Replaces To by From atomically.
+  virtual int Rename(const std::string& From, const std::string& To);
+  // Owner and group of Like where allowed (a failure there is no error), then its permission bits.
+  virtual int CopyOwnerAndMode(const std::string& Path, const TFileInfo& Like);
+  // Permission bits Mode (07777) for Path.
+  virtual int SetMode(const std::string& Path, mode_t Mode);
+  // Flushes the data of the file Path to the storage device.
+  virtual int SyncFile(const std::string& Path);
+  // A stream that writes the existing file Path from its start (never through a link). Written data is
+  // handed to the device as it goes, so that the flush at the end has little left to wait for. Raises
+  // EFCreateError when Path cannot be opened and EWriteError when a write fails (the disk is full),
+  // both naming Path and the reason.
+  virtual std::unique_ptr<TStream> OpenForWriting(const std::string& Path);
+  // Flushes the directory (its names) to the storage device.
+  virtual int SyncDirectory(const std::string& Directory);
+};
+
+// The real file system.
+TSafeSaveFileSystem& PosixFileSystem();
+
+// ---- Names
+// The directory part of Path: "." for a bare name, "/" for a name in the root.
+std::string DirectoryOf(const std::string& Path);
+// Path with its extension replaced by Ext (which starts with '.'). The extension is everything from the
+// last '.' of the last path component; a leading dot marks a hidden file and starts no extension
+// (".profile" becomes ".profile.BAK"); without an extension Ext is appended.
+std::string ReplaceFileExt(const std::string& Path, const std::string& Ext);
+// Whether Path's extension (as above) is Ext, compared without regard to ASCII letter case.
+bool FileExtIs(const std::string& Path, const std::string& Ext);
+// The file Path stands for, following symbolic links (at most 40, else ELOOP), also a dangling link,
+// whose target a save then creates. A relative link text counts from the link's directory. Path
+// itself when it is no link or does not exist.
+int ResolveSymbolicLinks(TSafeSaveFileSystem& FileSystem, const std::string& Path, std::string& Resolved);
+
+// ---- The steps, in the order a save takes them
+class TSafeSave {
+ public:
+  // A rename or link is tried this many times in a row before the step fails.
+  static constexpr int Tries = 11;
+
+  explicit TSafeSave(TSafeSaveFileSystem& FileSystem = PosixFileSystem()) : FFileSystem(FileSystem) {}
+  TSafeSaveFileSystem& FileSystem() const { return FFileSystem; }
+
+  // A fresh empty file under the fixed name Temporary: a stale file or a link standing there is removed
+  // first (a link is never written through). EISDIR and other errors leave the place as it was.
+  int PrepareTemporary(const std::string& Temporary);
+  // A fresh empty file under a new name beside Target (Target + ".~kv" + digits).
+  int CreateTemporaryBeside(const std::string& Target, std::string& Temporary);
+  // After the content is written: Target's owner and permission bits onto Temporary (for a new Target
+  // the bits a new file gets under the process's umask), then Temporary is flushed to disk.
+  int CompleteTemporary(const std::string& Temporary, const std::string& Target);
+  // Backup receives Target's content; an old Backup is removed first. A Target that does not exist
+  // (deleted while it was edited) leaves nothing to keep and is no error.
+  int MakeBackup(const std::string& Target, const std::string& Backup);
+  // Temporary takes Target's name in one rename; then the directory is flushed.
+  int Replace(const std::string& Temporary, const std::string& Target);
+  // Removes Path; errors are ignored.
+  void Discard(const std::string& Path) noexcept;
+
+ private:
+  int Retried(int (TSafeSaveFileSystem::*Step)(const std::string&, const std::string&),
+              const std::string& From, const std::string& To);
+
+  TSafeSaveFileSystem& FFileSystem;
+};

@@ -1,0 +1,144 @@
+// The file-system steps of a safe save: names, links, the temporary file, backup and replacement.
+#include "platform/safe_save.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "support/failing_file_system.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+TEST(SafeSaveNames, ExtensionsAreReplacedInTheLastComponentOnly) {
+  struct {
+    const char* path;
+    const char* replaced;
+  } const cases[] = {
+      {"notes.txt", "notes.BAK"},           {"dir/notes.txt", "dir/notes.BAK"},
+      {"archive.tar.gz", "archive.tar.BAK"}, {"README", "README.BAK"},
+      {"conf.d/README", "conf.d/README.BAK"}, {".profile", ".profile.BAK"},
+      {"home/.notes.txt", "home/.notes.BAK"}, {"/x/y.", "/x/y.BAK"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReplaceFileExt(c.path, ".BAK"), c.replaced) << c.path;
+}
+
+TEST(SafeSaveNames, ExtensionComparisonIgnoresCaseButNotHiddenNames) {
+  EXPECT_TRUE(FileExtIs("a/old.bak", ".BAK"));
+  EXPECT_TRUE(FileExtIs("old.Bak", ".BAK"));
+  EXPECT_FALSE(FileExtIs("a/.bak", ".BAK"));
+  EXPECT_FALSE(FileExtIs("a.bak/file", ".BAK"));
+  EXPECT_FALSE(FileExtIs("file.bakx", ".BAK"));
+  EXPECT_EQ(DirectoryOf("file"), ".");
+  EXPECT_EQ(DirectoryOf("/file"), "/");
+  EXPECT_EQ(DirectoryOf("a/b/file"), "a/b");
+}
+
+class SafeSaveTest : public ::testing::Test {
+ protected:
+  TTempDir temp;
+  TFailingFileSystem fileSystem;
+  TSafeSave save{fileSystem};
+};
+
+TEST_F(SafeSaveTest, LinksAreFollowedToTheFileTheyNameEvenWhenItIsMissing) {
+  const std::string real = temp.Path("real.txt");
+  TTempDir::Put(real, "x");
+  ASSERT_EQ(::symlink("real.txt", temp.Path("relative").c_str()), 0);
+  ASSERT_EQ(::symlink(temp.Path("relative").c_str(), temp.Path("absolute").c_str()), 0);
+  ASSERT_EQ(::symlink("missing.txt", temp.Path("dangling").c_str()), 0);
+  ASSERT_EQ(::symlink("loop", temp.Path("loop").c_str()), 0);
+
+  std::string resolved;
+  EXPECT_EQ(ResolveSymbolicLinks(fileSystem, temp.Path("absolute"), resolved), 0);
+  EXPECT_EQ(resolved, temp.Dir() + "/real.txt");
+  EXPECT_EQ(ResolveSymbolicLinks(fileSystem, temp.Path("dangling"), resolved), 0);
+  EXPECT_EQ(resolved, temp.Dir() + "/missing.txt");
+  EXPECT_EQ(ResolveSymbolicLinks(fileSystem, real, resolved), 0);
+  EXPECT_EQ(resolved, real);
+  EXPECT_EQ(ResolveSymbolicLinks(fileSystem, temp.Path("loop"), resolved), ELOOP);
+}
+
+TEST_F(SafeSaveTest, AWholeSaveKeepsTheOldFileAsBackupAndTheModeOnTheNewOne) {
+  const std::string target = temp.Path("notes.txt");
+  const std::string temporary = temp.Path("notes.$$$");
+  const std::string backup = temp.Path("notes.BAK");
+  const std::string elsewhere = temp.Path("elsewhere");
+  TTempDir::Put(target, "old");
+  TTempDir::Put(backup, "older");
+  TTempDir::Put(elsewhere, "keep");
+  ::chmod(target.c_str(), 0640);
+  const ino_t oldInode = TTempDir::Inode(target);
+  // A link planted under the temporary name is removed, never written through.
+  ASSERT_EQ(::symlink(elsewhere.c_str(), temporary.c_str()), 0);
+
+  ASSERT_EQ(save.PrepareTemporary(temporary), 0);
+  TTempDir::Put(temporary, "new");
+  ASSERT_EQ(save.CompleteTemporary(temporary, target), 0);
+  EXPECT_EQ(TTempDir::Mode(temporary), 0640u);
+  EXPECT_EQ(fileSystem.Calls[TFailingFileSystem::fsSyncFile], 1);
+  ASSERT_EQ(save.MakeBackup(target, backup), 0);
+  ASSERT_EQ(save.Replace(temporary, target), 0);
+
+  EXPECT_EQ(TTempDir::Content(target), "new");
+  EXPECT_EQ(TTempDir::Mode(target), 0640u);
+  EXPECT_EQ(TTempDir::Content(backup), "old");
+  EXPECT_EQ(TTempDir::Inode(backup), oldInode) << "the backup is the old file itself, linked";
+  EXPECT_EQ(TTempDir::Content(elsewhere), "keep");
+  EXPECT_FALSE(TTempDir::Exists(temporary));
+  EXPECT_EQ(fileSystem.Calls[TFailingFileSystem::fsSyncDirectory], 1);
+}
+
+TEST_F(SafeSaveTest, WithoutHardLinksTheBackupIsACopy) {
+  const std::string target = temp.Path("notes.txt");
+  TTempDir::Put(target, "old content");
+  ::chmod(target.c_str(), 0604);
+  fileSystem.Fail(TFailingFileSystem::fsLink, EPERM);
+  ASSERT_EQ(save.MakeBackup(target, temp.Path("notes.BAK")), 0);
+  EXPECT_EQ(fileSystem.Calls[TFailingFileSystem::fsLink], 1) << "an unsupported link is not retried";
+  EXPECT_EQ(TTempDir::Content(temp.Path("notes.BAK")), "old content");
+  EXPECT_EQ(TTempDir::Mode(temp.Path("notes.BAK")), 0604u);
+  EXPECT_NE(TTempDir::Inode(temp.Path("notes.BAK")), TTempDir::Inode(target));
+}
+
+TEST_F(SafeSaveTest, AFileDeletedWhileEditedLeavesNothingToBackUp) {
+  EXPECT_EQ(save.MakeBackup(temp.Path("gone.txt"), temp.Path("gone.BAK")), 0);
+  EXPECT_TRUE(temp.Names().empty());
+}
+
+TEST_F(SafeSaveTest, RenamesAreTriedElevenTimes) {
+  const std::string target = temp.Path("t.txt");
+  const std::string temporary = temp.Path("t.$$$");
+  TTempDir::Put(target, "old");
+  TTempDir::Put(temporary, "new");
+  fileSystem.Fail(TFailingFileSystem::fsRename, EBUSY, TSafeSave::Tries);
+  EXPECT_EQ(save.Replace(temporary, target), EBUSY);
+  EXPECT_EQ(fileSystem.Calls[TFailingFileSystem::fsRename], TSafeSave::Tries);
+  EXPECT_EQ(TTempDir::Content(target), "old");
+
+  fileSystem.Fail(TFailingFileSystem::fsRename, EBUSY, TSafeSave::Tries - 1);
+  EXPECT_EQ(save.Replace(temporary, target), 0);
+  EXPECT_EQ(TTempDir::Content(target), "new");
+}
+
+TEST_F(SafeSaveTest, ANewFileGetsTheModeTheUmaskAllows) {
+  std::string temporary;
+  ASSERT_EQ(save.CreateTemporaryBeside(temp.Path("new.txt"), temporary), 0);
+  EXPECT_EQ(DirectoryOf(temporary), temp.Dir());
+  EXPECT_EQ(TTempDir::Mode(temporary), 0600u) << "private while it is written";
+  const mode_t mask = ::umask(027);
+  const int result = save.CompleteTemporary(temporary, temp.Path("new.txt"));
+  ::umask(mask);
+  ASSERT_EQ(result, 0);
+  EXPECT_EQ(TTempDir::Mode(temporary), 0640u);
+}
+
+TEST_F(SafeSaveTest, ADirectoryInTheTemporaryPlaceIsRefused) {
+  temp.MakeDir("t.$$$");
+  EXPECT_NE(save.PrepareTemporary(temp.Path("t.$$$")), 0);
+  EXPECT_TRUE(std::filesystem::is_directory(temp.Path("t.$$$")));
+}
+
+}  // namespace

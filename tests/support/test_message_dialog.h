@@ -1,0 +1,29 @@
+#pragma once
+// Message boxes answered from a script: each box takes the next scripted answer (with none left, its
+// first button) and is recorded with its text, kind and buttons. Installed while the object lives.
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/message_dialog.h"
+
+class TTestMessageDialog : public TMessageDialogBackend {
+ public:
+  TTestMessageDialog();
+  ~TTestMessageDialog() override;
+  TTestMessageDialog(const TTestMessageDialog&) = delete;
+  TTestMessageDialog& operator=(const TTestMessageDialog&) = delete;
+
+  struct TShown {
+    std::string Msg;
+    TMsgDlgType Type;
+    TMsgDlgButtons Buttons;
+  };
+  std::deque<TModalResult> Answers;
+  std::vector<TShown> Shown;
+
+  TModalResult Show(const std::string& Msg, TMsgDlgType Type, TMsgDlgButtons Buttons) override;
+
+ private:
+  TMessageDialogBackend* FPrevious;
+};
