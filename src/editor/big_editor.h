@@ -24,6 +24,8 @@
 #include "textstore/edit_stream.h"
 #include "view/text_viewer.h"
 
+class TClipboard;
+
 class TBigEditor : public TTextViewer {
  public:
   // Fired by Replace All with the number of replacements made.
@@ -128,8 +130,12 @@ class TBigEditor : public TTextViewer {
   // caret line.
   void ResyncCaretLine();
 
-  // Registers the edit stream's events (undo glue, modified flag, undo-list changes).
+  // Registers the edit stream's events (undo glue, modified flag, undo-list changes); the new store's
+  // text is kept.
   void SetTextStore(std::unique_ptr<TLinesBuffer> Store) override;
+  // Empties the text (the store's Clear: no file, no undo steps, not modified; bookmarks go unless the
+  // store keeps them), then resets the view. Clear() runs it between OnBeforeClear and OnAfterClear.
+  void ResetView() override;
   // The cursor shape follows a selection that moved under a still mouse.
   void SetSelection(TTextPos StartPos, TTextPos EndPos, TSelModes Mode) override;
   TKeyHandler GetKeyHandler(int Index) override;
@@ -164,28 +170,49 @@ class TBigEditor : public TTextViewer {
   bool FLinkUndo = false;
 
  private:
+  // ---- Store glue (big_editor.cpp)
   void InstallStoreHandlers(TEditStream& Store);
-  void SaveUndoState(Longint& CaretPos, Longint& SelStart, Longint& SelEnd, TSelModes& SelMode,
-                     bool& Linked);
+  void RemoveStoreHandlers(TEditStream& Store);
+  void SaveUndoState(Longint& CaretPos, Longint& SelStart, Longint& SelEnd, TSelModes& SelMode, bool& Linked);
   void UndoneStep(Longint CaretPos, Longint SelStart, Longint SelEnd, TSelModes SelMode);
   void BeforeUndoStep(Longint Pos);
   void AfterUndoStep();
   void StoreModifiedChanged();
   void UndoListChanged();
-  void ApplyUndo(bool RedoStep);
-  // The layout after an edit at Pos on the caret line: TextChangedAt and a repaint from the caret row
-  // down when the line now breaks differently (or a page break is involved), else the caret row only.
-  void RepaintAfterLineEdit(Longint LineStart, Longint OldNext, bool PageBreakInvolved);
-  void InvalidateCaretRow();
-  void InvalidateFromCaretRow();
-  // The caret's text position, and the point (caret column, caret line).
-  TTextPos CaretPos() const { return TTextPos{FCaretCol, FCaretLine}; }
+  void UndoOrRedo(bool RedoStep);
+  // False, after the store's write protection ran (handler or EWriteProtectError), when the text is
+  // read-only; False without a store.
+  bool CanChangeText();
+
+  // ---- After an edit on the line under the line cursor (its start lies before the change)
+  // Lays the cursor line out again from its start; when the soft-wrapped line before it now takes in
+  // the start of this one, the cursor steps back to that line first.
+  void RelayoutCursorLine();
+  // The caret line and the top line's anchor take the cursor line, the only line known to be right
+  // after a change; the caret is placed by offset afterwards.
+  void SyncAnchorsToCursor();
+  // Where the layout must restart after a change on the cursor line: the line before when this one
+  // continues a soft-wrapped paragraph (the change may have moved the break), else its start.
+  Longint ChangedLineStart() const;
+  // Window rows: the line's row only, or from the line's row to the bottom.
+  void InvalidateLine(Longint Line);
+  void InvalidateFromLine(Longint Line);
+
+  Longint SpaceWidth();
+  // Bytes actually inserted (the store cuts under MaxTextSize, skips under write protection).
+  Longint InsertBytes(const char* Bytes, Longint Pos, Longint Count);
+  // Inserts Count spaces at Pos on the cursor line without the caret checks of InsertSpaces.
+  Longint InsertBlankRun(Longint Pos, Longint Count);
   // The state bit stClipboardText from the clipboard.
   void RefreshClipboardState();
-  Longint SpaceWidth();
-  void InsertColumnPiece(const std::string& Piece, Longint& Pos, Longint X);
+  void JoinClipboardChain();
+  void LeaveClipboardChain();
+  // The caret's text position from the caret line's known start, without moving the line cursor.
+  Longint CaretTextPos() const;
 
   TEditStream* FEditStore = nullptr;  // the attached store, owned by the viewer
-  // The clipboard change subscription (0: none).
+  bool FAttachingStore = false;       // SetTextStore runs: its view reset keeps the new text
+  // The clipboard whose change notifications keep stClipboardText, and the handler's id there.
+  TClipboard* FClipboard = nullptr;
   int FClipboardListener = 0;
 };

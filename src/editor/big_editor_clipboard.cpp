@@ -1,0 +1,170 @@
+// TBigEditor: cut and paste, plain text and column blocks.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "editor/big_editor.h"
+#include "platform/clipboard.h"
+
+namespace {
+
+// FLinkUndo for a scope: every change joins one undo step, which is closed at the end (also when an
+// exception passes), so a failing paste still undoes in one step.
+class TLinkedUndo {
+ public:
+  TLinkedUndo(bool& Link, TEditStream& Store) : FLink(Link), FStore(Store) { FLink = true; }
+  ~TLinkedUndo() {
+    FLink = false;
+    FStore.EndUndoGroup();
+  }
+  TLinkedUndo(const TLinkedUndo&) = delete;
+  TLinkedUndo& operator=(const TLinkedUndo&) = delete;
+
+ private:
+  bool& FLink;
+  TEditStream& FStore;
+};
+
+// The bytes of Block before its first NUL (all of them when it has none).
+Longint TextLengthOf(TGlobalBlock& Block) {
+  TGlobalBlockLock lock(Block);
+  if (lock.Data() == nullptr) return 0;
+  const void* nul = std::memchr(lock.Data(), 0, static_cast<std::size_t>(Block.Size()));
+  return nul != nullptr ? static_cast<const char*>(nul) - lock.Data() : Block.Size();
+}
+
+}  // namespace
+
+void TBigEditor::CutToClipboard() {
+  if ((FState & stSelection) == 0) {
+    Beep();
+    return;
+  }
+  if (!CanChangeText()) return;
+  CopyToClipboard();
+  DeleteSelection();
+}
+
+void TBigEditor::PasteFromClipboard() {
+  if (!CanChangeText()) return;
+  TClipboard& clip = FClipboard != nullptr ? *FClipboard : Clipboard();
+  TEditStream& store = *FEditStore;
+  Longint pos = 0;
+  Longint end = 0;
+  Longint changedFrom = 0;
+  Longint wanted = 0;
+  TSelModes mode = slNone;
+  {
+    TClipboardOpening opening(clip);
+    const bool column = FColumnFormat != 0 && clip.HasFormat(FColumnFormat);
+    if (!column && !clip.HasFormat(CF_TEXT)) {
+      Beep();
+      return;
+    }
+    TGlobalBlock block = clip.GetAsHandle(column ? FColumnFormat : CF_TEXT);
+    wanted = TextLengthOf(block);
+    if (wanted == 0) {
+      Beep();
+      return;
+    }
+    pos = PrepareInsert();
+    end = pos;
+    SeekLine(FCaretLine, false);
+    changedFrom = std::min(pos, ChangedLineStart());
+    if (column) {
+      TLinkedUndo linked(FLinkUndo, store);
+      end = PasteColumnText(block, pos);
+    } else {
+      const Longint count = store.InsertFromHandle(block, pos);
+      ResyncCaretLine();
+      end = pos + count;
+      mode = slStream;
+    }
+  }
+  if (end == pos) {
+    // Nothing went in: no room left under MaxTextSize.
+    Beep();
+    return;
+  }
+  // The caret line is the first line changed: the layout restarts there, then the anchors move on to
+  // the line cursor, which a column paste has left on the last line it changed.
+  TextChangedAt(changedFrom);
+  SyncAnchorsToCursor();
+  if (SelectAfterPaste && mode != slNone) {
+    const TTextPos start = OffsetToTextPos(pos);
+    const TTextPos finish = OffsetToTextPos(end);
+    SetSelection(start, finish, mode);
+    FAnchor = start;
+  }
+  MoveCaretToOffset(end, false);
+  InvalidateAll();
+  // A paste cut short by MaxTextSize says so the only way a control can.
+  if (mode == slStream && end - pos < wanted) Beep();
+}
+
+Longint TBigEditor::PasteColumnText(TGlobalBlock& Block, Longint Pos) {
+  if (!CanChangeText()) return Pos;
+  TEditStream& store = *FEditStore;
+  // The block is split into display lines the way this text would break them.
+  TEditStream rows;
+  rows.SetMaxUndoLevels(0);
+  rows.SetCanvas(store.GetCanvas());
+  rows.SetMode(store.GetMode());
+  rows.MaxWidth = store.MaxWidth;
+  rows.TabCount = store.TabCount;
+  for (int i = 0; i < std::clamp(store.TabCount, 0, TLinesBuffer::MaxTabStops); ++i) {
+    rows.SetTabStop(i, store.GetTabStop(i));
+  }
+  rows.InsertFromHandle(Block, 0);
+  if (rows.Size() == 0 || !rows.UpdateFontInfo(TLinesBuffer::fiAll)) return Pos;
+
+  SeekOffset(Pos);
+  const Longint x = store.TextWidth(FCurStart, Pos);
+  const Longint space = SpaceWidth();
+  Longint result = Pos;
+  Longint rowStart = 0;
+  for (;;) {
+    Longint rowNext = rowStart;
+    Longint rowWidth = 0;
+    Longint rowCount = 0;
+    const bool rowEnded = rows.NextLine(rowNext, rowWidth, rowCount);
+    // The empty line after the block's final line break is no row of the block.
+    const bool moreRows = rowEnded && rowNext < rows.Size();
+
+    Longint q = FCurStart + FCurLength;
+    if (FCurWidth >= x) {
+      q = FCurStart;
+      Longint width = 0;
+      store.AdvanceToWidth(q, x, width);
+    } else {
+      q += InsertBlankRun(q, (x - FCurWidth) / space);
+    }
+    std::string piece(static_cast<std::size_t>(rowCount), '\0');
+    rows.ReadText(piece.data(), rowStart, rowCount);
+    result = q + InsertBytes(piece.data(), q, rowCount);
+    RelayoutCursorLine();
+    if (!moreRows) break;
+    if (AtLastLine()) {
+      // The next row needs a line to go to.
+      const Longint size = store.Size();
+      const Longint added = InsertBytes("\r\n", size, 2);
+      if (added < 2) {
+        // No room for it under MaxTextSize: the rest of the block stays out, and so does half a break.
+        if (added > 0) store.DeleteText(size, added);
+        break;
+      }
+      RelayoutCursorLine();
+    }
+    if (!LineCursorNext()) break;
+    while (store.IsPageBreak(FCurStart) && LineCursorNext()) {
+    }
+    rowStart = rowNext;
+  }
+  return result;
+}
+
+Longint TBigEditor::InsertBlankRun(Longint Pos, Longint Count) {
+  if (Count <= 0) return 0;
+  const std::string blanks(static_cast<std::size_t>(Count), ' ');
+  return InsertBytes(blanks.data(), Pos, Count);
+}

@@ -1,0 +1,99 @@
+// TBigEditor: typing, new lines, where inserted text goes, and the insert/overwrite toggle.
+#include <algorithm>
+
+#include "editor/big_editor.h"
+
+void TBigEditor::ToggleInsert() { SetInsertOn(!GetInsertOn()); }
+
+Longint TBigEditor::PrepareInsert() {
+  if ((FState & stSelection) != 0) {
+    const Longint start = FSelStartOffset;
+    DeleteSelection();
+    return start;
+  }
+  const TTextPos point{FCaretCol, FCaretLine};
+  CollapseSelection(point);
+  SeekLine(FCaretLine, false);
+  if (FCaretX <= FLineWidth) return FCurStart + std::clamp<Longint>(point.Col, 0, FCurLength);
+  // The caret stands in the space after the line's end: the text reaches it through spaces.
+  Longint pos = FCurStart + FCurLength;
+  const Longint missing = (FCaretX - FLineWidth) / SpaceWidth();
+  if (missing > 0) {
+    InsertSpaces(pos, missing);
+    SetCaretColumn(FLineLength);
+  }
+  return pos;
+}
+
+void TBigEditor::InsertSpaces(Longint& Pos, Longint Count) {
+  if (FEditStore == nullptr || Count <= 0) return;
+  const Longint before = FEditStore->Size();
+  FEditStore->InsertBlanks(Pos, Count);
+  ResyncCaretLine();
+  // Under MaxTextSize fewer may have gone in; the position stays on what is there.
+  Pos += FEditStore->Size() - before;
+}
+
+void TBigEditor::TypeChar(char Ch) {
+  if (!CanChangeText()) return;
+  const Longint pos = PrepareInsert();
+  SeekLine(FCaretLine, false);
+  const Longint oldNext = FCurNext;
+  const Longint line = FCurLine;
+  TEditStream& store = *FEditStore;
+  const bool overwrite = !GetInsertOn() && pos < store.Size() && !store.IsLineBreak(pos);
+  const bool replacesPageBreak = overwrite && store.IsPageBreak(pos);
+  Longint added = 0;
+  if (overwrite) {
+    store.OverwriteChar(pos, Ch);
+  } else {
+    added = InsertBytes(&Ch, pos, 1);
+    if (added == 0) {
+      // No room left under MaxTextSize.
+      Beep();
+      return;
+    }
+  }
+  ResyncCaretLine();
+  const bool pageBreak = replacesPageBreak || store.IsPageBreak(pos) || store.IsPageBreak(pos + 1);
+  const bool rewrapped = FCurLine != line || FCurNext != oldNext + added;
+  TextChangedAt(ChangedLineStart());
+  if (rewrapped || pageBreak) {
+    InvalidateFromLine(FCurLine);
+  } else {
+    InvalidateLine(FCurLine);
+  }
+  MoveCaretToOffset(pos + 1, false);
+}
+
+void TBigEditor::NewLine() {
+  if (!CanChangeText()) return;
+  // Half a line break (a lone CR) is no line break: without room for both bytes nothing goes in.
+  if (FEditStore->MaxTextSize > 0 && FEditStore->Size() + 2 > FEditStore->MaxTextSize) {
+    Beep();
+    return;
+  }
+  const Longint pos = PrepareInsert();
+  SeekLine(FCaretLine, false);
+  const Longint added = InsertBytes("\r\n", pos, 2);
+  ResyncCaretLine();
+  TextChangedAt(ChangedLineStart());
+  InvalidateFromLine(FCurLine);
+  MoveCaretToOffset(pos + added, true);
+}
+
+bool TBigEditor::SelectWordAtCaret() {
+  TLinesBuffer* store = TextStore();
+  if (store == nullptr) return false;
+  const TTextPos point{FCaretCol, FCaretLine};
+  const Longint pos = PosToOffset(point);
+  if (pos >= store->Size() || !IsWordChar(static_cast<Byte>(*store->GetCharPtr(pos)))) return false;
+  TTextPos start;
+  TTextPos end;
+  WordStart(start, point);
+  WordEnd(end, point);
+  SetSelection(start, end, slStream);
+  FAnchor = start;
+  InvalidateRows(start.Line - FTopLine, end.Line - FTopLine);
+  return true;
+}
