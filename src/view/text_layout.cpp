@@ -135,6 +135,9 @@ bool TTextViewer::LayoutAnchorsAt(Longint Next, bool IsLast, Longint Width, Long
     FCaretLine = FLayoutLine;
     FPageOfCaret = FLayoutPages;
     FCaretLinePage = FLayoutPages;
+    // The line numbers the status shows count the hard breaks the layout has listed by now.
+    FHardBreaksBefore = FPageList.Count();
+    FSectionStartLine = FPageList.Empty() ? 0 : FPageList.Last() + 1;
   }
   if (within(FTopLineStart)) {
     // The window shows the same text; only its numbers were estimates.

@@ -157,12 +157,8 @@ void TTextViewer::NextWordStart(TTextPos& Result, TTextPos Pos) {
 
 void TTextViewer::UpdateMouseCursor(int X, int Row) {
   (void)Row;
-  const int width = ClientWidth();
-  const bool screenWrap = FWrapMode == opWrapScreenWidth;
-  const bool onMarginLine = DragMargin && (X == FLeftMargin - FLeftPixel || (screenWrap && X == width - FRightMargin));
-  const bool inMarginBand = (screenWrap && X > width - FRightMargin) || X < std::max<Longint>(0, FLeftMargin - FLeftPixel);
-  SetCursorState(csMarginLine, onMarginLine);
-  SetCursorState(csMarginBand, inMarginBand);
+  // Only the right margin of screen-width wrapping can be dragged.
+  UpdateMarginCursor(X, FWrapMode == opWrapScreenWidth);
 }
 
 void TTextViewer::SelectParagraphAtCaret() {

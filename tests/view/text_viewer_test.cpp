@@ -313,6 +313,37 @@ TEST_F(TextViewerTest, TabStopsMoveTheTextAndCountsAreLimited) {
   EXPECT_EQ(viewer.GetTabCount(), 16);
 }
 
+TEST_F(TextViewerTest, ATripleClickSelectsTheLineOrTheParagraphAndAFourthClickTheParagraph) {
+  host.SetClientSize(160, 400);  // 19 characters a row
+  w.Show("intro\nalpha beta gamma delta epsilon zeta\nlast\n");
+  ASSERT_EQ(w.Row(2), "delta epsilon zeta");
+  const auto click = [&](bool Double) {
+    host.MouseDown(mbLeft, 20, 16 * 2 + 4, {}, Double);  // in "delta", the paragraph's second row
+    host.MouseUp(mbLeft, 20, 16 * 2 + 4);
+  };
+  struct TCase {
+    bool Paragraph;
+    int Clicks;
+    TTextPos Start;
+    TTextPos End;
+  };
+  for (const TCase c : {TCase{false, 3, {0, 2}, {18, 2}}, TCase{true, 3, {0, 1}, {0, 3}},
+                        TCase{false, 4, {0, 1}, {0, 3}}}) {
+    SCOPED_TRACE(c.Clicks * 10 + c.Paragraph);
+    viewer.TripleClickParagraph = c.Paragraph;
+    viewer.CancelSelection();
+    click(false);
+    click(true);  // the double click selects "delta"
+    ASSERT_EQ(viewer.GetSelMode(), slWord);
+    click(false);
+    if (c.Clicks == 4) click(true);
+    EXPECT_EQ(viewer.GetSelStart(), c.Start);
+    EXPECT_EQ(viewer.GetSelEnd(), c.End);
+    EXPECT_EQ(viewer.GetSelMode(), slStream);
+    host.FireTimer(2);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Window text, the store, idle
 
