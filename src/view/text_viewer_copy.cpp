@@ -4,10 +4,6 @@
 #include <algorithm>
 #include <cstring>
 #include <vector>
-#include <condition_variable>
-#include <exception>
-#include <mutex>
-#include <thread>
 
 #include "platform/clipboard.h"
 #include "platform/replacing_file.h"
@@ -35,48 +31,32 @@ class TBusyScope {
   TLinesViewer& FViewer;
 };
 
-// Collects output in a buffer, so that a save of many short lines makes few system calls. A full
-// buffer is written by a helper thread while the next one fills: the file system's copy of the bytes
-// overlaps the layout of the following lines. Only the helper touches the stream until Finish, and a
-// write error reaches the caller at the next hand-over or at Finish. Lines are read from the store one
-// by one: the line just laid out lies in the store's current window.
+// Collects output in a buffer, so that a save of many short lines makes few system calls. Lines are
+// read from the store one by one: the line just laid out lies in the store's current window.
 class TBufferedOutput {
  public:
-  TBufferedOutput(TStream& Dest, TTextBuffer& Store) : FDest(Dest), FStore(Store) {
-    FFilling.resize(kCapacity);
-  }
-  ~TBufferedOutput() {
-    if (!FWriter.joinable()) return;
-    {
-      std::lock_guard<std::mutex> lock(FMutex);
-      FStop = true;
-    }
-    FChanged.notify_all();
-    FWriter.join();
-  }
-  TBufferedOutput(const TBufferedOutput&) = delete;
-  TBufferedOutput& operator=(const TBufferedOutput&) = delete;
+  TBufferedOutput(TStream& Dest, TTextBuffer& Store) : FDest(Dest), FStore(Store), FBuffer(kCapacity) {}
 
   // Bytes written so far: the file position of the next byte.
-  Longint Position() const { return FHandedOver + static_cast<Longint>(FFill); }
+  Longint Position() const { return FWritten + static_cast<Longint>(FFill); }
 
   void PutByte(char Ch) {
-    if (FFill == FFilling.size()) HandOver();
-    FFilling[FFill++] = Ch;
+    if (FFill == FBuffer.size()) Flush();
+    FBuffer[FFill++] = Ch;
   }
 
   void PutLineBreak() {
-    if (FFilling.size() - FFill < 2) HandOver();
-    FFilling[FFill++] = '\r';
-    FFilling[FFill++] = '\n';
+    if (FBuffer.size() - FFill < 2) Flush();
+    FBuffer[FFill++] = '\r';
+    FBuffer[FFill++] = '\n';
   }
 
   // Count bytes of the store from Pos.
   void CopyText(Longint Pos, Longint Count) {
     while (Count > 0) {
-      if (FFill == FFilling.size()) HandOver();
-      const Longint room = static_cast<Longint>(FFilling.size() - FFill);
-      const Longint n = FStore.ReadText(FFilling.data() + FFill, Pos, std::min(Count, room));
+      if (FFill == FBuffer.size()) Flush();
+      const Longint room = static_cast<Longint>(FBuffer.size() - FFill);
+      const Longint n = FStore.ReadText(FBuffer.data() + FFill, Pos, std::min(Count, room));
       if (n <= 0) throw EReadError("Stream read error");
       FFill += static_cast<size_t>(n);
       Pos += n;
@@ -84,77 +64,21 @@ class TBufferedOutput {
     }
   }
 
-  // Everything is in the stream; a write error raises here.
-  void Finish() {
-    HandOver();
-    std::unique_lock<std::mutex> lock(FMutex);
-    FChanged.wait(lock, [this] { return !FPending; });
-    RaiseWriteError();
-  }
-
- private:
-  static constexpr size_t kCapacity = size_t{1} << 18;
-
-  void HandOver() {
+  void Flush() {
     if (FFill == 0) return;
-    if (!FWriter.joinable()) {
-      FWriting.resize(kCapacity);
-      FWriter = std::thread([this] { WriteLoop(); });
-    }
-    {
-      std::unique_lock<std::mutex> lock(FMutex);
-      FChanged.wait(lock, [this] { return !FPending; });
-      RaiseWriteError();
-      FWriting.swap(FFilling);
-      FWritingSize = FFill;
-      FPending = true;
-    }
-    FChanged.notify_all();
-    FHandedOver += static_cast<Longint>(FFill);
+    FDest.WriteBuffer(FBuffer.data(), static_cast<Longint>(FFill));
+    FWritten += static_cast<Longint>(FFill);
     FFill = 0;
   }
 
-  // Called with the lock held.
-  void RaiseWriteError() {
-    if (!FError) return;
-    std::exception_ptr error = FError;
-    FError = nullptr;
-    std::rethrow_exception(error);
-  }
-
-  void WriteLoop() {
-    std::unique_lock<std::mutex> lock(FMutex);
-    for (;;) {
-      FChanged.wait(lock, [this] { return FPending || FStop; });
-      if (!FPending) return;
-      lock.unlock();
-      std::exception_ptr error;
-      try {
-        FDest.WriteBuffer(FWriting.data(), static_cast<Longint>(FWritingSize));
-      } catch (...) {
-        error = std::current_exception();
-      }
-      lock.lock();
-      if (error && !FError) FError = error;
-      FPending = false;
-      FChanged.notify_all();
-    }
-  }
+ private:
+  static constexpr size_t kCapacity = size_t{1} << 20;
 
   TStream& FDest;
   TTextBuffer& FStore;
-  std::vector<char> FFilling;
+  std::vector<char> FBuffer;
   size_t FFill = 0;
-  Longint FHandedOver = 0;
-  // Shared with the writer thread, under FMutex.
-  std::thread FWriter;
-  std::mutex FMutex;
-  std::condition_variable FChanged;
-  std::vector<char> FWriting;
-  size_t FWritingSize = 0;
-  bool FPending = false;
-  bool FStop = false;
-  std::exception_ptr FError;
+  Longint FWritten = 0;
 };
 
 // A cached text offset of the viewer and where it goes in the saved file (moved at most once).
@@ -386,7 +310,7 @@ void TTextViewer::SaveWithLineBreaks(const std::string& FileName) {
     lines = (lines + 1) % 100;
   }
   if (cancelled) throw ESaveCancelled("Saving was cancelled: \"" + FileName + "\" was not written");
-  out.Finish();
+  out.Flush();
   file.Commit();
 
   if (FSaving) {
