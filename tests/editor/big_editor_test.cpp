@@ -360,6 +360,41 @@ TEST_F(BigEditorTest, DeletingAColumnBlockLeavesShortLinesAlone) {
 }
 
 // ---------------------------------------------------------------------------------------------------
+// Glue to the view and the store
+
+TEST_F(BigEditorTest, ResyncCaretLineRefusesALineCursorOffTheCaretLine) {
+  w.Load("one\r\ntwo\r\nthree");
+  w.CaretTo(6);
+  editor.SeekLine(2, false);
+  try {
+    editor.ResyncCaretLine();
+    FAIL() << "no error";
+  } catch (const EInternalError& e) {
+    EXPECT_STREQ(e.what(), "Synchronisation error in editing text");
+  }
+}
+
+TEST_F(BigEditorTest, ModifiedFollowsTheStoreBothWays) {
+  w.Load("abc");
+  EXPECT_FALSE(editor.GetModified());
+  w.Type("x");
+  EXPECT_TRUE(editor.GetModified());
+  EXPECT_TRUE(w.Store().Modified());
+  editor.SetModified(false);
+  EXPECT_FALSE(editor.GetModified());
+  EXPECT_FALSE(w.Store().Modified());
+}
+
+TEST_F(BigEditorTest, AMovedSelectionUpdatesTheCursorUnderAStillMouse) {
+  w.Load("abc\r\ndef");
+  editor.SetLeftMargin(16);
+  // The pointer rests over the left margin band; a selection made from the keyboard does not move it.
+  host.CursorPos = TPoint{4, 8};
+  editor.SetSel(TTextPos{0, 0}, TTextPos{2, 0}, slStream);
+  EXPECT_NE(editor.GetCursorState() & csMarginBand, 0);
+}
+
+// ---------------------------------------------------------------------------------------------------
 // Undo and redo
 
 TEST_F(BigEditorTest, UndoAndRedoRunInBusyModeAndRestoreTheCaret) {
