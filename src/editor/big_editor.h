@@ -11,11 +11,14 @@
 //
 // Positions are byte offsets from the start of the text; a line break is CR LF, a lone LF, or a form
 // feed (a page break, which stands on a display line of its own). A display line is a line as the view
-// shows it after wrapping. Commands that cannot act change nothing and beep (MB_ICONASTERISK).
+// shows it after wrapping. Commands that cannot act change nothing and beep (MB_ICONASTERISK). On a
+// read-only text every editing command, undo and redo included, is refused once through the store's
+// write protection (OnWriteProtect, else EWriteProtectError) and changes nothing.
 //
 // Clipboard content (what the viewer's copy writes and the paste reads): plain text is the bytes up to
 // the first NUL or the end of the block; the column format holds, for each display line of a column
-// block, that line's slice followed by CR LF, then one NUL.
+// block, that line's slice followed by CR LF, then one NUL. The editor follows the clipboard that is
+// installed (Clipboard()) when its window is created, until the window goes.
 #include <functional>
 #include <memory>
 #include <string>
@@ -89,11 +92,12 @@ class TBigEditor : public TTextViewer {
   void ToggleInsert();
 
   // ---- Clipboard
-  // With a selection: copies it (CopyToClipboard) and deletes it.
+  // With a selection: copies it (CopyToClipboard) and deletes it; without one it beeps.
   void CutToClipboard();
   // Pastes at the caret, replacing a selection: the column format as a column block (each piece at the
-  // same pixel offset on consecutive lines, short lines filled with spaces, new lines appended at the
-  // end of the text), else plain text up to its first NUL. A paste that inserts nothing beeps.
+  // same pixel offset on consecutive lines, short lines filled with spaces, a line appended at the end
+  // of the text for a row that has none to go to), else plain text up to its first NUL. Nothing to
+  // paste: a beep, and a selection stays. A paste cut short by MaxTextSize keeps what fitted and beeps.
   void PasteFromClipboard();
 
   // ---- Editing primitives (used by the text operations and the application)
@@ -109,15 +113,17 @@ class TBigEditor : public TTextViewer {
   // "Not in Column Selection Mode" outside column mode.
   Longint ReplaceColumnBlock(const std::string& Text, bool KeepUndoOpen);
   // Inserts the column text of Block (rows ended by CR LF, up to the first NUL) as a column block whose
-  // top-left is at Pos: each row at Pos's pixel offset on consecutive display lines. The result is the
-  // position after the last inserted piece (Pos when the block is empty).
+  // top-left is at Pos: each row at Pos's pixel offset on consecutive display lines (rows wider than the
+  // wrap width are wrapped into several, form feed lines are skipped). The result is the position after
+  // the last inserted piece (Pos when the block is empty). The caller links the undo records.
   Longint PasteColumnText(TGlobalBlock& Block, Longint Pos);
   // Where typed or pasted text goes: deletes a selection and answers its start, or answers the caret's
   // position, inserting the spaces that bring a caret beyond its line end onto the text.
   Longint PrepareInsert();
   // Inserts Count spaces at Pos on the caret line and advances Pos past them.
   void InsertSpaces(Longint& Pos, Longint Count);
-  // Undoes (redoes) one step in busy mode and restores the caret and selection the step recorded.
+  // Undoes (redoes) one step in busy mode and restores the caret and selection the step recorded; with
+  // no step to undo (redo) it beeps and nothing moves.
   void Undo();
   void Redo();
   // Selects (stream mode) the word under the caret; False, and nothing changes, when the caret is not
