@@ -1,0 +1,373 @@
+// TFileEditor: opening, the save question, the read-only question and the safe save sequence.
+#include "editor/file_editor.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "view/save_mode.h"
+#include "view/view_state.h"
+
+namespace {
+
+constexpr char kBackupExt[] = ".BAK";
+constexpr char kTemporaryExt[] = ".$$$";
+constexpr char kCannotBackUp[] = "Unable to rename current file to \".bak\" file";
+constexpr char kCannotReplace[] = "Unable to replace current file";
+
+std::string Replaced(std::string Text, const std::string& From, const std::string& To) {
+  if (From.empty()) return Text;
+  for (std::string::size_type at = Text.find(From); at != std::string::npos; at = Text.find(From, at + To.size())) {
+    Text.replace(at, From.size(), To);
+  }
+  return Text;
+}
+
+// "Unable to replace current file ("NAME": reason)".
+std::string SaveErrorMessage(const char* What, const std::string& Name, int Error) {
+  return std::string(What) + " (\"" + Name + "\": " + std::strerror(Error) + ")";
+}
+
+// The exception being handled again, with Temporary named as Name (the user never chose the temporary
+// name); its kind is kept.
+[[noreturn]] void RethrowNaming(const std::string& Temporary, const std::string& Name) {
+  try {
+    throw;
+  } catch (const ESaveCancelled& e) {
+    throw ESaveCancelled(Replaced(e.Message(), Temporary, Name));
+  } catch (const EFCreateError& e) {
+    throw EFCreateError(Replaced(e.Message(), Temporary, Name));
+  } catch (const EWriteError& e) {
+    throw EWriteError(Replaced(e.Message(), Temporary, Name));
+  }
+}
+
+// A text whose file was a new one gets the read-only attribute it was given.
+void ApplyDosAttributes(const std::string& Name, int Attributes) {
+  struct stat st {};
+  if (Attributes < 0 || (Attributes & faReadOnly) == 0 || ::stat(Name.c_str(), &st) != 0) return;
+  (void)::chmod(Name.c_str(), st.st_mode & 07555);
+}
+
+// Puts a value back when the scope ends, also when an exception passes.
+template <typename T>
+class TRestore {
+ public:
+  TRestore(T& Variable, T Value) : FVariable(Variable), FSaved(std::move(Variable)) { FVariable = std::move(Value); }
+  ~TRestore() { FVariable = std::move(FSaved); }
+  TRestore(const TRestore&) = delete;
+  TRestore& operator=(const TRestore&) = delete;
+
+ private:
+  T& FVariable;
+  T FSaved;
+};
+
+}  // namespace
+
+TFileEditor::TFileEditor() {
+  BackupFiles = true;
+  FileLocking = true;
+}
+
+TFileEditor::~TFileEditor() = default;
+
+// ---------------------------------------------------------------------------------------------------
+// Files and names
+
+TSafeSaveFileSystem& TFileEditor::SaveFileSystem() const {
+  return FSaveFileSystem != nullptr ? *FSaveFileSystem : PosixFileSystem();
+}
+
+std::unique_ptr<TFileStream> TFileEditor::OpenEditedFile(const std::string& Name) const {
+  return std::make_unique<TFileStream>(Name, fmOpenRead | (FileLocking ? fmShareExclusive : fmShareDenyNone));
+}
+
+TFileEditor::TFileIdentity TFileEditor::IdentityOf(const TFileStream& Stream) {
+  struct stat st {};
+  if (::fstat(Stream.Handle(), &st) != 0) return {};
+  return TFileIdentity{st.st_dev, st.st_ino, true};
+}
+
+TFileEditor::TFileIdentity TFileEditor::IdentityOf(const std::string& Name) {
+  struct stat st {};
+  if (::stat(Name.c_str(), &st) != 0) return {};
+  return TFileIdentity{st.st_dev, st.st_ino, true};
+}
+
+int TFileEditor::DosAttributesOf(const std::string& Name) {
+  struct stat st {};
+  if (::stat(Name.c_str(), &st) != 0) return -errno;
+  int attributes = 0;
+  // Without any write bit a file is marked read-only for everyone, root included.
+  if ((st.st_mode & 0222) == 0 || ::access(Name.c_str(), W_OK) != 0) attributes |= faReadOnly;
+  const std::string::size_type slash = Name.rfind('/');
+  const std::string::size_type base = slash == std::string::npos ? 0 : slash + 1;
+  if (base < Name.size() && Name[base] == '.') attributes |= faHidden;
+  return attributes;
+}
+
+bool TFileEditor::IsEditedFile(const std::string& Name) const {
+  if (!FFileName.empty() && Name == FFileName) return true;
+  return IdentityOf(Name) == FEditedFile;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Opening and clearing
+
+void TFileEditor::SetFileName(const std::string& Name) {
+  if (Name.empty()) {
+    if (QuerySaveModified()) Clear();
+    return;
+  }
+  // The file is opened before anything changes, so a name that cannot be opened costs nothing. The file
+  // being edited is only looked at: under its exclusive lock it opens again only once released.
+  const bool reopening = IsEditedFile(Name);
+  std::unique_ptr<TFileStream> stream;
+  if (reopening) {
+    TFileStream probe(Name, fmOpenRead | fmShareDenyNone);
+  } else {
+    stream = OpenEditedFile(Name);
+  }
+  if (!QuerySaveModified()) return;
+  LoadFromStream(nullptr);
+  if (FResetRefused) return;
+  if (stream == nullptr) stream = OpenEditedFile(Name);
+  const TFileIdentity identity = IdentityOf(*stream);
+  LoadFromStream(std::move(stream));
+  FFileName = Name;
+  FEditedFile = identity;
+  FileAttributes = DosAttributesOf(Name);
+  bool cancelled = false;
+  AskReadOnly(Name, cancelled);
+  if (cancelled) return;
+  if (OnNewFileName) OnNewFileName(*this);
+}
+
+void TFileEditor::AskReadOnly(const std::string& Name, bool& Cancelled) {
+  TEditStream* store = EditStore();
+  if (store == nullptr) return;
+  if (FileAttributes < 0 || (FileAttributes & faReadOnly) == 0 || FReopening) {
+    store->ReadOnly = FReadOnly;
+    return;
+  }
+  switch (MessageDlg(Name + " is read only. Prevent changes to edited text?", mtConfirmation, mbYesNoCancel)) {
+    case mrYes:
+      store->ReadOnly = true;
+      break;
+    case mrNo:
+      store->ReadOnly = false;
+      break;
+    default:
+      Cancelled = true;
+      break;
+  }
+}
+
+void TFileEditor::SetReadOnly(bool Value) {
+  FReadOnly = Value;
+  if (TEditStream* store = EditStore(); store != nullptr) store->ReadOnly = Value;
+}
+
+bool TFileEditor::QuerySaveModified() {
+  if (!GetModified() || !OnSaveModified) return true;
+  TModalResult request = mrNone;
+  OnSaveModified(*this, request);
+  switch (request) {
+    case mrYes:
+      Save();
+      return !GetModified();
+    case mrNo:
+      SetState(stModified, false);
+      return true;
+    case mrCancel:
+      return false;
+    default:
+      return true;
+  }
+}
+
+void TFileEditor::ResetView() {
+  if (!QuerySaveModified()) {
+    FResetRefused = true;
+    return;
+  }
+  FFileName.clear();
+  FileAttributes = 0;
+  FEditedFile = {};
+  if (TEditStream* store = EditStore(); store != nullptr) store->ReadOnly = FReadOnly;
+  if (OnNewFileName) OnNewFileName(*this);
+  TStreamEditor::ResetView();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Saving
+
+void TFileEditor::Save() { SaveToFile(FFileName); }
+
+void TFileEditor::SaveToFile(const std::string& Name) {
+  if (Name.empty()) {
+    if (OnSaveNewFile) OnSaveNewFile(*this);
+    return;
+  }
+  TEditStream* store = EditStore();
+  if (store == nullptr) return;
+  // Re-attaching the saved file keeps the bookmarks; afterwards, saved or not, they go with the text
+  // again.
+  TRestore<bool> keepBookmarks(store->KeepBookmarks, true);
+  if (IsEditedFile(Name)) {
+    if (store->ReadOnly) return;
+    SaveOverCurrentFile();
+  } else {
+    SaveUnderNewName(Name);
+  }
+  InvalidateAll();
+}
+
+TSaveMode TFileEditor::ChosenSaveMode() {
+  TSaveMode mode = SaveMode;
+  if (OnSaveModePrompt) OnSaveModePrompt(*this, mode);
+  return mode == smParagraph ? smParagraph : smLineBreaks;
+}
+
+void TFileEditor::SaveOverCurrentFile() {
+  TSafeSave save(SaveFileSystem());
+  std::string target;
+  if (const int error = ResolveSymbolicLinks(save.FileSystem(), FFileName, target); error != 0) {
+    throw EFCreateError(FileErrorMessage("save", FFileName, error));
+  }
+  // A ".BAK" file would be its own backup; it is replaced without one.
+  const bool ownBackup = !FileExtIs(target, kBackupExt);
+  const std::string backup = ReplaceFileExt(target, kBackupExt);
+  std::string temporary = ReplaceFileExt(target, kTemporaryExt);
+  if (temporary == target) temporary = target + kTemporaryExt;
+
+  const TSaveMode mode = ChosenSaveMode();
+  if (const int error = save.PrepareTemporary(temporary); error != 0) {
+    throw EFCreateError(FileErrorMessage("save", FFileName, error));
+  }
+  const TViewOffsets offsets = SaveViewOffsets();
+  try {
+    WriteTemporary(temporary, FFileName, mode);
+    if (const int error = save.CompleteTemporary(temporary, target); error != 0) {
+      save.Discard(temporary);
+      throw EWriteError(FileErrorMessage("save", FFileName, error));
+    }
+    // From here on the new text stays in the temporary file when a step fails.
+    if (BackupFiles && ownBackup) {
+      if (const int error = save.MakeBackup(target, backup); error != 0) {
+        throw ESaveError(SaveErrorMessage(kCannotBackUp, FFileName, error));
+      }
+    }
+    if (const int error = save.Replace(temporary, target); error != 0) {
+      throw ESaveError(SaveErrorMessage(kCannotReplace, FFileName, error));
+    }
+  } catch (...) {
+    RestoreViewOffsets(offsets);
+    throw;
+  }
+  if (!BackupFiles && ownBackup) save.Discard(backup);
+  Reattach(FFileName, offsets);
+}
+
+void TFileEditor::SaveUnderNewName(const std::string& Name) {
+  TSafeSave save(SaveFileSystem());
+  std::string target;
+  if (const int error = ResolveSymbolicLinks(save.FileSystem(), Name, target); error != 0) {
+    throw EFCreateError(FileErrorMessage("save", Name, error));
+  }
+  TSafeSaveFileSystem::TFileInfo info;
+  if (save.FileSystem().Stat(target, info) == 0) {
+    // The saved file is read back as the text: a device or a pipe would not give it back.
+    if (!info.Regular) throw EFCreateError("Cannot save file \"" + Name + "\": it is not a regular file");
+    // Replacing a file the user may not write would overrule its protection.
+    if (::access(target.c_str(), W_OK) != 0) throw EFCreateError(FileErrorMessage("save", Name, errno));
+  }
+  const TSaveMode mode = ChosenSaveMode();
+  std::string temporary;
+  if (const int error = save.CreateTemporaryBeside(target, temporary); error != 0) {
+    throw EFCreateError(FileErrorMessage("save", Name, error));
+  }
+  const TViewOffsets offsets = SaveViewOffsets();
+  try {
+    WriteTemporary(temporary, Name, mode);
+    int error = save.CompleteTemporary(temporary, target);
+    if (error == 0) error = save.Replace(temporary, target);
+    if (error != 0) {
+      save.Discard(temporary);
+      throw EFCreateError(FileErrorMessage("save", Name, error));
+    }
+  } catch (...) {
+    RestoreViewOffsets(offsets);
+    throw;
+  }
+  if (FFileName.empty()) ApplyDosAttributes(target, FileAttributes);
+  Reattach(Name, offsets);
+  FFileName = Name;
+  FileAttributes = DosAttributesOf(Name);
+  if (OnNewFileName) OnNewFileName(*this);
+}
+
+void TFileEditor::WriteTemporary(const std::string& Temporary, const std::string& Name, TSaveMode Mode) {
+  try {
+    TRestore<bool> saving(FSaving, true);
+    if (Mode == smParagraph) {
+      WriteAsHeld(Temporary);
+    } else {
+      // The mode is chosen already: the viewer's writer must not ask again.
+      TRestore<TSaveMode> mode(SaveMode, smLineBreaks);
+      TRestore<TSavePromptEvent> prompt(OnSaveModePrompt, nullptr);
+      TTextViewer::SaveToFile(Temporary);
+    }
+  } catch (...) {
+    TSafeSave(SaveFileSystem()).Discard(Temporary);
+    RethrowNaming(Temporary, Name);
+  }
+}
+
+void TFileEditor::WriteAsHeld(const std::string& Temporary) {
+  EnterBusyMode(GetTextSize());
+  try {
+    std::unique_ptr<TStream> stream = SaveFileSystem().OpenForWriting(Temporary);
+    WriteToStream(*stream);
+  } catch (...) {
+    ExitBusyMode();
+    throw;
+  }
+  ExitBusyMode();
+}
+
+void TFileEditor::Reattach(const std::string& Name, const TViewOffsets& Offsets) {
+  TEditStream* store = EditStore();
+  try {
+    TRestore<bool> reopening(FReopening, true);
+    std::unique_ptr<TFileStream> stream = OpenEditedFile(Name);
+    const TFileIdentity identity = IdentityOf(*stream);
+    store->AttachStream(std::move(stream));
+    FEditedFile = identity;
+  } catch (const Exception& e) {
+    // The store still holds the text as it was, and the view must describe that text.
+    RestoreViewOffsets(Offsets);
+    throw EFOpenError(e.Message() + " (the text was saved, but is still read from the previous file)");
+  }
+  SetModified(false);
+  SetState(stEmpty, GetTextSize() == 0);
+}
+
+TFileEditor::TViewOffsets TFileEditor::SaveViewOffsets() const {
+  return TViewOffsets{FCurPrev,        FCurStart,     FCurNext,       FLayoutPos,
+                      FCaretLineStart, FTopLineStart, FSelStartOffset, FSelEndOffset};
+}
+
+void TFileEditor::RestoreViewOffsets(const TViewOffsets& Offsets) {
+  FCurPrev = Offsets.CurPrev;
+  FCurStart = Offsets.CurStart;
+  FCurNext = Offsets.CurNext;
+  FLayoutPos = Offsets.LayoutPos;
+  FCaretLineStart = Offsets.CaretLineStart;
+  FTopLineStart = Offsets.TopLineStart;
+  FSelStartOffset = Offsets.SelStartOffset;
+  FSelEndOffset = Offsets.SelEndOffset;
+}

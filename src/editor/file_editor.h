@@ -1,0 +1,140 @@
+#pragma once
+// TFileEditor: the stream editor bound to one file. Setting FileName opens the file (with an advisory
+// exclusive lock when FileLocking is set) and keeps it open while it is edited, for the text store reads
+// its text from the file on demand. A modified text is offered for saving (OnSaveModified) before it is
+// replaced; a read-only file asks whether the text shall refuse changes.
+//
+// Saving never leaves the file's name without complete content. Saving over the current file writes the
+// text into "name.$$$" beside the file (the file a symbolic link points to), flushes it to disk, keeps
+// the previous content as "name.BAK" (a hard link where the file system allows) when BackupFiles is
+// set, and puts the new file in place by one atomic rename; it keeps the previous file's owner and
+// permission bits. The text store is then re-attached to the saved file. A file whose extension is
+// already ".BAK" is saved the same way without a backup of its own (its backup would be itself). Saving
+// under another name writes a temporary file beside that name and renames it into place the same way.
+//
+// A save that fails at any step leaves the previous file under its name (and in the backup when one was
+// made), raises an error that names the file, and leaves the editor as it was: the same text, caret,
+// selection, undo steps and Modified, so the text can be saved again, also under another name.
+//
+// Names: FileName is used as given (relative names count from the working directory); extensions are
+// replaced in the last path component only, and a leading dot marks a hidden file, not an extension.
+#include <sys/types.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "editor/stream_editor.h"
+#include "platform/exceptions.h"
+#include "platform/file_stream.h"
+#include "platform/message_dialog.h"
+#include "platform/safe_save.h"
+
+// The files could not be put in place during a save; the message names the file and the reason.
+KORVEL_DECLARE_EXCEPTION(ESaveError, Exception);
+
+// DOS attribute bits of FileAttributes.
+enum : int { faReadOnly = 0x01, faHidden = 0x02, faSysFile = 0x04, faArchive = 0x20 };
+
+class TFileEditor : public TStreamEditor {
+ public:
+  // The application's answer to "save the modified text?": mrYes saves, mrNo discards, mrCancel keeps
+  // the text; any other value goes on without saving. SaveRequest starts as mrNone.
+  using TSaveModifiedEvent = std::function<void(TFileEditor& Sender, TModalResult& SaveRequest)>;
+
+  // BackupFiles and FileLocking are on.
+  TFileEditor();
+  ~TFileEditor() override;
+
+  // ---- Properties
+  // DOS attributes of the file as read when it was opened: faReadOnly when it has no write permission
+  // for anyone or the user may not write it, faHidden for a name with a leading dot; a negative errno
+  // when they could not be read; 0 for a new text.
+  int FileAttributes = 0;
+  // Keep the previous version as ".BAK" when saving over the current file.
+  bool BackupFiles = true;
+  // Open the edited file for exclusive use (an advisory lock that other lockers respect).
+  bool FileLocking = true;
+
+  const std::string& GetFileName() const { return FFileName; }
+  // Opens Name (see the algorithm in the source): the file is opened before anything changes, so a name
+  // that cannot be opened (missing, a directory, not readable, locked) raises EFOpenError naming it and
+  // leaves the text as it is; then a modified text is offered for saving (Cancel: nothing happens), the
+  // text is replaced and a read-only file asks "NAME is read only. Prevent changes to edited text?"
+  // (Yes: the text refuses changes; No: it accepts them; Cancel: the file stays loaded and named but
+  // OnNewFileName is not fired). An empty Name clears the text (after the same offer). Setting the name
+  // of the file already open opens it again.
+  void SetFileName(const std::string& Name);
+  // The text store's ReadOnly; writing also remembers the value for the next text.
+  void SetReadOnly(bool Value);
+
+  // ---- Saving
+  // SaveToFile(FileName).
+  void Save();
+  // Name empty: OnSaveNewFile (the application asks for a name and calls again). Name of the file being
+  // edited (the same name, or another name of the same file): saved over it, with backup; nothing is
+  // written while the text is read-only (it stays modified). Any other name: saved under it; the
+  // editor then edits that file (OnNewFileName). Either way the store reads the saved file afterwards
+  // and the text is no longer modified. The save mode applies (OnSaveModePrompt is asked once).
+  void SaveToFile(const std::string& Name) override;
+  // Whether the caller may go on replacing the text: True when it is not modified, when no one handles
+  // OnSaveModified, or as the handler answered (Yes: saved, and True only when that worked; No: the
+  // modified mark goes; Cancel: False).
+  bool QuerySaveModified();
+
+  // The file system the saves use (tests make its steps fail); not owned, nullptr: the real one.
+  void SetSaveFileSystem(TSafeSaveFileSystem* FileSystem) { FSaveFileSystem = FileSystem; }
+
+  // ---- Events
+  TSaveModifiedEvent OnSaveModified;
+  // FileName changed (also to empty when the text is cleared).
+  TNotifyEvent OnNewFileName;
+  // A save was asked for a text without a name.
+  TNotifyEvent OnSaveNewFile;
+
+ protected:
+  // Offers a modified text for saving; when the offer is declined (Cancel) nothing happens. Otherwise
+  // the name and attributes go, OnNewFileName fires and the text and view are emptied.
+  void ResetView() override;
+
+  // True while a save re-attaches the store to the saved file.
+  bool FReopening = false;
+
+ private:
+  struct TFileIdentity {
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    bool Known = false;
+    bool operator==(const TFileIdentity& Other) const {
+      return Known && Other.Known && Device == Other.Device && Inode == Other.Inode;
+    }
+  };
+  // The cached offsets a save moves into the written file, restored when the save fails afterwards.
+  struct TViewOffsets {
+    Longint CurPrev, CurStart, CurNext, LayoutPos, CaretLineStart, TopLineStart, SelStartOffset, SelEndOffset;
+  };
+
+  TSafeSaveFileSystem& SaveFileSystem() const;
+  std::unique_ptr<TFileStream> OpenEditedFile(const std::string& Name) const;
+  static TFileIdentity IdentityOf(const TFileStream& Stream);
+  static TFileIdentity IdentityOf(const std::string& Name);
+  static int DosAttributesOf(const std::string& Name);
+  bool IsEditedFile(const std::string& Name) const;
+  void AskReadOnly(const std::string& Name, bool& Cancelled);
+
+  void SaveOverCurrentFile();
+  void SaveUnderNewName(const std::string& Name);
+  TSaveMode ChosenSaveMode();
+  // Writes the text into the prepared file Temporary in Mode; errors name Name instead of Temporary.
+  void WriteTemporary(const std::string& Temporary, const std::string& Name, TSaveMode Mode);
+  void WriteAsHeld(const std::string& Temporary);
+  // Re-attaches the store to the saved file Name (restoring Offsets when that fails).
+  void Reattach(const std::string& Name, const TViewOffsets& Offsets);
+  TViewOffsets SaveViewOffsets() const;
+  void RestoreViewOffsets(const TViewOffsets& Offsets);
+
+  std::string FFileName;
+  bool FReadOnly = false;
+  TFileIdentity FEditedFile;
+  TSafeSaveFileSystem* FSaveFileSystem = nullptr;
+};
