@@ -1,47 +1,12 @@
 #include "platform/replacing_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
 
-#include "platform/exceptions.h"
+#include "platform/file_stream.h"
 
 namespace {
-
-// The file a name stands for, through any chain of symbolic links; the name itself when it does not
-// exist (yet) or cannot be resolved.
-std::string ResolvedPath(const std::string& FileName) {
-  char resolved[PATH_MAX];
-  if (::realpath(FileName.c_str(), resolved) != nullptr) return resolved;
-  return FileName;
-}
-
-// A fresh name beside Path, created empty and exclusively so that no other file is overwritten.
-std::string CreateTemporaryBeside(const std::string& Path, int& Error) {
-  static unsigned counter = 0;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".~kv%05x%03x", static_cast<unsigned>(::getpid()) & 0xFFFFF,
-                  ++counter & 0xFFF);
-    const std::string name = Path + suffix;
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      ::close(fd);
-      return name;
-    }
-    if (errno != EEXIST) {
-      Error = errno;
-      return {};
-    }
-  }
-  Error = EEXIST;
-  return {};
-}
 
 std::string Replaced(std::string Text, const std::string& From, const std::string& To) {
   if (From.empty()) return Text;
@@ -53,43 +18,49 @@ std::string Replaced(std::string Text, const std::string& From, const std::strin
 
 }  // namespace
 
-TReplacingFile::TReplacingFile(const std::string& FileName) : FFileName(FileName) {
-  FTargetPath = ResolvedPath(FileName);
-  struct stat st {};
-  const bool exists = ::stat(FTargetPath.c_str(), &st) == 0;
-  if (exists && !S_ISREG(st.st_mode)) {
-    FDirect = true;
-    FWritingName = FTargetPath;
-    try {
-      FStream = std::make_unique<TFileStream>(FTargetPath, fmCreate);
-    } catch (const EStreamError& e) {
-      RaiseNamingTarget(e);
-    }
+TReplacingFile::TReplacingFile(const std::string& FileName, TSafeSaveFileSystem& FileSystem)
+    : FSave(FileSystem), FFileName(FileName) {
+  if (const int error = ResolveSymbolicLinks(FileSystem, FileName, FTargetPath); error != 0) {
+    throw EFCreateError(FileErrorMessage("create", FFileName, error));
+  }
+  TSafeSaveFileSystem::TFileInfo info;
+  const bool exists = FileSystem.Stat(FTargetPath, info) == 0;
+  if (exists && !info.Regular) {
+    OpenDirect();
     return;
   }
   // The rename would replace a file the user may not write; refuse it as creating it would.
   if (exists && ::access(FTargetPath.c_str(), W_OK) != 0) {
     throw EFCreateError(FileErrorMessage("create", FFileName, errno));
   }
-  int error = 0;
-  FWritingName = CreateTemporaryBeside(FTargetPath, error);
-  if (FWritingName.empty()) throw EFCreateError(FileErrorMessage("create", FFileName, error));
+  OpenTemporary();
+}
+
+void TReplacingFile::OpenDirect() {
+  FDirect = true;
+  FWritingName = FTargetPath;
   try {
-    FStream = std::make_unique<TFileStream>(FWritingName, fmCreate);
-    if (exists) ::fchmod(FStream->Handle(), st.st_mode & 07777);
+    FStream = std::make_unique<TFileStream>(FTargetPath, fmCreate);
   } catch (const EStreamError& e) {
-    RemoveTemporary();
+    RaiseNamingTarget(e);
+  }
+}
+
+void TReplacingFile::OpenTemporary() {
+  if (const int error = FSave.CreateTemporaryBeside(FTargetPath, FWritingName); error != 0) {
+    throw EFCreateError(FileErrorMessage("create", FFileName, error));
+  }
+  try {
+    FStream = FSave.FileSystem().OpenForWriting(FWritingName);
+  } catch (const EStreamError& e) {
+    FSave.Discard(FWritingName);
     RaiseNamingTarget(e);
   }
 }
 
 TReplacingFile::~TReplacingFile() {
   FStream.reset();
-  if (!FCommitted && !FDirect) RemoveTemporary();
-}
-
-void TReplacingFile::RemoveTemporary() noexcept {
-  if (!FWritingName.empty()) ::unlink(FWritingName.c_str());
+  if (!FCommitted && !FDirect) FSave.Discard(FWritingName);
 }
 
 void TReplacingFile::RaiseNamingTarget(const EStreamError& Error) const {
@@ -97,6 +68,12 @@ void TReplacingFile::RaiseNamingTarget(const EStreamError& Error) const {
   if (dynamic_cast<const EFCreateError*>(&Error) != nullptr) throw EFCreateError(message);
   if (dynamic_cast<const EReadError*>(&Error) != nullptr) throw EReadError(message);
   throw EWriteError(message);
+}
+
+void TReplacingFile::RaiseStepFailed(bool Writing, int Error) {
+  FSave.Discard(FWritingName);
+  if (Writing) throw EWriteError(FileErrorMessage("write", FFileName, Error));
+  throw EFCreateError(FileErrorMessage("create", FFileName, Error));
 }
 
 Longint TReplacingFile::Read(void* Buffer, Longint Count) {
@@ -135,9 +112,12 @@ void TReplacingFile::SetSize(Longint NewSize) {
 void TReplacingFile::Commit() {
   if (FCommitted) return;
   FStream.reset();
-  if (!FDirect && ::rename(FWritingName.c_str(), FTargetPath.c_str()) != 0) {
-    const int error = errno;
-    throw EFCreateError(FileErrorMessage("create", FFileName, error));
+  if (!FDirect) {
+    // The content reaches the disk before it takes the name, so a crash leaves old or new, never less.
+    if (const int error = FSave.CompleteTemporary(FWritingName, FTargetPath); error != 0) {
+      RaiseStepFailed(true, error);
+    }
+    if (const int error = FSave.Replace(FWritingName, FTargetPath); error != 0) RaiseStepFailed(false, error);
   }
   FCommitted = true;
 }

@@ -86,18 +86,26 @@ bool LinkUnsupported(int Error) {
 }
 
 // Writes a file through pwrite and starts the device writing every finished stretch, so that the
-// data is mostly on its way when the save flushes the file.
+// data is mostly on its way when the save flushes the file. What is written can be read back.
 class TWritebackStream : public TStream {
  public:
   static constexpr Longint Stretch = 8 << 20;
 
   explicit TWritebackStream(const std::string& Path) : FPath(Path) {
-    FFd = ::open(Path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    FFd = ::open(Path.c_str(), O_RDWR | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
     if (FFd < 0) throw EFCreateError(FileErrorMessage("create", Path, errno));
   }
   ~TWritebackStream() override { ::close(FFd); }
 
-  Longint Read(void*, Longint) override { throw EReadError(FileErrorMessage("read", FPath, EBADF)); }
+  Longint Read(void* Buffer, Longint Count) override {
+    for (;;) {
+      const ssize_t n = ::pread(FFd, Buffer, static_cast<size_t>(Count), FPosition);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) throw EReadError(FileErrorMessage("read", FPath, errno));
+      FPosition += n;
+      return n;
+    }
+  }
 
   Longint Write(const void* Buffer, Longint Count) override {
     const char* data = static_cast<const char*>(Buffer);

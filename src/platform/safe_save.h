@@ -48,10 +48,10 @@ class TSafeSaveFileSystem {
   virtual int SetMode(const std::string& Path, mode_t Mode);
   // Flushes the data of the file Path to the storage device.
   virtual int SyncFile(const std::string& Path);
-  // A stream that writes the existing file Path from its start (never through a link). Written data is
-  // handed to the device as it goes, so that the flush at the end has little left to wait for. Raises
-  // EFCreateError when Path cannot be opened and EWriteError when a write fails (the disk is full),
-  // both naming Path and the reason.
+  // A stream that writes the existing file Path from its start (never through a link) and reads back
+  // what it wrote. Written data is handed to the device as it goes, so that the flush at the end has
+  // little left to wait for. Raises EFCreateError when Path cannot be opened and EWriteError when a
+  // write fails (the disk is full), both naming Path and the reason.
   virtual std::unique_ptr<TStream> OpenForWriting(const std::string& Path);
   // Flushes the directory (its names) to the storage device.
   virtual int SyncDirectory(const std::string& Directory);

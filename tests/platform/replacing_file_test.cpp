@@ -11,7 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 #include <vector>
+
+#include "support/failing_file_system.h"
 
 namespace fs = std::filesystem;
 
@@ -135,6 +138,87 @@ TEST_F(ReplacingFileTest, AFailedWriteNamesTheTargetAndLeavesNoPartialFile) {
   EXPECT_EQ(message, "Cannot write file \"" + target + "\": File too large");
   EXPECT_EQ(Names(), std::vector<std::string>{"big.txt"});
   EXPECT_EQ(Content(target), "old");
+}
+
+TEST_F(ReplacingFileTest, CommitFlushesTheContentBeforeTheRenameAndTheDirectoryAfterIt) {
+  const std::string target = Path("text.txt");
+  Put(target, "old");
+  TFailingFileSystem fileSystem;
+  std::vector<std::pair<TFailingFileSystem::TStep, std::string>> steps;
+  fileSystem.AfterStep = [&](TFailingFileSystem::TStep Step, const std::string& Where) {
+    steps.emplace_back(Step, Where);
+  };
+  TReplacingFile file(target, fileSystem);
+  Write(file, "new");
+  const std::string temporary = file.WritingName();
+  file.Commit();
+  const auto at = [&](TFailingFileSystem::TStep Step, const std::string& Where) {
+    return std::find(steps.begin(), steps.end(), std::make_pair(Step, Where)) - steps.begin();
+  };
+  const auto flushed = at(TFailingFileSystem::fsSyncFile, temporary);
+  const auto renamed = at(TFailingFileSystem::fsRename, temporary);
+  const auto directoryFlushed = at(TFailingFileSystem::fsSyncDirectory, dir);
+  ASSERT_LT(flushed, static_cast<std::ptrdiff_t>(steps.size()));
+  EXPECT_LT(at(TFailingFileSystem::fsCopyOwnerAndMode, temporary), flushed);
+  EXPECT_LT(flushed, renamed);
+  EXPECT_LT(renamed, directoryFlushed);
+  EXPECT_LT(directoryFlushed, static_cast<std::ptrdiff_t>(steps.size()));
+  EXPECT_EQ(Content(target), "new");
+}
+
+TEST_F(ReplacingFileTest, AFailedFlushOrRenameNamesTheTargetAndKeepsTheOldContent) {
+  const std::string target = Path("text.txt");
+  struct {
+    TFailingFileSystem::TStep step;
+    int error;
+    std::string message;
+  } const cases[] = {
+      {TFailingFileSystem::fsSyncFile, EIO, "Cannot write file \"" + target + "\": Input/output error"},
+      {TFailingFileSystem::fsRename, EACCES, "Cannot create file \"" + target + "\": Permission denied"},
+  };
+  for (const auto& c : cases) {
+    Put(target, "old");
+    TFailingFileSystem fileSystem;
+    fileSystem.Fail(c.step, c.error);
+    std::string message;
+    try {
+      TReplacingFile file(target, fileSystem);
+      Write(file, "new");
+      file.Commit();
+    } catch (const EStreamError& e) {
+      message = e.Message();
+      EXPECT_EQ(c.step == TFailingFileSystem::fsSyncFile, dynamic_cast<const EWriteError*>(&e) != nullptr);
+    }
+    EXPECT_EQ(message, c.message) << TFailingFileSystem::StepName(c.step);
+    EXPECT_EQ(Content(target), "old");
+    EXPECT_EQ(Names(), std::vector<std::string>{"text.txt"});
+  }
+}
+
+TEST_F(ReplacingFileTest, ANewFileIsPrivateUntilCommitThenGetsTheModeOfANewFile) {
+  const mode_t savedMask = ::umask(027);
+  const std::string target = Path("new.txt");
+  struct stat st {};
+  {
+    TReplacingFile file(target);
+    Write(file, "secret until complete");
+    ASSERT_EQ(::stat(file.WritingName().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    file.Commit();
+  }
+  ::umask(savedMask);
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(ReplacingFileTest, ADanglingSymbolicLinkGetsItsTargetCreated) {
+  const std::string link = Path("link.txt");
+  fs::create_symlink("real.txt", link);
+  TReplacingFile file(link);
+  Write(file, "made");
+  file.Commit();
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(Content(Path("real.txt")), "made");
 }
 
 TEST_F(ReplacingFileTest, ADeviceIsWrittenDirectly) {
