@@ -215,6 +215,9 @@ class TBigEditor : public TTextViewer {
   void LeaveClipboardChain();
   // The caret's text position from the caret line's known start, without moving the line cursor.
   Longint CaretTextPos() const;
+  // Selects Start..End (in either order) as a stream and deletes it; when that selects nothing the
+  // caret goes to CaretWhenEmpty and the editor beeps (big_editor_delete.cpp).
+  void DeleteStreamRange(TTextPos Start, TTextPos End, TTextPos CaretWhenEmpty);
 
   TEditStream* FEditStore = nullptr;  // the attached store, owned by the viewer
   bool FAttachingStore = false;       // SetTextStore runs: its view reset keeps the new text

@@ -104,40 +104,27 @@ void TBigEditor::DeleteLine() {
   const bool last = AtLastLine();
   const TTextPos start{0, FCaretLine};
   const TTextPos end = last ? TTextPos{FLineLength, FCaretLine} : TTextPos{0, FCaretLine + 1};
-  SetSelection(start, end, slStream);
-  FAnchor = start;
-  if ((FState & stSelection) == 0) {
-    CollapseSelection(start);
-    Beep();
-    return;
-  }
-  DeleteSelection();
+  DeleteStreamRange(start, end, start);
 }
 
 void TBigEditor::DeleteToLineEnd() {
   if (!CanChangeText()) return;
-  TTextPos start = FSelMode != slNone ? FSelStart : TTextPos{FCaretCol, FCaretLine};
-  TTextPos end{FLineLength, FCaretLine};
-  Order(start, end);
-  SetSelection(start, end, slStream);
-  FAnchor = start;
-  if ((FState & stSelection) == 0) {
-    CollapseSelection(TTextPos{FCaretCol, FCaretLine});
-    Beep();
-    return;
-  }
-  DeleteSelection();
+  const TTextPos start = FSelMode != slNone ? FSelStart : TTextPos{FCaretCol, FCaretLine};
+  DeleteStreamRange(start, TTextPos{FLineLength, FCaretLine}, TTextPos{FCaretCol, FCaretLine});
 }
 
 void TBigEditor::DeleteToLineStart() {
   if (!CanChangeText()) return;
-  TTextPos start{0, FCaretLine};
-  TTextPos end = FSelMode != slNone ? FSelEnd : TTextPos{FCaretCol, FCaretLine};
-  Order(start, end);
-  SetSelection(start, end, slStream);
-  FAnchor = start;
+  const TTextPos end = FSelMode != slNone ? FSelEnd : TTextPos{FCaretCol, FCaretLine};
+  DeleteStreamRange(TTextPos{0, FCaretLine}, end, TTextPos{FCaretCol, FCaretLine});
+}
+
+void TBigEditor::DeleteStreamRange(TTextPos Start, TTextPos End, TTextPos CaretWhenEmpty) {
+  Order(Start, End);
+  SetSelection(Start, End, slStream);
+  FAnchor = Start;
   if ((FState & stSelection) == 0) {
-    CollapseSelection(TTextPos{FCaretCol, FCaretLine});
+    CollapseSelection(CaretWhenEmpty);
     Beep();
     return;
   }
