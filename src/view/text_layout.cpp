@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "view/busy_scope.h"
 #include "view/text_viewer.h"
 
 namespace {
@@ -21,18 +22,6 @@ class TLayoutLock {
 
  private:
   int& FLock;
-};
-
-// Ends busy mode on every way out.
-class TBusyScope {
- public:
-  TBusyScope(TLinesViewer& Viewer, Longint Total) : FViewer(Viewer) { FViewer.EnterBusyMode(Total); }
-  ~TBusyScope() { FViewer.ExitBusyMode(); }
-  TBusyScope(const TBusyScope&) = delete;
-  TBusyScope& operator=(const TBusyScope&) = delete;
-
- private:
-  TLinesViewer& FViewer;
 };
 
 }  // namespace

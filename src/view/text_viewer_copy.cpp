@@ -7,29 +7,12 @@
 
 #include "platform/clipboard.h"
 #include "platform/replacing_file.h"
+#include "view/busy_scope.h"
 #include "view/text_viewer.h"
 
 namespace {
 
 constexpr int kMaxShortText = 255;
-
-// Busy mode for a scope.
-class TBusyScope {
- public:
-  TBusyScope(TLinesViewer& Viewer, Longint Total) : FViewer(Viewer) { FViewer.EnterBusyMode(Total); }
-  ~TBusyScope() {
-    try {
-      FViewer.ExitBusyMode();
-    } catch (...) {
-      // Busy mode was already left by whoever raised; nothing more to undo.
-    }
-  }
-  TBusyScope(const TBusyScope&) = delete;
-  TBusyScope& operator=(const TBusyScope&) = delete;
-
- private:
-  TLinesViewer& FViewer;
-};
 
 // Collects output in a buffer, so that a save of many short lines makes few system calls. Lines are
 // read from the store one by one: the line just laid out lies in the store's current window.
