@@ -70,10 +70,26 @@ char* TEditStream::GetCharPtr(Longint Pos) {
 void TEditStream::FillBuffer(char* Buffer, Longint Pos, Word Count) {
   CommitEdits();
   FList.Seek(Pos);
+  // The piece the window starts in, taken before reading moves the cursor on.
+  TStreamSegment* first = FList.Current();
+  const Longint firstStart = FList.CurrentStart();
   FBufPos = Pos;
   FBufCount = 0;
   FBufCount = static_cast<Word>(FList.Read(Buffer, Count));
-  if (OEMConvert) OemToAnsiBuff(Buffer, FBufCount);
+  if (OEMConvert) ConvertFileBytes(Buffer, first, firstStart);
+}
+
+void TEditStream::ConvertFileBytes(char* Buffer, TStreamSegment* First, Longint FirstStart) {
+  // Inserted bytes come from the memory buffer and are ANSI already; only the file holds OEM bytes.
+  const Longint end = FBufPos + FBufCount;
+  for (TStreamSegment* seg = First; seg != nullptr && FirstStart < end; seg = seg->FNext) {
+    const Longint from = std::max(FirstStart, FBufPos);
+    const Longint to = std::min(FirstStart + seg->FLength, end);
+    if (seg->FStream == FStream.get() && to > from) {
+      OemToAnsiBuff(Buffer + (from - FBufPos), static_cast<std::size_t>(to - from));
+    }
+    FirstStart += seg->FLength;
+  }
 }
 
 void TEditStream::FreeBuffer(char*& P, Word Size) {

@@ -86,7 +86,8 @@ class TEditStream : public TTextStream {
   // nothing to do.
   Longint Redo() override;
   Longint Undo() override;
-  // Commits the pending edit, then fills the window from the piece list.
+  // Commits the pending edit, then fills the window from the piece list. With OEMConvert only the bytes
+  // of the attached file's pieces are converted: inserted bytes are ANSI already.
   void FillBuffer(char* Buffer, Longint Pos, Word Count) override;
   // Freeing the window buffer (SetBufferSize) commits the pending edit first: its inserted bytes live
   // only there.
@@ -134,6 +135,9 @@ class TEditStream : public TTextStream {
   void InsertSlidingWindow(char* P, const char* Buffer, Longint Count);
   void InsertAsSegment(const char* Buffer, Longint Pos, Longint Count);
   void DeleteInWindow(char* P, Longint Pos, Longint Count);
+  // OEM to ANSI for the window bytes that come from the attached file's pieces, walking the pieces
+  // from First (which starts at text position FirstStart and holds FBufPos).
+  void ConvertFileBytes(char* Buffer, TStreamSegment* First, Longint FirstStart);
 
   TNotifyEvent FOnUndoChange;
 };

@@ -318,6 +318,27 @@ TEST_F(EditStreamTest, AttachResetsTextListsAndFlag) {
   EXPECT_EQ(Copied(), "new");
 }
 
+// Only the file's bytes are OEM bytes: typed and pasted bytes are ANSI already and stay as they are
+// when the window is filled again.
+TEST_F(EditStreamFileTest, OemConversionAppliesOnlyToTheFilesBytes) {
+  const std::string filler(20000, '.');
+  Attach("gr\x81n \x81\x81" + filler);
+  FStore.OEMConvert = true;
+  const auto byteAt = [&](Longint Pos) { return static_cast<Byte>(*FStore.GetCharPtr(Pos)); };
+  EXPECT_EQ(byteAt(2), 0xFC);
+  Type(4, "\xFC");  // typed into the window
+  const std::string paste(9000, '\xE9');
+  Insert(10, paste);  // large: straight to the memory buffer
+  std::string probe(16, '\0');
+  FStore.ReadText(probe.data(), 15000, 16);  // the window moves far away and back
+  for (const Longint pos : {Longint{2}, Longint{4}, Longint{6}, Longint{7}}) {
+    EXPECT_EQ(byteAt(pos), 0xFC) << pos;
+  }
+  EXPECT_EQ(byteAt(10), 0xE9);
+  EXPECT_EQ(byteAt(10 + 9000 - 1), 0xE9);
+  EXPECT_EQ(Copied(), "gr\x81n\xFC \x81\x81" + filler.substr(0, 2) + paste + filler.substr(2));
+}
+
 // A file much larger than the window, edited far from where the window was.
 class LargeEditStreamTest : public EditStreamFileTest {
  protected:
