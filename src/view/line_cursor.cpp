@@ -277,6 +277,23 @@ void TTextViewer::PlaceCursor(Longint Offset, Longint Line, Longint Page) {
   RefreshCursorPageIndex();
 }
 
+void TTextViewer::PlaceCursorAtLineStart(Longint Start, Longint Line, Longint Page) {
+  LineCursorToOffset(Start);
+  // The offset of a form feed that ends the line before without a line break belongs to that line,
+  // but the anchor is the form feed line's own start and carries its numbers.
+  if (FCurStart < Start && FCurNext == Start && IsFormFeedAt(Start)) {
+    FCurPrev = FCurStart;
+    FCurStart = Start;
+    Longint next = Start;
+    MeasureLine(next, FCurWidth, FCurLength);
+    FCurNext = next;
+  }
+  if (FCurStart == 0) return;  // line 0 and its page are exact
+  FCurLine = std::max<Longint>(1, Line);
+  FCurPage = std::max<Longint>(1, Page);
+  RefreshCursorPageIndex();
+}
+
 void TTextViewer::JumpToEnd() {
   if (!FLayoutDone) FRenumberPending = true;
   LineCursorToOffset(GetTextSize());
@@ -371,13 +388,13 @@ void TTextViewer::SeekLine(Longint Line, bool Estimate) {
       if (toStart == nearest) {
         ResetLineCursor();
       } else if (toCaret == nearest) {
-        PlaceCursor(FCaretLineStart, FCaretLine, FPageOfCaret);
+        PlaceCursorAtLineStart(FCaretLineStart, FCaretLine, FPageOfCaret);
       } else if (toSelStart == nearest) {
         PlaceCursor(FSelStartOffset, FSelStart.Line, FSelStartPage);
       } else if (toSelEnd == nearest) {
         PlaceCursor(FSelEndOffset, FSelEnd.Line, FSelEndPage);
       } else {
-        PlaceCursor(FTopLineStart, FTopAnchorLine, FTopAnchorPage);
+        PlaceCursorAtLineStart(FTopLineStart, FTopAnchorLine, FTopAnchorPage);
       }
     }
   }
@@ -416,13 +433,13 @@ void TTextViewer::SeekOffset(Longint Offset) {
     if (toStart == nearest) {
       ResetLineCursor();
     } else if (toCaret == nearest) {
-      PlaceCursor(FCaretLineStart, FCaretLine, FPageOfCaret);
+      PlaceCursorAtLineStart(FCaretLineStart, FCaretLine, FPageOfCaret);
     } else if (toSelStart == nearest) {
       PlaceCursor(FSelStartOffset, FSelStart.Line, FSelStartPage);
     } else if (toSelEnd == nearest) {
       PlaceCursor(FSelEndOffset, FSelEnd.Line, FSelEndPage);
     } else {
-      PlaceCursor(FTopLineStart, FTopAnchorLine, FTopAnchorPage);
+      PlaceCursorAtLineStart(FTopLineStart, FTopAnchorLine, FTopAnchorPage);
     }
   }
   while (Offset < FCurStart && LineCursorPrev()) {

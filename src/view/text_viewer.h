@@ -253,6 +253,10 @@ class TTextViewer : public TLinesViewer {
   void LineCursorToOffset(Longint Offset);
   // LineCursorToOffset with the line and page numbers known for it.
   void PlaceCursor(Longint Offset, Longint Line, Longint Page);
+  // PlaceCursor for an anchor that is the start of a display line (the caret line, the top line): the
+  // cursor goes to the line that starts there, even to a form feed line whose offset, as a character
+  // position, belongs to the end of the line before.
+  void PlaceCursorAtLineStart(Longint Start, Longint Line, Longint Page);
   void JumpToEnd();
   void UpdateMaxLineWidth(Longint Width);
   // Search helpers (text_viewer_search.cpp): where a search starts (false: backwards from the text

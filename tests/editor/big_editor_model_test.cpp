@@ -4,6 +4,8 @@
 // wrong line, wrapping that only a new layout would give.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,9 +23,11 @@ struct TModelCase {
   unsigned Seed;
 };
 
-// Mail-like lines of short words, with CR LF and lone LF ends.
+// Mail-like lines of short words, with CR LF and lone LF ends, and form feeds: on a line of their own
+// or right after a line's words, which then ends without a line break.
 std::string RandomText(std::mt19937& Rng, int Lines) {
   static const char* const words[] = {"a", "to", "the", "mail", "quoted", "text", "reply-to", "x"};
+  static const char* const ends[] = {"\r\n", "\r\n", "\r\n", "\r\n", "\r\n", "\r\n", "\n", "\f", "\r\n\f\r\n"};
   std::string text;
   for (int line = 0; line < Lines; ++line) {
     const int count = static_cast<int>(Rng() % 9);
@@ -31,7 +35,7 @@ std::string RandomText(std::mt19937& Rng, int Lines) {
       if (i > 0) text += ' ';
       text += words[Rng() % 8];
     }
-    text += Rng() % 6 == 0 ? "\n" : "\r\n";
+    text += ends[Rng() % std::size(ends)];
   }
   return text;
 }
@@ -48,6 +52,17 @@ Longint RandomOffset(std::mt19937& Rng, const std::string& Text) {
   }
 }
 
+// A soft page break bar: dashes across the row, without the label of a hard break.
+bool IsSoftBreakBar(const std::string& Row) { return !Row.empty() && Row.find_first_not_of('-') == std::string::npos; }
+
+bool OnlySoftBreaksDiffer(const std::vector<std::string>& A, const std::vector<std::string>& B) {
+  if (A.size() != B.size()) return false;
+  for (std::size_t r = 0; r < A.size(); ++r) {
+    if (A[r] != B[r] && !IsSoftBreakBar(A[r]) && !IsSoftBreakBar(B[r])) return false;
+  }
+  return true;
+}
+
 class BigEditorModelTest : public ::testing::TestWithParam<TModelCase> {};
 
 TEST_P(BigEditorModelTest, EveryEditLeavesTheTextCaretAndScreenOfAFreshView) {
@@ -61,8 +76,23 @@ TEST_P(BigEditorModelTest, EveryEditLeavesTheTextCaretAndScreenOfAFreshView) {
   editor.SetMaxUndoLevels(30000);
 
   const auto check = [&](const std::string& Step) {
-    const TFreshView fresh = FreshView(w.Text(), editor.GetTopLine(), c.Wrapping, w.Caret(), c.Width, c.Height);
-    ASSERT_EQ(w.Rows(), fresh.Rows) << Step;
+    const Longint top = editor.GetTopLine();
+    const TFreshView fresh = FreshView(w.Text(), top, c.Wrapping, w.Caret(), c.Width, c.Height);
+    // A fresh view scrolls no further than the last line in the last row but one. An edit that
+    // shortened the text leaves the top where it was, with empty rows after the end instead.
+    const Longint rows = editor.GetVisibleRows();
+    const Longint shift = top - std::min(top, std::max<Longint>(0, fresh.LastLine - (rows - 2)));
+    std::vector<std::string> expected(fresh.Rows.begin() + std::min<Longint>(shift, rows), fresh.Rows.end());
+    expected.resize(fresh.Rows.size());
+    std::vector<std::string> shown = w.Rows();
+    if (shown != expected && !editor.LayoutDone() && OnlySoftBreaksDiffer(shown, expected)) {
+      // Pages after the layout's position are estimates (the hard breaks there are not listed yet),
+      // so a soft break may stand in another row until idle time lays the text out that far.
+      LayOutFully(editor);
+      shown = w.Rows();
+    }
+    // The fresh view is never scrolled sideways.
+    if (editor.GetLeftPixel() == 0) ASSERT_EQ(shown, expected) << Step;
     ASSERT_EQ(editor.GetCaretLine(), fresh.LineOfOffset) << Step;
   };
 
@@ -78,8 +108,8 @@ TEST_P(BigEditorModelTest, EveryEditLeavesTheTextCaretAndScreenOfAFreshView) {
     std::string name;
     Longint caret = pos;
     if (op < 45) {
-      const char ch = " abcxyz-\n"[rng() % 9];
-      name = std::string("type ") + (ch == '\n' ? "LF" : std::string(1, ch));
+      const char ch = " abcxyz-\n\f"[rng() % 10];
+      name = std::string("type ") + (ch == '\n' ? "LF" : ch == '\f' ? "FF" : std::string(1, ch));
       const bool overwrite = !editor.GetInsertOn() && p < text.size() && !IsBreakAt(text, p);
       if (overwrite) {
         text[p] = ch;

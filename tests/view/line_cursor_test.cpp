@@ -173,6 +173,41 @@ TEST_F(LineCursorTest, SoftBreaksComeEveryPageOfLinesCountedFromTheLastHardBreak
   EXPECT_EQ(viewer.PageStartLine(4), 130);
 }
 
+// "xa" ends without a line break at a form feed, so the offset of that form feed belongs to the end of
+// "xa" (line 40); the form feed forms line 41 of its own. An anchor that records the start of the form
+// feed line (the top line, the caret line) must bring the cursor back to line 41, not to line 40.
+TEST_F(LineCursorTest, AnchorsOnAFormFeedLineAfterALineWithoutABreakKeepTheirLineNumbers) {
+  std::string text;
+  for (int i = 0; i < 80; ++i) text += i == 40 ? std::string("xa\f") : "line " + std::to_string(i) + "\n";
+  const Longint ff = static_cast<Longint>(text.find('\f'));
+  w.Show(text);
+  w.LayOut();
+  ASSERT_EQ(viewer.OffsetToTextPos(ff).Line, 40);
+  ASSERT_EQ(viewer.PosToOffset(TTextPos{0, 41}), ff);
+
+  // Top line anchor: the caret placed near it.
+  viewer.SetTopLine(41);
+  w.host.PaintPending();
+  ASSERT_EQ(viewer.TopLineStart(), ff);
+  viewer.MoveCaretToOffset(ff - 10, false);
+  EXPECT_EQ(viewer.GetCaretLine(), 39);
+  EXPECT_EQ(viewer.GetCaretCol(), 0);
+  EXPECT_EQ(viewer.PosToOffset(TTextPos{0, 38}), ff - 18);
+
+  // Caret line anchor: the window painted from it shows the lines asked for.
+  viewer.SetCaretLine(41);
+  viewer.ResetLineCursor();
+  viewer.SetTopLine(38);
+  w.host.PaintPending();
+  EXPECT_EQ(w.Row(0), "line 38");
+  EXPECT_EQ(w.Row(1), "line 39");
+  EXPECT_EQ(w.Row(2), "xa");
+  EXPECT_EQ(w.Row(4), "line 41");
+  EXPECT_EQ(viewer.GetCaretOffset(), ff);
+  viewer.ResetLineCursor();
+  EXPECT_EQ(viewer.PosToOffset(TTextPos{0, 39}), ff - 10);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Estimates and the background layout
 
