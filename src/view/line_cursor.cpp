@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "view/busy_scope.h"
 #include "view/text_viewer.h"
 
 namespace {
@@ -28,18 +29,6 @@ constexpr Longint WalkProgressLines = 8192;
 constexpr Longint ScanPiece = 65536;
 
 Longint Distance(Longint A, Longint B) { return A > B ? A - B : B - A; }
-
-// Ends busy mode on every way out of a long walk.
-class TBusyScope {
- public:
-  TBusyScope(TLinesViewer& Viewer, Longint Total) : FViewer(Viewer) { FViewer.EnterBusyMode(Total); }
-  ~TBusyScope() { FViewer.ExitBusyMode(); }
-  TBusyScope(const TBusyScope&) = delete;
-  TBusyScope& operator=(const TBusyScope&) = delete;
-
- private:
-  TLinesViewer& FViewer;
-};
 
 }  // namespace
 
