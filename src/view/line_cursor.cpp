@@ -335,6 +335,23 @@ void TTextViewer::RestoreCursor(const TCursorState& State) {
 // ---------------------------------------------------------------------------------------------------
 // Seeking
 
+Longint TTextViewer::TAnchorDistances::Nearest() const { return std::min({TextStart, Caret, SelStart, SelEnd, Top}); }
+
+void TTextViewer::PlaceCursorAtNearestAnchor(const TAnchorDistances& Distances) {
+  const Longint nearest = Distances.Nearest();
+  if (Distances.TextStart == nearest) {
+    ResetLineCursor();
+  } else if (Distances.Caret == nearest) {
+    PlaceCursorAtLineStart(FCaretLineStart, FCaretLine, FPageOfCaret);
+  } else if (Distances.SelStart == nearest) {
+    PlaceCursor(FSelStartOffset, FSelStart.Line, FSelStartPage);
+  } else if (Distances.SelEnd == nearest) {
+    PlaceCursor(FSelEndOffset, FSelEnd.Line, FSelEndPage);
+  } else {
+    PlaceCursorAtLineStart(FTopLineStart, FTopAnchorLine, FTopAnchorPage);
+  }
+}
+
 void TTextViewer::SeekLine(Longint Line, bool Estimate) {
   if (Line == FCurLine) return;
   if (Line <= 0 || GetTextSize() == 0) {
@@ -343,11 +360,11 @@ void TTextViewer::SeekLine(Longint Line, bool Estimate) {
   }
   if (!CanMeasure()) return;
   const Longint toCursor = Distance(Line, FCurLine);
-  const Longint toStart = Line;
-  const Longint toCaret = Distance(Line, FCaretLine);
-  const Longint toSelStart = Distance(Line, FSelStart.Line);
-  const Longint toSelEnd = Distance(Line, FSelEnd.Line);
-  const Longint toTop = Distance(Line, FTopAnchorLine);
+  const TAnchorDistances anchors{.TextStart = Line,
+                                 .Caret = Distance(Line, FCaretLine),
+                                 .SelStart = Distance(Line, FSelStart.Line),
+                                 .SelEnd = Distance(Line, FSelEnd.Line),
+                                 .Top = Distance(Line, FTopAnchorLine)};
   bool placed = false;
   if (Estimate && FLastLine > 0) {
     const Longint guess = std::llround(static_cast<long double>(GetTextSize()) * Line / FLastLine);
@@ -357,7 +374,7 @@ void TTextViewer::SeekLine(Longint Line, bool Estimate) {
     } else if (Distance(FSelEndOffset, guess) <= SnapBytes) {
       PlaceCursor(FSelEndOffset, FSelEnd.Line, FSelEndPage);
       placed = true;
-    } else if (std::min({toCursor, toStart, toCaret, toSelStart, toSelEnd, toTop}) > EstimateLineDistance) {
+    } else if (std::min(toCursor, anchors.Nearest()) > EstimateLineDistance) {
       if (Line + 2 * Longint{FVisibleRows} >= FLastLine) {
         JumpToEnd();
       } else {
@@ -371,22 +388,7 @@ void TTextViewer::SeekLine(Longint Line, bool Estimate) {
       placed = true;
     }
   }
-  if (!placed) {
-    const Longint nearest = std::min({toStart, toCaret, toSelStart, toSelEnd, toTop});
-    if (nearest < toCursor) {
-      if (toStart == nearest) {
-        ResetLineCursor();
-      } else if (toCaret == nearest) {
-        PlaceCursorAtLineStart(FCaretLineStart, FCaretLine, FPageOfCaret);
-      } else if (toSelStart == nearest) {
-        PlaceCursor(FSelStartOffset, FSelStart.Line, FSelStartPage);
-      } else if (toSelEnd == nearest) {
-        PlaceCursor(FSelEndOffset, FSelEnd.Line, FSelEndPage);
-      } else {
-        PlaceCursorAtLineStart(FTopLineStart, FTopAnchorLine, FTopAnchorPage);
-      }
-    }
-  }
+  if (!placed && anchors.Nearest() < toCursor) PlaceCursorAtNearestAnchor(anchors);
   RefreshCursorPageIndex();
   WalkCursorTo(Line);
 }
@@ -404,12 +406,12 @@ void TTextViewer::SeekOffset(Longint Offset) {
   if (!CanMeasure()) return;
   Offset = std::min(Offset, size);
   const Longint toCursor = Distance(Offset, FCurStart);
-  const Longint toStart = Offset;
-  const Longint toCaret = Distance(Offset, FCaretLineStart);
-  const Longint toSelStart = Distance(Offset, FSelStartOffset);
-  const Longint toSelEnd = Distance(Offset, FSelEndOffset);
-  const Longint toTop = Distance(Offset, FTopLineStart);
-  const Longint nearest = std::min({toStart, toCaret, toSelStart, toSelEnd, toTop});
+  const TAnchorDistances anchors{.TextStart = Offset,
+                                 .Caret = Distance(Offset, FCaretLineStart),
+                                 .SelStart = Distance(Offset, FSelStartOffset),
+                                 .SelEnd = Distance(Offset, FSelEndOffset),
+                                 .Top = Distance(Offset, FTopLineStart)};
+  const Longint nearest = anchors.Nearest();
   if (std::min(nearest, toCursor) > FarOffsetBytes) {
     // Megabytes from every known line: the line number there can only be estimated.
     LineCursorToOffset(Offset);
@@ -419,17 +421,7 @@ void TTextViewer::SeekOffset(Longint Offset) {
     FRenumberPending = true;
     LayoutBackTo(FCurStart);
   } else if (nearest < toCursor) {
-    if (toStart == nearest) {
-      ResetLineCursor();
-    } else if (toCaret == nearest) {
-      PlaceCursorAtLineStart(FCaretLineStart, FCaretLine, FPageOfCaret);
-    } else if (toSelStart == nearest) {
-      PlaceCursor(FSelStartOffset, FSelStart.Line, FSelStartPage);
-    } else if (toSelEnd == nearest) {
-      PlaceCursor(FSelEndOffset, FSelEnd.Line, FSelEndPage);
-    } else {
-      PlaceCursorAtLineStart(FTopLineStart, FTopAnchorLine, FTopAnchorPage);
-    }
+    PlaceCursorAtNearestAnchor(anchors);
   }
   while (Offset < FCurStart && LineCursorPrev()) {
   }

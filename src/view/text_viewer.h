@@ -257,6 +257,18 @@ class TTextViewer : public TLinesViewer {
   // cursor goes to the line that starts there, even to a form feed line whose offset, as a character
   // position, belongs to the end of the line before.
   void PlaceCursorAtLineStart(Longint Start, Longint Line, Longint Page);
+  // Distances (display lines or bytes) from a place sought to the anchors a walk can start from.
+  struct TAnchorDistances {
+    Longint TextStart = 0;
+    Longint Caret = 0;
+    Longint SelStart = 0;
+    Longint SelEnd = 0;
+    Longint Top = 0;
+    Longint Nearest() const;
+  };
+  // Puts the cursor on the anchor nearest by Distances; ties go to the text start, then the caret
+  // line, the selection start, the selection end and the top line.
+  void PlaceCursorAtNearestAnchor(const TAnchorDistances& Distances);
   void JumpToEnd();
   void UpdateMaxLineWidth(Longint Width);
   // Search helpers (text_viewer_search.cpp): where a search starts (false: backwards from the text
