@@ -151,11 +151,31 @@ bool TTextViewer::LayoutAnchorsAt(Longint Next, bool IsLast, Longint Width, Long
     FCurBreak = FLayoutBreak;
     FCurPageIdx = FPageList.Count() - 1;
   }
-  if (within(FSelStartOffset)) {
+  // The selection ends are character positions, not line starts: one on a form feed that ends a line
+  // without a line break belongs to that line's end, as the line cursor maps offsets, not to the form
+  // feed line that starts there.
+  const bool endsAtFormFeed = !IsLast && FLayoutPos + Count == Next && IsFormFeedAt(Next);
+  const auto lineBeforeEndsHere = [&] {
+    // FLayoutPrev is the line before, unless the layout restarted on this very line.
+    const Longint start = FLayoutPrev < FLayoutPos ? FLayoutPrev : PrevLineStart(FLayoutPos);
+    Longint next = start;
+    Longint width = 0;
+    Longint count = 0;
+    MeasureLine(next, width, count);
+    return next == FLayoutPos && start + count == FLayoutPos;
+  };
+  const auto holdsPosition = [&](Longint Offset) {
+    if (Offset == Next && endsAtFormFeed) return true;
+    if (Offset == FLayoutPos && FLayoutPos > 0 && IsFormFeedAt(FLayoutPos) && lineBeforeEndsHere()) {
+      return false;
+    }
+    return within(Offset);
+  };
+  if (holdsPosition(FSelStartOffset)) {
     FSelStart.Line = FLayoutLine;
     FSelStartPage = FLayoutPages;
   }
-  if (within(FSelEndOffset)) {
+  if (holdsPosition(FSelEndOffset)) {
     FSelEnd.Line = FLayoutLine;
     FSelEndPage = FLayoutPages;
   }

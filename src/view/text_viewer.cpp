@@ -291,7 +291,8 @@ void TTextViewer::SetTabStop(int Index, double Inches) {
   if (HandleAllocated()) {
     Rewrap();
   } else {
-    LineCursorToOffset(FCurStart);
+    // The cursor stays on the line that starts there, also on a form feed line, with its numbers.
+    PlaceCursorAtLineStart(FCurStart, FCurLine, FCurPage);
   }
   InvalidateAll();
 }

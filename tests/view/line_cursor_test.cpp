@@ -176,9 +176,14 @@ TEST_F(LineCursorTest, SoftBreaksComeEveryPageOfLinesCountedFromTheLastHardBreak
 // "xa" ends without a line break at a form feed, so the offset of that form feed belongs to the end of
 // "xa" (line 40); the form feed forms line 41 of its own. An anchor that records the start of the form
 // feed line (the top line, the caret line) must bring the cursor back to line 41, not to line 40.
-TEST_F(LineCursorTest, AnchorsOnAFormFeedLineAfterALineWithoutABreakKeepTheirLineNumbers) {
+std::string FormFeedAfterALineWithoutABreak() {
   std::string text;
   for (int i = 0; i < 80; ++i) text += i == 40 ? std::string("xa\f") : "line " + std::to_string(i) + "\n";
+  return text;
+}
+
+TEST_F(LineCursorTest, AnchorsOnAFormFeedLineAfterALineWithoutABreakKeepTheirLineNumbers) {
+  const std::string text = FormFeedAfterALineWithoutABreak();
   const Longint ff = static_cast<Longint>(text.find('\f'));
   w.Show(text);
   w.LayOut();
@@ -206,6 +211,44 @@ TEST_F(LineCursorTest, AnchorsOnAFormFeedLineAfterALineWithoutABreakKeepTheirLin
   EXPECT_EQ(viewer.GetCaretOffset(), ff);
   viewer.ResetLineCursor();
   EXPECT_EQ(viewer.PosToOffset(TTextPos{0, 39}), ff - 10);
+}
+
+// A selection end on that form feed ends "xa": a new layout must count it on line 40 as the cursor does,
+// or a seek through it lands one line short.
+TEST_F(LineCursorTest, ASelectionEndOnAFormFeedThatEndsALineKeepsItsLineThroughANewLayout) {
+  const std::string text = FormFeedAfterALineWithoutABreak();
+  const Longint ff = static_cast<Longint>(text.find('\f'));
+  w.Show(text);
+  w.LayOut();
+  viewer.SetSel(TTextPos{0, 40}, TTextPos{2, 40}, slStream);
+  ASSERT_EQ(viewer.FSelEndOffset, ff);
+  viewer.TruncateLayout(0);
+  w.LayOut();
+  EXPECT_EQ(viewer.GetSelEnd(), (TTextPos{2, 40}));
+  viewer.SetCaretLine(0);
+  viewer.ResetLineCursor();
+  EXPECT_EQ(viewer.PosToOffset(TTextPos{0, 44}), ff + 17);
+  EXPECT_EQ(viewer.PosToOffset(TTextPos{0, 41}), ff);
+}
+
+// Without a window a new tab stop re-measures the cursor line in place; on the form feed line it must
+// stay there and keep its number.
+TEST(LineCursorWithoutWindowTest, ANewTabStopKeepsTheCursorOnAFormFeedLine) {
+  TTestApplication app;
+  TTestCanvas canvas;  // the store measures on a device of its own
+  TTestTextViewer viewer;
+  const std::string text = FormFeedAfterALineWithoutABreak();
+  const Longint ff = static_cast<Longint>(text.find('\f'));
+  std::unique_ptr<TTextStream> store = TextStoreOf(text);
+  store->SetCanvas(&canvas);
+  viewer.SetTextStore(std::move(store));
+  bool done = false;
+  while (!done) viewer.IdleHandler(Application(), done);
+  ASSERT_EQ(viewer.PosToOffset(TTextPos{0, 41}), ff);
+  viewer.SetTabCount(1);
+  viewer.SetTabStop(0, 1.0);
+  EXPECT_EQ(viewer.PosToOffset(TTextPos{0, 44}), ff + 17);
+  EXPECT_EQ(viewer.PosToOffset(TTextPos{0, 40}), ff - 2);
 }
 
 // ---------------------------------------------------------------------------------------------------
