@@ -182,6 +182,12 @@ class TTextViewer : public TLinesViewer {
   int AddBookmark() override;
   void DeleteBookmark(int Index) override;
   void GotoBookmark(int Index) override;
+  // Searches the store for Text (decoded) from the caret, or forwards from the selection's end and
+  // backwards from before its start; the match becomes the stream selection with the caret after it.
+  // A match more than 4 KiB from the line cursor places the cursor by estimate (its line and page
+  // numbers are estimates until the layout passes). False: not found, Text empty, or cancelled; caret
+  // and selection then stay.
+  bool SearchText(const std::string& Text, Word Options) override;
 
   // ---- Selection text, clipboard copy and saving (text_viewer_copy.cpp)
   using TSavePromptEvent = std::function<void(TTextViewer& Sender, TSaveMode& Mode)>;
@@ -218,12 +224,6 @@ class TTextViewer : public TLinesViewer {
   void SaveToFile(const std::string& FileName) override;
   // The selection's text into FileName; EUserError "no text selected" without a selection mode.
   void SaveSelectionToFile(const std::string& FileName) override;
-  // Searches the store for Text (decoded) from the caret, or forwards from the selection's end and
-  // backwards from before its start; the match becomes the stream selection with the caret after it.
-  // A match more than 4 KiB from the line cursor places the cursor by estimate (its line and page
-  // numbers are estimates until the layout passes). False: not found, Text empty, or cancelled; caret
-  // and selection then stay.
-  bool SearchText(const std::string& Text, Word Options) override;
 
   // ---- Printing (text_viewer_print.cpp)
   // Opens the document, optionally switches to opPrinter, draws and breaks lines with printer metrics
