@@ -17,21 +17,9 @@
 
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_control_host.h"
+#include "qt_test_application.h"
 
 namespace {
-
-QApplication& TestApplication() {
-  static int argc = 1;
-  static char name[] = "korvel_app_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* application = [] {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    auto* app = new QApplication(argc, argv);
-    static TQtApplicationBackend backend;
-    return app;
-  }();
-  return *application;
-}
 
 // A file in the temporary directory, removed afterwards.
 struct TTempFile {
