@@ -1,7 +1,7 @@
 #include "textstore/lines_buffer.h"
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include <algorithm>
@@ -63,6 +63,31 @@ inline Longint NextTab(Longint Width, int& TabIndex, int TabCount, const int* Ta
                             ? static_cast<std::uint32_t>(Width) / static_cast<std::uint32_t>(DefaultTab)
                             : Width / DefaultTab;
   return (cells + 1) * DefaultTab;
+}
+
+// Width / Divisor for widths >= 0, in narrow division where it suffices: it is several times faster
+// than the wide one.
+inline Longint DivideBy(Longint Width, int Divisor) {
+  return Width <= 0xFFFFFFFF ? static_cast<std::uint32_t>(Width) / static_cast<std::uint32_t>(Divisor)
+                             : Width / Divisor;
+}
+
+// ceil(2^64 / D) for D >= 2, which makes X / D = (X * it) >> 64 exact for every 0 <= X < 2^32 (as
+// 2^64 >= 2^32 * D); 0 for D = 1, whose ceil(2^64) does not fit.
+inline std::uint64_t ReciprocalOf(int D) {
+  return D >= 2 ? std::numeric_limits<std::uint64_t>::max() / static_cast<unsigned>(D) + 1 : 0;
+}
+
+// X / D for X >= 0, by a multiplication when Reciprocal = ReciprocalOf(D) is not 0: a division
+// would add its latency to every line that breaks.
+inline Longint DivideBy(Longint X, int D, std::uint64_t Reciprocal) {
+#if defined(__SIZEOF_INT128__)
+  if (X <= 0xFFFFFFFF && Reciprocal != 0) {
+    __extension__ using TWide = unsigned __int128;
+    return static_cast<Longint>((static_cast<TWide>(X) * Reciprocal) >> 64);
+  }
+#endif
+  return DivideBy(X, D);
 }
 
 // The summed widths of Count bytes (a short run: a few dozen at most).
@@ -167,6 +192,317 @@ inline TUniformOutcome ScanUniform(const Byte* Bytes, Longint& I, Longint LastIn
   Count = count;
   return outcome;
 }
+#endif
+
+#if defined(__SSE2__)
+// Bit k: byte k of V is one a fixed-pitch font does not measure by counting: a control (line ends,
+// tabs and form feeds among them) or 127..159 (see UniformWidthOf). Unsigned ranges as signed
+// comparisons: x < 32 is (x ^ 0x80) < -96, 127 <= x <= 159 is (x + 1) < -95.
+inline unsigned IrregularBytes(__m128i V) {
+  const __m128i controls =
+      _mm_cmplt_epi8(_mm_xor_si128(V, _mm_set1_epi8(static_cast<char>(0x80))), _mm_set1_epi8(static_cast<char>(0xA0)));
+  const __m128i upper = _mm_cmplt_epi8(_mm_add_epi8(V, _mm_set1_epi8(1)), _mm_set1_epi8(static_cast<char>(0xA1)));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(controls, upper)));
+}
+
+// Bit k: byte k of V is a tab.
+inline unsigned TabBytes(__m128i V) {
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(V, _mm_set1_epi8(kTab))));
+}
+
+// Bit k: byte k of V is a space or a hyphen.
+inline unsigned BreakBytes(__m128i V) {
+  return static_cast<unsigned>(_mm_movemask_epi8(
+      _mm_or_si128(_mm_cmpeq_epi8(V, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(V, _mm_set1_epi8('-')))));
+}
+
+// The index of the last space or hyphen in Bytes[From .. To - 1], or -1; sixteen bytes at a time.
+inline Longint LastBreakBefore(const Byte* Bytes, Longint From, Longint To) {
+  for (; To - From >= 16; To -= 16) {
+    const unsigned breaks = BreakBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Bytes + To - 16)));
+    if (breaks != 0) return To - 16 + (31 - __builtin_clz(breaks));
+  }
+  for (; To > From; --To) {
+    if (Bytes[To - 1] == ' ' || Bytes[To - 1] == '-') return To - 1;
+  }
+  return -1;
+}
+
+// The first byte of Bytes[From .. End - 1] that is neither a space nor a hyphen, End when there is
+// none, -1 when that would take bytes from Avail on.
+inline Longint FirstSolidFrom(const Byte* Bytes, Longint From, Longint End, Longint Avail) {
+  for (; From < End; From += 16) {
+    if (From + 16 > Avail) return -1;
+    const unsigned solid = ~BreakBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Bytes + From))) & 0xFFFF;
+    if (solid != 0) return std::min(End, From + __builtin_ctz(solid));
+  }
+  return End;
+}
+
+// How TUniformLine classifies 64 bytes at a time: bit k of Tabs is set when byte k is a tab, of
+// Others when it is any other irregular byte.
+struct TSse2Classifier {
+  static void Classify64(const Byte* At, std::uint64_t& Tabs, std::uint64_t& Others) {
+    const auto* at = reinterpret_cast<const __m128i*>(At);
+    const __m128i a = _mm_loadu_si128(at), b = _mm_loadu_si128(at + 1), c = _mm_loadu_si128(at + 2),
+                  d = _mm_loadu_si128(at + 3);
+    Tabs = TabBytes(a) | std::uint64_t{TabBytes(b)} << 16 | std::uint64_t{TabBytes(c)} << 32 |
+           std::uint64_t{TabBytes(d)} << 48;
+    Others = (IrregularBytes(a) | std::uint64_t{IrregularBytes(b)} << 16 | std::uint64_t{IrregularBytes(c)} << 32 |
+              std::uint64_t{IrregularBytes(d)} << 48) &
+             ~Tabs;
+  }
+};
+
+// KORVEL_NO_AVX2 leaves the 16-byte vectors everywhere (to test them on processors with AVX2).
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && !defined(KORVEL_NO_AVX2)
+#define KORVEL_LAYOUT_AVX2 1
+// The same with 32-byte vectors, for processors that have them (half the instructions).
+struct TAvx2Classifier {
+  [[gnu::target("avx2")]] static void Classify64(const Byte* At, std::uint64_t& Tabs, std::uint64_t& Others) {
+    const auto* at = reinterpret_cast<const __m256i*>(At);
+    const __m256i low = _mm256_loadu_si256(at), high = _mm256_loadu_si256(at + 1);
+    Tabs = Tabs32(low) | std::uint64_t{Tabs32(high)} << 32;
+    Others = (Irregular32(low) | std::uint64_t{Irregular32(high)} << 32) & ~Tabs;
+  }
+  [[gnu::target("avx2")]] static std::uint32_t Tabs32(__m256i V) {
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(V, _mm256_set1_epi8(kTab))));
+  }
+  // As IrregularBytes.
+  [[gnu::target("avx2")]] static std::uint32_t Irregular32(__m256i V) {
+    const __m256i controls = _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0xA0)),
+                                               _mm256_xor_si256(V, _mm256_set1_epi8(static_cast<char>(0x80))));
+    const __m256i upper =
+        _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0xA1)), _mm256_add_epi8(V, _mm256_set1_epi8(1)));
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(controls, upper)));
+  }
+};
+
+// Whether this processor (and its operating system) can run TAvx2Classifier.
+const bool kHaveAvx2 = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
+// Under Wraps, where the runs after a line's tabs start, and their offsets (see TUniformLine). Kept
+// outside TUniformLine, whose other members the compiler can then keep in registers.
+struct TUniformRuns {
+  static constexpr int kMax = 16;
+  std::array<Longint, kMax> Starts;
+  std::array<Longint, kMax> Offsets;
+};
+
+// The usual case of NextLine in one pass: a fixed-pitch font and a line of printable bytes and tabs
+// that ends inside Bytes[0 .. Avail - 1] (the current block from the line's start on). Through
+// ScanLine and ScanText a line costs their setup and state, and mispredicted branches where it ends
+// and at its tabs; this is what made layout slow, as lines are short. Here the bytes are classified
+// by windows: first 126 at once, which hold most lines whole, then 16 at a time up to the block's
+// end. A window is two halves of 63 bytes whose masks carry a 64th bit that is always set, so that
+// where the line ends in them follows by arithmetic alone (a branch there would be mispredicted for
+// every other line). Under Wraps a run of printable bytes is looked at for spaces and hyphens only
+// when it passes the limit, and the last space or hyphen before the byte that does not fit is
+// searched backwards from there.
+//
+// It decides as ScanLine does. What it leaves to the general way: other control bytes and 127..159,
+// a lone CR, not even the first character fitting, more than kMaxRuns tabs before a break, a line
+// not ending while 16 bytes remain. Every member is inlined into the caller, whose registers then
+// hold the state.
+template <class TClassifier, bool Wraps>
+class TUniformLine {
+ public:
+  // Limit >= 0 under Wraps.
+  [[gnu::always_inline]] TUniformLine(const Byte* Bytes, Longint Avail, Longint Limit, int Pitch,
+                                      std::uint64_t PitchReciprocal, int DefaultTab, int TabCount, const int* TabStops,
+                                      TUniformRuns& Runs)
+      : FBytes(Bytes), FAvail(Avail), FLimit(Limit), FPitch(Pitch), FPitchReciprocal(PitchReciprocal),
+        FDefaultTab(DefaultTab), FTabCount(TabCount), FTabStops(TabStops), FRunHistory(Runs) {}
+
+  // The start of the next line (relative to Bytes, at least 1), Count and Width being those of this
+  // line; 0 when the general way has to lay it out. The result comes back in a register: the next
+  // call depends on it, and a round trip through memory would add to every line.
+  [[gnu::always_inline]] Longint LayOut(Longint& Count, Longint& Width) {
+    TOutcome outcome = oGoOn;
+    for (; outcome == oGoOn && FAt + 128 <= FAvail; FAt += 126) outcome = ScanWindow();
+    for (; outcome == oGoOn && FAt + 16 <= FAvail; FAt += 16) outcome = ScanTail();
+    if (outcome != oDone) return 0;
+    if (FFail >= 0) return Break(Count, Width);
+    // The line ends at a line end or a form feed.
+    const Longint end = FLineEnd;
+    const Byte c = FBytes[end];
+    Count = end;
+    Width = FOffset + end * FPitch;
+    if (c == kLF) return end + 1;
+    // A form feed stands on a line of its own: it ends the line before it, or forms a line.
+    if (c == kFormFeed) return end == 0 ? 1 : end;
+    if (c == kCR && end + 1 < FAvail && FBytes[end + 1] == kLF) return end + 2;
+    return 0;
+  }
+
+ private:
+  static constexpr int kMaxRuns = TUniformRuns::kMax;
+  static constexpr std::uint64_t kSentinel = std::uint64_t{1} << 63;
+  enum TOutcome { oGoOn, oDone, oGiveUp };
+
+  // The window of 126 bytes at FAt.
+  [[gnu::always_inline]] TOutcome ScanWindow() {
+    std::uint64_t tabs, others, moreTabs, moreOthers;  // bytes 0 .. 62 and 63 .. 125
+    TClassifier::Classify64(FBytes + FAt, tabs, others);
+    TClassifier::Classify64(FBytes + FAt + 63, moreTabs, moreOthers);
+    others |= kSentinel;
+    moreOthers |= kSentinel;
+    // The first irregular byte that is not a tab; 63 for the first half means none there, and then
+    // the second half counts.
+    const int first = __builtin_ctzll(others);
+    const std::uint64_t secondCounts = 0 - static_cast<std::uint64_t>((first + 1) >> 6);
+    const int stop = first + static_cast<int>(static_cast<std::uint64_t>(__builtin_ctzll(moreOthers)) & secondCounts);
+    // The tabs before it: below the lowest bit of each half, in the second only when it counts.
+    tabs &= (others - 1) & ~others;
+    moreTabs &= (moreOthers - 1) & ~moreOthers & secondCounts;
+    for (; tabs != 0; tabs &= tabs - 1) {
+      if (const TOutcome outcome = TakeTab(FAt + __builtin_ctzll(tabs)); outcome != oGoOn) return outcome;
+    }
+    for (; moreTabs != 0; moreTabs &= moreTabs - 1) {
+      if (const TOutcome outcome = TakeTab(FAt + 63 + __builtin_ctzll(moreTabs)); outcome != oGoOn) return outcome;
+    }
+    return EndRun(stop, 126);
+  }
+
+  // The window of 16 bytes at FAt.
+  [[gnu::always_inline]] TOutcome ScanTail() {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(FBytes + FAt));
+    std::uint64_t tabs = TabBytes(bytes);
+    const std::uint64_t others = (IrregularBytes(bytes) & ~tabs) | std::uint64_t{1} << 16;
+    const int stop = __builtin_ctzll(others);
+    for (tabs &= (others - 1) & ~others; tabs != 0; tabs &= tabs - 1) {
+      if (const TOutcome outcome = TakeTab(FAt + __builtin_ctzll(tabs)); outcome != oGoOn) return outcome;
+    }
+    return EndRun(stop, 16);
+  }
+
+  // The run goes on to byte Stop of the window (of Size bytes): the line ends there unless Stop is
+  // Size. Widths only grow along a line, so under Wraps a line that is not too wide up to here has
+  // no byte before that does not fit; otherwise FindFail looks for it.
+  [[gnu::always_inline]] TOutcome EndRun(int Stop, int Size) {
+    FLineEnd = FAt + Stop;
+    if constexpr (Wraps) {
+      if (FOffset + FLineEnd * FPitch > FLimit) {
+        if (const TOutcome outcome = FindFail(FLineEnd); outcome != oGoOn) return outcome;
+      }
+    }
+    return Stop == Size ? oGoOn : oDone;
+  }
+
+  // Under Wraps, for a line too wide before End: the first byte that does not fit, run by run (each
+  // ends at a tab, the last at End). In the first run whose end passes the limit it is the first
+  // byte from the limit on that is not a space or a hyphen (those may stand beyond it), else the
+  // tab that ends that run. oGoOn when there is none yet (spaces up to End). FRunStart, FOffset and
+  // FRuns then describe the failing run.
+  [[gnu::always_inline]] TOutcome FindFail(Longint End) {
+    for (int run = 0;; ++run) {
+      const Longint start = run == 0 ? 0 : FRunHistory.Starts[static_cast<size_t>(run - 1)];
+      const Longint offset = run == 0 ? 0 : FRunHistory.Offsets[static_cast<size_t>(run - 1)];
+      const Longint end = run < FRuns ? FRunHistory.Starts[static_cast<size_t>(run)] - 1 : End;
+      Longint fail = -1;
+      if (offset + end * FPitch > FLimit) {
+        // The first byte past the limit: the first j with offset + (j + 1) * FPitch > FLimit.
+        const Longint over = std::max(start, DivideBy(FLimit - offset, FPitch, FPitchReciprocal));
+        fail = FirstSolidFrom(FBytes, over, end, FAvail);
+        if (fail < 0) return oGiveUp;
+        if (fail == end) fail = run < FRuns ? end : -1;  // its tab passes the limit too
+      } else if (run < FRuns &&
+                 FRunHistory.Offsets[static_cast<size_t>(run)] + FRunHistory.Starts[static_cast<size_t>(run)] * FPitch >
+                     FLimit) {
+        fail = end;  // the tab
+      }
+      if (fail >= 0) {
+        FFail = fail;
+        FRunStart = start;
+        FOffset = offset;
+        FRuns = run;
+        return oDone;
+      }
+      if (run == FRuns) return oGoOn;
+    }
+  }
+
+  // The tab at At ends the current run and starts another.
+  [[gnu::always_inline]] TOutcome TakeTab(Longint At) {
+    const Longint after = NextTab(FOffset + At * FPitch, FTabIndex, FTabCount, FTabStops, FDefaultTab);
+    if constexpr (Wraps) {
+      if (FRuns == kMaxRuns) return oGiveUp;
+    }
+    FRunStart = At + 1;
+    FOffset = after - FRunStart * FPitch;
+    if constexpr (Wraps) {
+      FRunHistory.Starts[static_cast<size_t>(FRuns)] = FRunStart;
+      FRunHistory.Offsets[static_cast<size_t>(FRuns++)] = FOffset;
+    }
+    return oGoOn;
+  }
+
+  // The byte at FFail did not fit: the line ends after the last space or hyphen before it, or else
+  // before that byte. The result as LayOut's.
+  [[gnu::always_inline]] Longint Break(Longint& Count, Longint& Width) const {
+    const Longint lastBreak = LastBreakBefore(FBytes, 0, FFail);
+    if (lastBreak >= 0) {
+      // Its width comes from the run that holds it, mostly the last one.
+      Longint offset = FOffset;
+      if (lastBreak < FRunStart) {
+        int run = FRuns - 1;
+        while (run > 0 && FRunHistory.Starts[static_cast<size_t>(run - 1)] > lastBreak) --run;
+        offset = run > 0 ? FRunHistory.Offsets[static_cast<size_t>(run - 1)] : 0;
+      }
+      Count = lastBreak + 1;
+      Width = offset + (lastBreak + 1) * FPitch;
+      return lastBreak + 1;
+    }
+    Count = FFail;
+    Width = FOffset + FFail * FPitch;
+    return FFail;  // 0 when not even the first character fits
+  }
+
+  const Byte* FBytes;
+  Longint FAvail;
+  Longint FLimit;
+  int FPitch;
+  std::uint64_t FPitchReciprocal;
+  int FDefaultTab;
+  int FTabCount;
+  const int* FTabStops;
+  Longint FAt = 0;        // the window being looked at (past the last one after LayOut)
+  Longint FLineEnd = 0;   // where the line ended (oDone without FFail)
+  Longint FFail = -1;     // the byte that did not fit (oDone), or -1
+  // The current run of printable bytes starts at FRunStart, after the last tab; the width before its
+  // byte j is FOffset + j * FPitch.
+  Longint FRunStart = 0;
+  Longint FOffset = 0;
+  int FTabIndex = 0;
+  // Under Wraps, the number of runs after tabs, and their history.
+  int FRuns = 0;
+  TUniformRuns& FRunHistory;
+};
+
+// TUniformLine for every processor, and for those with 32-byte vectors.
+template <bool Wraps>
+Longint LayOutUniformLine(const Byte* Bytes, Longint Avail, Longint Limit, int Pitch, std::uint64_t PitchReciprocal,
+                          int DefaultTab, int TabCount, const int* TabStops, Longint& Count, Longint& Width) {
+  TUniformRuns runs;
+  return TUniformLine<TSse2Classifier, Wraps>(Bytes, Avail, Limit, Pitch, PitchReciprocal, DefaultTab, TabCount,
+                                              TabStops, runs)
+      .LayOut(Count, Width);
+}
+#if defined(KORVEL_LAYOUT_AVX2)
+template <bool Wraps>
+[[gnu::target("avx2")]] Longint LayOutUniformLineAvx2(const Byte* Bytes, Longint Avail, Longint Limit, int Pitch,
+                                                      std::uint64_t PitchReciprocal, int DefaultTab, int TabCount,
+                                                      const int* TabStops, Longint& Count, Longint& Width) {
+  TUniformRuns runs;
+  return TUniformLine<TAvx2Classifier, Wraps>(Bytes, Avail, Limit, Pitch, PitchReciprocal, DefaultTab, TabCount,
+                                              TabStops, runs)
+      .LayOut(Count, Width);
+}
+#endif
 #endif
 
 constexpr std::array<bool, 256> MakeWordChars() {
@@ -411,6 +747,7 @@ bool TLinesBuffer::ReadWidths(TCanvas& Display, TCanvas* PrinterCanvas) {
   FLayout.Widths = source.Widths;
   FLayout.AverageWidth = source.AverageWidth;
   FLayout.UniformWidth = source.UniformWidth;
+  FLayout.UniformReciprocal = ReciprocalOf(source.UniformWidth);
   FValid |= fiWidths;
   return true;
 }
@@ -702,18 +1039,73 @@ Longint TLinesBuffer::ScanText(Longint Pos, Longint EndPos, Longint Limit, bool 
 // ---------------------------------------------------------------------------------------------
 // Layout and drawing
 
+#if defined(__SSE2__)
+[[gnu::always_inline]] inline Longint TLinesBuffer::LayOutUniform(const Byte* Bytes, Longint Avail, Longint& Width,
+                                                                    Longint& Count) {
+  const int tabCount = EffectiveTabCount();
+  const int* tabStops = FLayout.TabPixels.data();
+#if defined(KORVEL_LAYOUT_AVX2)
+  if (kHaveAvx2) {
+    return MaxWidth == 0 ? LayOutUniformLineAvx2<false>(Bytes, Avail, 0, FLayout.UniformWidth, FLayout.UniformReciprocal,
+                                                        FLayout.DefaultTab, tabCount, tabStops, Count, Width)
+                         : LayOutUniformLineAvx2<true>(Bytes, Avail, MaxWidth, FLayout.UniformWidth,
+                                                       FLayout.UniformReciprocal, FLayout.DefaultTab, tabCount, tabStops,
+                                                       Count, Width);
+  }
+#endif
+  return MaxWidth == 0 ? LayOutUniformLine<false>(Bytes, Avail, 0, FLayout.UniformWidth, FLayout.UniformReciprocal,
+                                                  FLayout.DefaultTab, tabCount, tabStops, Count, Width)
+                       : LayOutUniformLine<true>(Bytes, Avail, MaxWidth, FLayout.UniformWidth, FLayout.UniformReciprocal,
+                                                 FLayout.DefaultTab, tabCount, tabStops, Count, Width);
+}
+#endif
+
 bool TLinesBuffer::NextLine(Longint& Pos, Longint& Width, Longint& Count) {
+  // Held in a register from here on: the next call starts from the Pos this one gives.
+  const Longint start = std::max<Longint>(0, Pos);
+  Pos = start;
   Count = 0;
   Width = 0;
-  Pos = std::max<Longint>(0, Pos);
-  if (Pos >= FSize) return false;
-  RequireFontInfo(fiAll);
+  if (start >= FSize) return false;
+  if ((FValid & fiAll) != fiAll) RequireFontInfo(fiAll);
+#if defined(__SSE2__)
+  if (FLayout.UniformWidth > 0 && MaxWidth >= 0) {
+    const char* p = GetCharPtr(start);
+    const Longint next = LayOutUniform(reinterpret_cast<const Byte*>(p),
+                                       std::min<Longint>(FBlockLast - p + 1, FSize - start), Width, Count);
+    if (next > 0) {
+      Pos = start + next;
+      if (FDisplay.AverageWidth != FLayout.AverageWidth) Width = TextWidth(start, start + Count);
+      return true;
+    }
+  }
+#endif
+  return ScanNextLine(Pos, Width, Count);
+}
+
+bool TLinesBuffer::ScanNextLine(Longint& Pos, Longint& Width, Longint& Count) {
   const Longint start = Pos;
+  const char* p = GetCharPtr(start);
+#if defined(__SSE2__)
+  const Longint inBlock = FBlockLast - p + 1;
+  if (FLayout.UniformWidth > 0 && MaxWidth >= 0 && inBlock < kCopiedLine && start + inBlock < FSize) {
+    // A line running into the block's end (once a block): its first bytes, copied out, are laid out
+    // as in a block, which costs a fraction of the general way.
+    std::array<char, kCopiedLine> copy;
+    const Longint copied = ReadText(copy.data(), start, kCopiedLine);
+    if (const Longint next = LayOutUniform(reinterpret_cast<const Byte*>(copy.data()), copied, Width, Count);
+        next > 0) {
+      Pos = start + next;
+      if (FDisplay.AverageWidth != FLayout.AverageWidth) Width = TextWidth(start, start + Count);
+      return true;
+    }
+    p = GetCharPtr(start);
+  }
+#endif
   TScanState state;
   bool ended = false;
   // Most lines end inside the block that holds their start: scan it directly. A line that runs on,
   // or ends on a CR at the block's end (whose LF may follow in the next block), takes the general way.
-  const char* p = GetCharPtr(start);
   const char* first = FBlockFirst;
   Longint index = p - first;
   const Longint last = std::min<Longint>(FBlockLast - first, FSize - 1 - (start - index));

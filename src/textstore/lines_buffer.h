@@ -10,6 +10,7 @@
 // lines, OutputDevice where DrawText draws. Without an attached canvas every measuring operation
 // raises EFontInfoError "Unable to access Font Information when required".
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -152,9 +153,18 @@ class TLinesBuffer : public TTextBuffer {
     std::array<int, MaxTabStops> TabPixels{};
     int DefaultTab = 8;
     int UniformWidth = 0;  // see ScanLine
+    std::uint64_t UniformReciprocal = 0;  // for dividing by UniformWidth (layout metrics only)
   };
 
   void RequireFontInfo(unsigned Needed);
+  // NextLine's fast path for a fixed-pitch font: lays out the line that starts Bytes[0 .. Avail - 1]
+  // when it ends there and holds nothing unusual. The result is where the next line starts (relative
+  // to Bytes); 0 leaves the line to ScanNextLine.
+  Longint LayOutUniform(const Byte* Bytes, Longint Avail, Longint& Width, Longint& Count);
+  // NextLine for what its fast path leaves (Pos in the text, font info valid): a line copied out of
+  // two blocks, else the scanner. Out of line, which keeps NextLine small.
+  [[gnu::noinline]] bool ScanNextLine(Longint& Pos, Longint& Width, Longint& Count);
+  static constexpr Longint kCopiedLine = 256;
   bool PrinterUsed() const;
   int EffectiveTabCount() const;
   bool ReadWidths(TCanvas& Display, TCanvas* PrinterCanvas);

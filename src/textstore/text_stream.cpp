@@ -52,7 +52,12 @@ void TTextStream::FillBuffer(char* Buffer, Longint Pos, Word Count) {
 }
 
 char* TTextStream::GetCharPtr(Longint Pos) {
+  // Nearly every call lands in the window (layout asks once a line): answered before anything else.
   if (FBufPos != -1 && Pos >= FBufPos && Pos < FBufPos + FBufCount) return FBuffer + (Pos - FBufPos);
+  return MoveWindow(Pos);
+}
+
+char* TTextStream::MoveWindow(Longint Pos) {
   Longint start;
   if (Pos > FBufPos) {
     start = std::max<Longint>(0, std::min<Longint>(FSize - FBufSize, Pos - FBackMargin));

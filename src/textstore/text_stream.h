@@ -51,4 +51,8 @@ class TTextStream : public TLinesBuffer {
   Word FBufSize = 0;     // capacity of the window buffer
   char* FBuffer = nullptr;
   Word FBackMargin = 0;  // FBufSize / 4: bytes kept on the side a scan came from
+
+ private:
+  // GetCharPtr for a Pos outside the window: moves the window there.
+  [[gnu::noinline]] char* MoveWindow(Longint Pos);
 };
