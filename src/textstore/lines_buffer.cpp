@@ -300,14 +300,14 @@ struct TUniformRuns {
 // by windows: first 126 at once, which hold most lines whole, then 16 at a time up to the block's
 // end. A window is two halves of 63 bytes whose masks carry a 64th bit that is always set, so that
 // where the line ends in them follows by arithmetic alone (a branch there would be mispredicted for
-// every other line). Under Wraps a run of printable bytes is looked at for spaces and hyphens only
-// when it passes the limit, and the last space or hyphen before the byte that does not fit is
+// every other line). Under Wraps only a line that passes the limit is looked at for the byte that
+// does not fit (widths only grow along a line), and the last space or hyphen before that byte is
 // searched backwards from there.
 //
 // It decides as ScanLine does. What it leaves to the general way: other control bytes and 127..159,
-// a lone CR, not even the first character fitting, more than kMaxRuns tabs before a break, a line
-// not ending while 16 bytes remain. Every member is inlined into the caller, whose registers then
-// hold the state.
+// a lone CR, not even the first character fitting, under Wraps more than kMaxRuns tabs, a line not
+// ending while 16 bytes remain. Every member is inlined into the caller, whose registers then hold
+// the state (a member left out of line would make them all live in memory).
 template <class TClassifier, bool Wraps>
 class TUniformLine {
  public:
@@ -1044,19 +1044,21 @@ Longint TLinesBuffer::ScanText(Longint Pos, Longint EndPos, Longint Limit, bool 
                                                                     Longint& Count) {
   const int tabCount = EffectiveTabCount();
   const int* tabStops = FLayout.TabPixels.data();
+  const int pitch = FLayout.UniformWidth;
+  const std::uint64_t reciprocal = FLayout.UniformReciprocal;
+  const int defaultTab = FLayout.DefaultTab;
 #if defined(KORVEL_LAYOUT_AVX2)
   if (kHaveAvx2) {
-    return MaxWidth == 0 ? LayOutUniformLineAvx2<false>(Bytes, Avail, 0, FLayout.UniformWidth, FLayout.UniformReciprocal,
-                                                        FLayout.DefaultTab, tabCount, tabStops, Count, Width)
-                         : LayOutUniformLineAvx2<true>(Bytes, Avail, MaxWidth, FLayout.UniformWidth,
-                                                       FLayout.UniformReciprocal, FLayout.DefaultTab, tabCount, tabStops,
-                                                       Count, Width);
+    return MaxWidth == 0 ? LayOutUniformLineAvx2<false>(Bytes, Avail, 0, pitch, reciprocal, defaultTab, tabCount,
+                                                        tabStops, Count, Width)
+                         : LayOutUniformLineAvx2<true>(Bytes, Avail, MaxWidth, pitch, reciprocal, defaultTab, tabCount,
+                                                       tabStops, Count, Width);
   }
 #endif
-  return MaxWidth == 0 ? LayOutUniformLine<false>(Bytes, Avail, 0, FLayout.UniformWidth, FLayout.UniformReciprocal,
-                                                  FLayout.DefaultTab, tabCount, tabStops, Count, Width)
-                       : LayOutUniformLine<true>(Bytes, Avail, MaxWidth, FLayout.UniformWidth, FLayout.UniformReciprocal,
-                                                 FLayout.DefaultTab, tabCount, tabStops, Count, Width);
+  return MaxWidth == 0 ? LayOutUniformLine<false>(Bytes, Avail, 0, pitch, reciprocal, defaultTab, tabCount, tabStops,
+                                                  Count, Width)
+                       : LayOutUniformLine<true>(Bytes, Avail, MaxWidth, pitch, reciprocal, defaultTab, tabCount,
+                                                 tabStops, Count, Width);
 }
 #endif
 
