@@ -12,32 +12,6 @@
 
 namespace {
 
-struct TLine {
-  Longint Start;
-  Longint Count;
-  Longint Width;
-  bool Ended;
-  bool operator==(const TLine&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const TLine& l) {
-  return out << "{" << l.Start << ", " << l.Count << ", " << l.Width << ", " << l.Ended << "}";
-}
-
-std::vector<TLine> Layout(TLinesBuffer& Store) {
-  std::vector<TLine> lines;
-  Longint pos = 0;
-  while (pos < Store.Size()) {
-    TLine line{pos, 0, 0, false};
-    line.Ended = Store.NextLine(pos, line.Width, line.Count);
-    lines.push_back(line);
-    if (pos <= line.Start) {
-      ADD_FAILURE() << "no progress at " << line.Start;
-      break;
-    }
-  }
-  return lines;
-}
 
 // Mail-like text lines of 0 to 300 bytes: words, spaces and hyphens, tabs alone and in rows (more than
 // a line may hold before it breaks), long words and runs of spaces that pass any limit, and now and

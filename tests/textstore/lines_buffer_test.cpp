@@ -17,33 +17,6 @@
 
 namespace {
 
-struct TLine {
-  Longint Start;
-  Longint Count;
-  Longint Width;
-  bool Ended;
-  bool operator==(const TLine&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const TLine& l) {
-  return out << "{" << l.Start << ", " << l.Count << ", " << l.Width << ", " << l.Ended << "}";
-}
-
-// Every display line of the store, checking that each one advances.
-std::vector<TLine> Layout(TLinesBuffer& Store) {
-  std::vector<TLine> lines;
-  Longint pos = 0;
-  while (pos < Store.Size()) {
-    TLine line{pos, 0, 0, false};
-    line.Ended = Store.NextLine(pos, line.Width, line.Count);
-    lines.push_back(line);
-    if (pos <= line.Start) {
-      ADD_FAILURE() << "no progress at " << line.Start;
-      break;
-    }
-  }
-  return lines;
-}
 
 // Bytes of every kind, weighted towards text: letters, spaces, hyphens, line ends, form feeds, tabs,
 // NUL and 0xFF.

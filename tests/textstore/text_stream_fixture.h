@@ -1,7 +1,10 @@
 #pragma once
 // Small helpers for tests of the read-only store: a store over given bytes, and one that records where
 // its window was filled.
+#include <gtest/gtest.h>
+
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,4 +44,32 @@ std::unique_ptr<TStore> StoreOf(const std::string& Bytes, Word BufferSize = TTex
   store->SetBufferSize(BufferSize);
   store->AttachStream(MemoryStreamOf(Bytes));
   return store;
+}
+
+struct TLine {
+  Longint Start;
+  Longint Count;
+  Longint Width;
+  bool Ended;
+  bool operator==(const TLine&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const TLine& l) {
+  return out << "{" << l.Start << ", " << l.Count << ", " << l.Width << ", " << l.Ended << "}";
+}
+
+// Every display line of the store, checking that each one advances.
+inline std::vector<TLine> Layout(TLinesBuffer& Store) {
+  std::vector<TLine> lines;
+  Longint pos = 0;
+  while (pos < Store.Size()) {
+    TLine line{pos, 0, 0, false};
+    line.Ended = Store.NextLine(pos, line.Width, line.Count);
+    lines.push_back(line);
+    if (pos <= line.Start) {
+      ADD_FAILURE() << "no progress at " << line.Start;
+      break;
+    }
+  }
+  return lines;
 }
