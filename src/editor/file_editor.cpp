@@ -332,6 +332,7 @@ void TFileEditor::WriteAsHeld(const std::string& Temporary) {
   try {
     std::unique_ptr<TStream> stream = SaveFileSystem().OpenForWriting(Temporary);
     WriteToStream(*stream);
+    stream->Flush();
   } catch (...) {
     ExitBusyMode();
     throw;

@@ -35,7 +35,7 @@ class TFileStream : public TStream {
   // Reads up to Count bytes at Pos without moving the position.
   Longint ReadAt(Longint Pos, void* Buffer, Longint Count);
   // Flushes the file's data to the storage device (fsync); raises EWriteError on failure.
-  void Flush();
+  void Flush() override;
   // Size of the read-ahead buffer in bytes; 0 turns it off. Default: 256 KiB for read-only streams.
   void SetReadAhead(Longint Bytes);
 

@@ -111,6 +111,13 @@ void TReplacingFile::SetSize(Longint NewSize) {
 
 void TReplacingFile::Commit() {
   if (FCommitted) return;
+  if (!FDirect) {
+    try {
+      FStream->Flush();
+    } catch (const EStreamError& e) {
+      RaiseNamingTarget(e);
+    }
+  }
   FStream.reset();
   if (!FDirect) {
     // The content reaches the disk before it takes the name, so a crash leaves old or new, never less.

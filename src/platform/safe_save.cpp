@@ -4,8 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/exceptions.h"
@@ -85,8 +90,11 @@ bool LinkUnsupported(int Error) {
          Error == ENOSYS;
 }
 
-// Writes a file through pwrite and starts the device writing every finished stretch, so that the
-// data is mostly on its way when the save flushes the file. What is written can be read back.
+// Writes a file through pwrite while a thread of its own flushes every finished stretch to the
+// device (fdatasync), so that the data is mostly there when the save ends: a disk with a write cache
+// takes long to flush a large file at once, and the save can go on meanwhile. Flush ends the thread
+// and flushes the rest; it also reports what the thread's flushes failed with, which a later fsync
+// may no longer see. What is written can be read back.
 class TWritebackStream : public TStream {
  public:
   static constexpr Longint Stretch = 8 << 20;
@@ -95,7 +103,10 @@ class TWritebackStream : public TStream {
     FFd = ::open(Path.c_str(), O_RDWR | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
     if (FFd < 0) throw EFCreateError(FileErrorMessage("create", Path, errno));
   }
-  ~TWritebackStream() override { ::close(FFd); }
+  ~TWritebackStream() override {
+    StopFlusher();
+    ::close(FFd);
+  }
 
   Longint Read(void* Buffer, Longint Count) override {
     for (;;) {
@@ -108,6 +119,7 @@ class TWritebackStream : public TStream {
   }
 
   Longint Write(const void* Buffer, Longint Count) override {
+    RaiseFlushError();
     const char* data = static_cast<const char*>(Buffer);
     Longint done = 0;
     while (done < Count) {
@@ -119,7 +131,7 @@ class TWritebackStream : public TStream {
     }
     FPosition += done;
     if (FPosition > FSize) FSize = FPosition;
-    StartWriteback();
+    if (FSize - FRequested >= Stretch) RequestFlush();
     return done;
   }
 
@@ -129,24 +141,78 @@ class TWritebackStream : public TStream {
     if (::ftruncate(FFd, NewSize) != 0) throw EWriteError(FileErrorMessage("write", FPath, errno));
     FSize = NewSize;
     if (FPosition > NewSize) FPosition = NewSize;
-    if (FWrittenBack > NewSize) FWrittenBack = NewSize;
+    FRequested = std::min(FRequested, NewSize);
+  }
+
+  void Flush() override {
+    StopFlusher();
+    RaiseFlushError();
+    if (::fsync(FFd) != 0) throw EWriteError(FileErrorMessage("write", FPath, errno));
   }
 
  private:
-  void StartWriteback() {
-#ifdef SYNC_FILE_RANGE_WRITE
-    while (FSize - FWrittenBack >= Stretch) {
-      // Only a hint: a file system without it flushes everything at the end.
-      (void)::sync_file_range(FFd, FWrittenBack, Stretch, SYNC_FILE_RANGE_WRITE);
-      FWrittenBack += Stretch;
+  void RequestFlush() {
+    FRequested = FSize;
+    {
+      const std::lock_guard<std::mutex> lock(FMutex);
+      FPending = true;
     }
-#endif
+    if (!FFlusher.joinable()) {
+      try {
+        FFlusher = std::thread([this] { RunFlusher(); });
+      } catch (const std::system_error&) {
+        // Without a thread the final flush does it all.
+      }
+    } else {
+      FWake.notify_one();
+    }
+  }
+
+  void RunFlusher() {
+    std::unique_lock<std::mutex> lock(FMutex);
+    for (;;) {
+      FWake.wait(lock, [this] { return FPending || FStopping; });
+      if (!FPending) return;
+      FPending = false;
+      lock.unlock();
+      const int error = ::fdatasync(FFd) == 0 ? 0 : errno;
+      lock.lock();
+      // A file system that cannot flush is left to the final fsync to say so.
+      if (error != 0 && error != EINVAL && FFlushError == 0) FFlushError = error;
+    }
+  }
+
+  // Lets the thread finish the flush it is at and ends it.
+  void StopFlusher() {
+    if (!FFlusher.joinable()) return;
+    {
+      const std::lock_guard<std::mutex> lock(FMutex);
+      FStopping = true;
+      FPending = false;
+    }
+    FWake.notify_one();
+    FFlusher.join();
+  }
+
+  void RaiseFlushError() {
+    int error;
+    {
+      const std::lock_guard<std::mutex> lock(FMutex);
+      error = FFlushError;
+    }
+    if (error != 0) throw EWriteError(FileErrorMessage("write", FPath, error));
   }
 
   std::string FPath;
   int FFd = -1;
   Longint FSize = 0;
-  Longint FWrittenBack = 0;
+  Longint FRequested = 0;  // the size when the thread was last asked to flush
+  std::thread FFlusher;
+  std::mutex FMutex;
+  std::condition_variable FWake;
+  bool FPending = false;   // a flush was asked for (FMutex)
+  bool FStopping = false;  // (FMutex)
+  int FFlushError = 0;     // the first error of the thread's flushes (FMutex)
 };
 
 }  // namespace

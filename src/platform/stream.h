@@ -21,6 +21,9 @@ class TStream {
   virtual Longint GetSize() const = 0;
   // Sets the size; the position is clamped to the new size.
   virtual void SetSize(Longint NewSize) = 0;
+  // Makes what was written durable where the stream has a storage device (a file: fsync); raises
+  // EWriteError when that fails, also for a failure of writing back earlier. Nothing here.
+  virtual void Flush() {}
 
   // Moves the position; the result is the new position. Positions beyond the end are allowed (a write
   // there fills the gap with zeros); negative ones raise EStreamError.

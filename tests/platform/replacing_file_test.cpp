@@ -168,18 +168,24 @@ TEST_F(ReplacingFileTest, CommitFlushesTheContentBeforeTheRenameAndTheDirectoryA
 
 TEST_F(ReplacingFileTest, AFailedFlushOrRenameNamesTheTargetAndKeepsTheOldContent) {
   const std::string target = Path("text.txt");
+  // fsStepCount: the written stream's own flush fails.
   struct {
     TFailingFileSystem::TStep step;
     int error;
     std::string message;
   } const cases[] = {
+      {TFailingFileSystem::fsStepCount, EIO, "Cannot write file \"" + target + "\": Input/output error"},
       {TFailingFileSystem::fsSyncFile, EIO, "Cannot write file \"" + target + "\": Input/output error"},
       {TFailingFileSystem::fsRename, EACCES, "Cannot create file \"" + target + "\": Permission denied"},
   };
   for (const auto& c : cases) {
     Put(target, "old");
     TFailingFileSystem fileSystem;
-    fileSystem.Fail(c.step, c.error);
+    if (c.step == TFailingFileSystem::fsStepCount) {
+      fileSystem.FlushError = c.error;
+    } else {
+      fileSystem.Fail(c.step, c.error);
+    }
     std::string message;
     try {
       TReplacingFile file(target, fileSystem);
@@ -187,7 +193,7 @@ TEST_F(ReplacingFileTest, AFailedFlushOrRenameNamesTheTargetAndKeepsTheOldConten
       file.Commit();
     } catch (const EStreamError& e) {
       message = e.Message();
-      EXPECT_EQ(c.step == TFailingFileSystem::fsSyncFile, dynamic_cast<const EWriteError*>(&e) != nullptr);
+      EXPECT_EQ(c.step != TFailingFileSystem::fsRename, dynamic_cast<const EWriteError*>(&e) != nullptr);
     }
     EXPECT_EQ(message, c.message) << TFailingFileSystem::StepName(c.step);
     EXPECT_EQ(Content(target), "old");

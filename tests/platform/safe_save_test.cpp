@@ -5,7 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <memory>
+#include <vector>
 
 #include "support/failing_file_system.h"
 #include "support/temp_dir.h"
@@ -133,6 +136,27 @@ TEST_F(SafeSaveTest, ANewFileGetsTheModeTheUmaskAllows) {
   ::umask(mask);
   ASSERT_EQ(result, 0);
   EXPECT_EQ(TTempDir::Mode(temporary), 0640u);
+}
+
+TEST_F(SafeSaveTest, AWrittenFileLargerThanAFlushStretchReadsBackWhole) {
+  // Stretches of 8 MiB are flushed on a thread of the stream's own while writing goes on.
+  const std::string path = temp.Path("large.txt");
+  ASSERT_EQ(fileSystem.CreateExclusive(path), 0);
+  std::vector<char> block(1 << 20);
+  {
+    std::unique_ptr<TStream> stream = PosixFileSystem().OpenForWriting(path);
+    for (int i = 0; i < 20; ++i) {
+      std::fill(block.begin(), block.end(), static_cast<char>('a' + i));
+      stream->WriteBuffer(block.data(), static_cast<Longint>(block.size()));
+    }
+    stream->SetSize(stream->GetSize() - 1);
+    stream->Flush();
+    EXPECT_EQ(stream->GetSize(), (20 << 20) - 1);
+  }
+  const std::string content = TTempDir::Content(path);
+  ASSERT_EQ(content.size(), (20u << 20) - 1);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(content[static_cast<size_t>(i) << 20], 'a' + i) << i;
+  EXPECT_EQ(content.back(), 't');
 }
 
 TEST_F(SafeSaveTest, ADirectoryInTheTemporaryPlaceIsRefused) {

@@ -34,6 +34,10 @@ class TLimitedStream : public TStream {
   }
   Longint GetSize() const override { return FReal->GetSize(); }
   void SetSize(Longint NewSize) override { FReal->SetSize(NewSize); }
+  void Flush() override {
+    if (FOwner.FlushError != 0) throw EWriteError(FileErrorMessage("write", FPath, FOwner.FlushError));
+    FReal->Flush();
+  }
 
  private:
   std::unique_ptr<TStream> FReal;

@@ -33,6 +33,8 @@ class TFailingFileSystem : public TSafeSaveFileSystem {
   // Called as a writing stream goes, with the bytes written so far (writes arrive in pieces of at most
   // 64 KiB, so a test can stop a write in its middle).
   std::function<void(Longint Written)> OnWritten;
+  // When not 0, a writing stream's Flush fails with this error instead of flushing.
+  int FlushError = 0;
 
   int Stat(const std::string& Path, TFileInfo& Info) override;
   int ReadLink(const std::string& Path, std::string& Target) override;
