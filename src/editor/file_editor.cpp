@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "view/busy_scope.h"
 #include "view/save_mode.h"
 #include "view/view_state.h"
 
@@ -328,16 +329,10 @@ void TFileEditor::WriteTemporary(const std::string& Temporary, const std::string
 }
 
 void TFileEditor::WriteAsHeld(const std::string& Temporary) {
-  EnterBusyMode(GetTextSize());
-  try {
-    std::unique_ptr<TStream> stream = SaveFileSystem().OpenForWriting(Temporary);
-    WriteToStream(*stream);
-    stream->Flush();
-  } catch (...) {
-    ExitBusyMode();
-    throw;
-  }
-  ExitBusyMode();
+  const TBusyScope busy(*this, GetTextSize());
+  std::unique_ptr<TStream> stream = SaveFileSystem().OpenForWriting(Temporary);
+  WriteToStream(*stream);
+  stream->Flush();
 }
 
 void TFileEditor::Reattach(const std::string& Name, const TViewOffsets& Offsets) {
