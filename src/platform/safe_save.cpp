@@ -182,7 +182,7 @@ class TWritebackStream : public TStream {
     }
   }
 
-  // Lets the thread finish the flush it is at and ends it.
+  // Lets the thread finish the flush it is at and ends it; writing on starts another.
   void StopFlusher() {
     if (!FFlusher.joinable()) return;
     {
@@ -192,6 +192,7 @@ class TWritebackStream : public TStream {
     }
     FWake.notify_one();
     FFlusher.join();
+    FStopping = false;
   }
 
   void RaiseFlushError() {
