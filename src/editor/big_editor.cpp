@@ -16,27 +16,27 @@
 
 #include "platform/clipboard.h"
 #include "platform/code_page.h"
+#include "view/busy_scope.h"
 
 namespace {
 
 constexpr Byte kLF = 10;
 constexpr Byte kFormFeed = 12;
 
-// Painting and scroll-bar updates off for a scope; busy mode for the same scope.
+// Painting and scroll-bar updates off for a scope; busy mode for the same scope, left through a
+// TBusyScope: leaving it may raise (a progress handler's error), which must not escape a destructor,
+// and painting that fails to go off must not leave the viewer busy.
 class TBulkEdit {
  public:
-  TBulkEdit(TLinesViewer& Viewer, Longint Total) : FViewer(Viewer) {
-    FViewer.EnterBusyMode(Total);
+  TBulkEdit(TLinesViewer& Viewer, Longint Total) : FBusy(Viewer, Total), FViewer(Viewer) {
     FViewer.SetPainting(false);
   }
-  ~TBulkEdit() {
-    FViewer.SetPainting(true);
-    FViewer.ExitBusyMode();
-  }
+  ~TBulkEdit() { FViewer.SetPainting(true); }
   TBulkEdit(const TBulkEdit&) = delete;
   TBulkEdit& operator=(const TBulkEdit&) = delete;
 
  private:
+  TBusyScope FBusy;
   TLinesViewer& FViewer;
 };
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -416,6 +417,21 @@ TEST_F(BigEditorTest, UndoAndRedoRunInBusyModeAndRestoreTheCaret) {
   EXPECT_EQ(w.Caret(), 3);
   EXPECT_NE(editor.GetState() & stModified, 0);
   EXPECT_EQ(w.Row(0), "abcxyz");
+}
+
+TEST_F(BigEditorTest, AProgressHandlerRaisingAtTheEndOfAnUndoLeavesTheEditorUsable) {
+  w.Load("xyz");
+  editor.OnProgressEvent = [&](TLinesViewer&, Longint Done, Longint Total, bool&) {
+    if (Done > 0 && Done == Total) throw std::runtime_error("progress window gone");
+  };
+  w.CaretTo(0);
+  w.Type("abc");
+  editor.Undo();
+  EXPECT_EQ(w.Text(), "xyz");
+  EXPECT_EQ(editor.GetState() & stBusy, 0);
+  editor.OnProgressEvent = nullptr;
+  w.Type("q");
+  EXPECT_EQ(w.Row(0), "qxyz");
 }
 
 TEST_F(BigEditorTest, UndoWithNothingToUndoBeepsAndLeavesTheCaret) {
