@@ -18,14 +18,6 @@ constexpr char kTemporaryExt[] = ".$$$";
 constexpr char kCannotBackUp[] = "Unable to rename current file to \".bak\" file";
 constexpr char kCannotReplace[] = "Unable to replace current file";
 
-std::string Replaced(std::string Text, const std::string& From, const std::string& To) {
-  if (From.empty()) return Text;
-  for (std::string::size_type at = Text.find(From); at != std::string::npos; at = Text.find(From, at + To.size())) {
-    Text.replace(at, From.size(), To);
-  }
-  return Text;
-}
-
 // "Unable to replace current file ("NAME": reason)".
 std::string SaveErrorMessage(const char* What, const std::string& Name, int Error) {
   return std::string(What) + " (\"" + Name + "\": " + std::strerror(Error) + ")";
@@ -37,11 +29,11 @@ std::string SaveErrorMessage(const char* What, const std::string& Name, int Erro
   try {
     throw;
   } catch (const ESaveCancelled& e) {
-    throw ESaveCancelled(Replaced(e.Message(), Temporary, Name));
+    throw ESaveCancelled(NamingTarget(e.Message(), Temporary, Name));
   } catch (const EFCreateError& e) {
-    throw EFCreateError(Replaced(e.Message(), Temporary, Name));
+    throw EFCreateError(NamingTarget(e.Message(), Temporary, Name));
   } catch (const EWriteError& e) {
-    throw EWriteError(Replaced(e.Message(), Temporary, Name));
+    throw EWriteError(NamingTarget(e.Message(), Temporary, Name));
   }
 }
 

@@ -6,18 +6,6 @@
 
 #include "platform/file_stream.h"
 
-namespace {
-
-std::string Replaced(std::string Text, const std::string& From, const std::string& To) {
-  if (From.empty()) return Text;
-  for (size_t at = Text.find(From); at != std::string::npos; at = Text.find(From, at + To.size())) {
-    Text.replace(at, From.size(), To);
-  }
-  return Text;
-}
-
-}  // namespace
-
 TReplacingFile::TReplacingFile(const std::string& FileName, TSafeSaveFileSystem& FileSystem)
     : FSave(FileSystem), FFileName(FileName) {
   if (const int error = ResolveSymbolicLinks(FileSystem, FileName, FTargetPath); error != 0) {
@@ -64,7 +52,7 @@ TReplacingFile::~TReplacingFile() {
 }
 
 void TReplacingFile::RaiseNamingTarget(const EStreamError& Error) const {
-  const std::string message = Replaced(Error.Message(), FWritingName, FFileName);
+  const std::string message = NamingTarget(Error.Message(), FWritingName, FFileName);
   if (dynamic_cast<const EFCreateError*>(&Error) != nullptr) throw EFCreateError(message);
   if (dynamic_cast<const EReadError*>(&Error) != nullptr) throw EReadError(message);
   throw EWriteError(message);

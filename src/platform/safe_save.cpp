@@ -52,12 +52,6 @@ std::string::size_type ExtensionStart(const std::string& Path) {
   return dot;
 }
 
-mode_t ProcessUmask() {
-  const mode_t mask = ::umask(022);
-  ::umask(mask);
-  return mask;
-}
-
 int WriteAll(int Fd, const char* Data, ssize_t Count) {
   while (Count > 0) {
     const ssize_t n = ::write(Fd, Data, static_cast<size_t>(Count));
@@ -322,6 +316,21 @@ std::string DirectoryOf(const std::string& Path) {
   return Path.substr(0, slash);
 }
 
+std::string NamingTarget(std::string Message, const std::string& Temporary, const std::string& Target) {
+  if (Temporary.empty()) return Message;
+  for (std::string::size_type at = Message.find(Temporary); at != std::string::npos;
+       at = Message.find(Temporary, at + Target.size())) {
+    Message.replace(at, Temporary.size(), Target);
+  }
+  return Message;
+}
+
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
 std::string ReplaceFileExt(const std::string& Path, const std::string& Ext) {
   const std::string::size_type dot = ExtensionStart(Path);
   return (dot == std::string::npos ? Path : Path.substr(0, dot)) + Ext;
@@ -390,7 +399,7 @@ int TSafeSave::CompleteTemporary(const std::string& Temporary, const std::string
   if (error == 0) {
     error = FFileSystem.CopyOwnerAndMode(Temporary, target);
   } else if (error == ENOENT) {
-    error = FFileSystem.SetMode(Temporary, 0666 & ~ProcessUmask());
+    error = FFileSystem.SetMode(Temporary, NewFileMode());
   }
   if (error != 0) return error;
   return FFileSystem.SyncFile(Temporary);

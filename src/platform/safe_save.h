@@ -63,6 +63,11 @@ TSafeSaveFileSystem& PosixFileSystem();
 // ---- Names
 // The directory part of Path: "." for a bare name, "/" for a name in the root.
 std::string DirectoryOf(const std::string& Path);
+// Message with every occurrence of Temporary replaced by Target: an error met while writing a
+// temporary file names the file the user chose instead.
+std::string NamingTarget(std::string Message, const std::string& Temporary, const std::string& Target);
+// The permission bits a file created with mode 0666 gets under the process's umask.
+mode_t NewFileMode();
 // Path with its extension replaced by Ext (which starts with '.'). The extension is everything from the
 // last '.' of the last path component; a leading dot marks a hidden file and starts no extension
 // (".profile" becomes ".profile.BAK"); without an extension Ext is appended.

@@ -51,6 +51,12 @@ constexpr std::array<Byte, 256> MakeByteClasses(bool Breaks) {
 constexpr std::array<Byte, 256> kWrapClasses = MakeByteClasses(true);
 constexpr std::array<Byte, 256> kPlainClasses = MakeByteClasses(false);
 
+// Width / Divisor, in narrow division where it suffices: it is several times faster than the wide one.
+inline Longint DivideBy(Longint Width, int Divisor) {
+  return Width >= 0 && Width <= 0xFFFFFFFF ? static_cast<std::uint32_t>(Width) / static_cast<std::uint32_t>(Divisor)
+                                           : Width / Divisor;
+}
+
 // Where a tab at Width moves the line to: the first custom stop not yet passed that lies beyond Width
 // (while Width is below 65536), else the next multiple of DefaultTab. TabIndex moves past the stop.
 inline Longint NextTab(Longint Width, int& TabIndex, int TabCount, const int* TabStops, int DefaultTab) {
@@ -58,18 +64,7 @@ inline Longint NextTab(Longint Width, int& TabIndex, int TabCount, const int* Ta
     const int stop = TabStops[TabIndex++];
     if (stop > Width) return stop;
   }
-  // Narrow division where it suffices: it is several times faster than the wide one.
-  const Longint cells = Width >= 0 && Width <= 0xFFFFFFFF
-                            ? static_cast<std::uint32_t>(Width) / static_cast<std::uint32_t>(DefaultTab)
-                            : Width / DefaultTab;
-  return (cells + 1) * DefaultTab;
-}
-
-// Width / Divisor for widths >= 0, in narrow division where it suffices: it is several times faster
-// than the wide one.
-inline Longint DivideBy(Longint Width, int Divisor) {
-  return Width <= 0xFFFFFFFF ? static_cast<std::uint32_t>(Width) / static_cast<std::uint32_t>(Divisor)
-                             : Width / Divisor;
+  return (DivideBy(Width, DefaultTab) + 1) * DefaultTab;
 }
 
 // ceil(2^64 / D) for D >= 2, which makes X / D = (X * it) >> 64 exact for every 0 <= X < 2^32 (as
@@ -102,6 +97,27 @@ inline Longint SumWidths(const Byte* Bytes, Longint Count, const Word* Widths) {
 }
 
 #if defined(__SSE2__)
+// Bit k: byte k of V is one a fixed-pitch font does not measure by counting: a control (line ends,
+// tabs and form feeds among them) or 127..159 (see UniformWidthOf). Unsigned ranges as signed
+// comparisons: x < 32 is (x ^ 0x80) < -96, 127 <= x <= 159 is (x + 1) < -95.
+inline unsigned IrregularBytes(__m128i V) {
+  const __m128i controls =
+      _mm_cmplt_epi8(_mm_xor_si128(V, _mm_set1_epi8(static_cast<char>(0x80))), _mm_set1_epi8(static_cast<char>(0xA0)));
+  const __m128i upper = _mm_cmplt_epi8(_mm_add_epi8(V, _mm_set1_epi8(1)), _mm_set1_epi8(static_cast<char>(0xA1)));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(controls, upper)));
+}
+
+// Bit k: byte k of V is a tab.
+inline unsigned TabBytes(__m128i V) {
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(V, _mm_set1_epi8(kTab))));
+}
+
+// Bit k: byte k of V is a space or a hyphen.
+inline unsigned BreakBytes(__m128i V) {
+  return static_cast<unsigned>(_mm_movemask_epi8(
+      _mm_or_si128(_mm_cmpeq_epi8(V, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(V, _mm_set1_epi8('-')))));
+}
+
 enum TUniformOutcome { uoGeneral, uoLineEnd, uoTooWide };
 
 // The fast path of ScanLine for fixed-pitch fonts: printable bytes (32..126, 160..255) are measured by
@@ -114,19 +130,8 @@ inline TUniformOutcome ScanUniform(const Byte* Bytes, Longint& I, Longint LastIn
                                    Longint& Width, Longint& Count, int& TabIndex, int TabCount,
                                    const int* TabStops, int DefaultTab, Longint& BreakIndex, Longint& BreakCount,
                                    Longint& BreakWidth) {
-  const __m128i belowSpace = _mm_set1_epi8(0x1F), upperControl = _mm_set1_epi8(0x7F),
-                upperControlSpan = _mm_set1_epi8(0x20), spaces = _mm_set1_epi8(' '),
-                hyphens = _mm_set1_epi8('-');
-  const auto irregularMask = [&](__m128i v) {
-    const __m128i shifted = _mm_sub_epi8(v, upperControl);
-    return static_cast<std::uint64_t>(static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, belowSpace), v),
-                                       _mm_cmpeq_epi8(_mm_min_epu8(shifted, upperControlSpan), shifted)))));
-  };
-  const auto breakMask = [&](__m128i v) {
-    return static_cast<std::uint64_t>(static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, spaces), _mm_cmpeq_epi8(v, hyphens)))));
-  };
+  const auto irregularMask = [](__m128i v) { return std::uint64_t{IrregularBytes(v)}; };
+  const auto breakMask = [](__m128i v) { return std::uint64_t{BreakBytes(v)}; };
   Longint i = I;
   Longint width = Width;
   Longint count = Count;
@@ -195,27 +200,6 @@ inline TUniformOutcome ScanUniform(const Byte* Bytes, Longint& I, Longint LastIn
 #endif
 
 #if defined(__SSE2__)
-// Bit k: byte k of V is one a fixed-pitch font does not measure by counting: a control (line ends,
-// tabs and form feeds among them) or 127..159 (see UniformWidthOf). Unsigned ranges as signed
-// comparisons: x < 32 is (x ^ 0x80) < -96, 127 <= x <= 159 is (x + 1) < -95.
-inline unsigned IrregularBytes(__m128i V) {
-  const __m128i controls =
-      _mm_cmplt_epi8(_mm_xor_si128(V, _mm_set1_epi8(static_cast<char>(0x80))), _mm_set1_epi8(static_cast<char>(0xA0)));
-  const __m128i upper = _mm_cmplt_epi8(_mm_add_epi8(V, _mm_set1_epi8(1)), _mm_set1_epi8(static_cast<char>(0xA1)));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(controls, upper)));
-}
-
-// Bit k: byte k of V is a tab.
-inline unsigned TabBytes(__m128i V) {
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(V, _mm_set1_epi8(kTab))));
-}
-
-// Bit k: byte k of V is a space or a hyphen.
-inline unsigned BreakBytes(__m128i V) {
-  return static_cast<unsigned>(_mm_movemask_epi8(
-      _mm_or_si128(_mm_cmpeq_epi8(V, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(V, _mm_set1_epi8('-')))));
-}
-
 // The index of the last space or hyphen in Bytes[From .. To - 1], or -1; sixteen bytes at a time.
 inline Longint LastBreakBefore(const Byte* Bytes, Longint From, Longint To) {
   for (; To - From >= 16; To -= 16) {
@@ -790,7 +774,7 @@ bool TLinesBuffer::UpdateFontInfo(unsigned Needed) {
 }
 
 void TLinesBuffer::RequireFontInfo(unsigned Needed) {
-  // Checked here first: every line laid out passes this way.
+  // Checked here first: nearly every call finds what it needs valid.
   if ((Needed & ~FValid) != 0 && !UpdateFontInfo(Needed)) throw EFontInfoError(kFontInfoMessage);
 }
 
@@ -841,7 +825,7 @@ bool TLinesBuffer::ScanLine(const char* Block, Longint& Index, Longint LastIndex
   Longint i = Index;
 #if defined(__SSE2__)
   const __m128i tabs = _mm_set1_epi8(kTab), lfs = _mm_set1_epi8(kLF), ffs = _mm_set1_epi8(kFormFeed),
-                crs = _mm_set1_epi8(kCR), spaces = _mm_set1_epi8(' '), hyphens = _mm_set1_epi8('-');
+                crs = _mm_set1_epi8(kCR);
 #endif
   while (i <= LastIndex) {
 #if defined(__SSE2__)
@@ -873,9 +857,7 @@ bool TLinesBuffer::ScanLine(const char* Block, Longint& Index, Longint LastIndex
       const int runLength = mask != 0 ? __builtin_ctz(mask) : 16;
       runEnd = i + runLength;
       if (wraps) {
-        const unsigned breaks =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, spaces), _mm_cmpeq_epi8(v, hyphens)))) &
-            ((1u << runLength) - 1);
+        const unsigned breaks = BreakBytes(v) & ((1u << runLength) - 1);
         if (breaks != 0) lastBreak = 31 - __builtin_clz(breaks);
       }
       // A run that fits as a whole is taken at once; the break memory moves to its last break.
@@ -1062,6 +1044,10 @@ Longint TLinesBuffer::ScanText(Longint Pos, Longint EndPos, Longint Limit, bool 
 }
 #endif
 
+inline void TLinesBuffer::ToDisplayWidth(Longint Start, Longint Count, Longint& Width) {
+  if (FDisplay.AverageWidth != FLayout.AverageWidth) Width = TextWidth(Start, Start + Count);
+}
+
 bool TLinesBuffer::NextLine(Longint& Pos, Longint& Width, Longint& Count) {
   // Held in a register from here on: the next call starts from the Pos this one gives.
   const Longint start = std::max<Longint>(0, Pos);
@@ -1077,7 +1063,7 @@ bool TLinesBuffer::NextLine(Longint& Pos, Longint& Width, Longint& Count) {
                                        std::min<Longint>(FBlockLast - p + 1, FSize - start), Width, Count);
     if (next > 0) {
       Pos = start + next;
-      if (FDisplay.AverageWidth != FLayout.AverageWidth) Width = TextWidth(start, start + Count);
+      ToDisplayWidth(start, Count, Width);
       return true;
     }
   }
@@ -1098,7 +1084,7 @@ bool TLinesBuffer::ScanNextLine(Longint& Pos, Longint& Width, Longint& Count) {
     if (const Longint next = LayOutUniform(reinterpret_cast<const Byte*>(copy.data()), copied, Width, Count);
         next > 0) {
       Pos = start + next;
-      if (FDisplay.AverageWidth != FLayout.AverageWidth) Width = TextWidth(start, start + Count);
+      ToDisplayWidth(start, Count, Width);
       return true;
     }
     p = GetCharPtr(start);
@@ -1131,8 +1117,7 @@ bool TLinesBuffer::ScanNextLine(Longint& Pos, Longint& Width, Longint& Count) {
   }
   Count = state.CharCount;
   Width = state.Width;
-  // The line was measured in layout units; views want display pixels.
-  if (FDisplay.AverageWidth != FLayout.AverageWidth) Width = TextWidth(start, start + Count);
+  ToDisplayWidth(start, Count, Width);
   return ended;
 }
 

@@ -165,6 +165,9 @@ class TLinesBuffer : public TTextBuffer {
   // two blocks, else the scanner. Out of line, which keeps NextLine small.
   [[gnu::noinline]] bool ScanNextLine(Longint& Pos, Longint& Width, Longint& Count);
   static constexpr Longint kCopiedLine = 256;
+  // Lines are measured in layout units, which differ from the display's when a printer lays them out:
+  // Width, of the Count bytes from Start, becomes display pixels.
+  void ToDisplayWidth(Longint Start, Longint Count, Longint& Width);
   bool PrinterUsed() const;
   int EffectiveTabCount() const;
   bool ReadWidths(TCanvas& Display, TCanvas* PrinterCanvas);

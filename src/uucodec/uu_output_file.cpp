@@ -11,24 +11,7 @@
 
 #include "platform/exceptions.h"
 #include "platform/file_stream.h"
-
-namespace {
-
-std::string DirectoryOf(const std::string& Path) {
-  const auto slash = Path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return Path.substr(0, slash);
-}
-
-// The permission bits a file created with mode 0666 would get.
-mode_t NewFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
-}  // namespace
+#include "platform/safe_save.h"
 
 TUUOutputFile::TUUOutputFile(std::string Path) : FPath(std::move(Path)), FBuffer(new char[kBufferSize]) {
   // A short fixed prefix: the target's own name may already use the whole name length.
