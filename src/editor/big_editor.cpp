@@ -48,14 +48,11 @@ class TBulkEdit {
 TBigEditor::TBigEditor() {
   for (int i = ViewerKeyCount; i < KeyPropertyCount; ++i) SetKey(i, DefaultKey(i));
   SetInsertOn(true);
-  SelectAfterPaste = true;
-  if (FColumnFormat == 0) FColumnFormat = RegisterClipboardFormat("KORVEL_COLUMN_TEXT");
 }
 
 TBigEditor::~TBigEditor() {
   // The window goes while this class's handlers still run (WM_DESTROY leaves the clipboard chain).
   DetachHost();
-  LeaveClipboardChain();
   // The store outlives this class (the viewer frees it): it must not call back into it.
   if (FEditStore != nullptr) RemoveStoreHandlers(*FEditStore);
   FEditStore = nullptr;
@@ -337,11 +334,6 @@ Longint TBigEditor::InsertBytes(const char* Bytes, Longint Pos, Longint Count) {
 void TBigEditor::CreateWnd() {
   TTextViewer::CreateWnd();
   JoinClipboardChain();
-}
-
-void TBigEditor::DestroyWnd() {
-  LeaveClipboardChain();
-  TTextViewer::DestroyWnd();
 }
 
 void TBigEditor::WMDestroy(TMessage& Message) {

@@ -148,7 +148,6 @@ class TBigEditor : public TTextViewer {
 
  protected:
   void CreateWnd() override;
-  void DestroyWnd() override;
   // The inherited handler (OnKeyPress), then TypeChar with the character as the handler left it; a
   // character the handler turned into 0 is dropped.
   void KeyPress(char& Key) override;

@@ -165,6 +165,7 @@ Longint TBigEditor::PasteColumnText(TGlobalBlock& Block, Longint Pos) {
 
 Longint TBigEditor::InsertBlankRun(Longint Pos, Longint Count) {
   if (Count <= 0) return 0;
-  const std::string blanks(static_cast<std::size_t>(Count), ' ');
-  return InsertBytes(blanks.data(), Pos, Count);
+  const Longint before = FEditStore->Size();
+  FEditStore->InsertBlanks(Pos, Count);
+  return FEditStore->Size() - before;
 }

@@ -27,11 +27,9 @@ Longint TBigEditor::PrepareInsert() {
 
 void TBigEditor::InsertSpaces(Longint& Pos, Longint Count) {
   if (FEditStore == nullptr || Count <= 0) return;
-  const Longint before = FEditStore->Size();
-  FEditStore->InsertBlanks(Pos, Count);
+  // Under MaxTextSize fewer may go in; the position stays on what is there.
+  Pos += InsertBlankRun(Pos, Count);
   ResyncCaretLine();
-  // Under MaxTextSize fewer may have gone in; the position stays on what is there.
-  Pos += FEditStore->Size() - before;
 }
 
 void TBigEditor::TypeChar(char Ch) {

@@ -60,10 +60,7 @@ class TRestore {
 
 }  // namespace
 
-TFileEditor::TFileEditor() {
-  BackupFiles = true;
-  FileLocking = true;
-}
+TFileEditor::TFileEditor() = default;
 
 TFileEditor::~TFileEditor() = default;
 

@@ -11,10 +11,10 @@
 #include <QStyleHints>
 #include <algorithm>
 
-#include "platform/code_page.h"
 #include "platform/control.h"
 #include "platform/qt/qt_control_host.h"
 #include "platform/qt/qt_key_map.h"
+#include "platform/qt/qt_message_dialog.h"
 
 namespace {
 
@@ -22,18 +22,6 @@ namespace {
 constexpr int kIdleTurnMs = 5;
 
 TColor FromQColor(const QColor& Color) { return RGB(Color.red(), Color.green(), Color.blue()); }
-
-// A message text: UTF-8 when it is valid UTF-8 (file names), else Windows-1252 (text of the document).
-QString MessageText(const std::string& Message) {
-  const QString utf8 = QString::fromUtf8(Message.data(), static_cast<qsizetype>(Message.size()));
-  if (!utf8.contains(QChar::ReplacementCharacter)) return utf8;
-  QString text;
-  for (unsigned char ch : Message) {
-    const char32_t code = AnsiToUnicode(ch);
-    text += QString::fromUcs4(&code, 1);
-  }
-  return text;
-}
 
 bool IsInputPress(QEvent::Type Type) {
   switch (Type) {
@@ -184,7 +172,7 @@ unsigned TQtApplicationBackend::DoubleClickTime() const {
 }
 
 void TQtApplicationBackend::ShowException(const std::string& Message) {
-  QMessageBox::critical(QApplication::activeWindow(), QCoreApplication::applicationName(), MessageText(Message));
+  QMessageBox::critical(QApplication::activeWindow(), QCoreApplication::applicationName(), MessageToQString(Message));
 }
 
 void TQtApplicationBackend::Quit(int ExitCode) {

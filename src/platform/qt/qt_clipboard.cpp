@@ -6,7 +6,6 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/code_page.h"
 
 namespace {
 
@@ -21,27 +20,6 @@ std::string UpToNul(const std::string& Data) {
 }
 
 }  // namespace
-
-QString AnsiToQString(const std::string& Text) {
-  QString result;
-  result.reserve(static_cast<qsizetype>(Text.size()));
-  for (char ch : Text) {
-    if (ch == '\0') break;
-    result.append(QChar(static_cast<char16_t>(AnsiToUnicode(static_cast<Byte>(ch)))));
-  }
-  return result;
-}
-
-std::string QStringToAnsi(const QString& Text) {
-  std::string result;
-  result.reserve(static_cast<size_t>(Text.size()));
-  for (const char32_t code : Text.toUcs4()) {
-    if (code == 0) break;
-    const int ansi = UnicodeToAnsi(code);
-    result.push_back(ansi < 0 ? '?' : static_cast<char>(ansi));
-  }
-  return result;
-}
 
 TQtClipboard::TQtClipboard() {
   FChangedConnection =

@@ -9,12 +9,10 @@
 #include <string>
 
 #include "platform/clipboard.h"
+#include "platform/qt/qt_ansi_text.h"
 
 class QClipboard;
 
-// Windows-1252 bytes up to the first NUL as Unicode text, and back.
-QString AnsiToQString(const std::string& Text);
-std::string QStringToAnsi(const QString& Text);
 
 class TQtClipboard : public TClipboard {
  public:

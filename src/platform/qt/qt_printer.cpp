@@ -13,21 +13,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/code_page.h"
 #include "platform/exceptions.h"
+#include "platform/qt/qt_ansi_text.h"
 #include "platform/qt/qt_canvas.h"
 
 namespace {
-
-QString FromAnsi(const std::string& Text) {
-  QString result;
-  result.reserve(static_cast<qsizetype>(Text.size()));
-  for (const char c : Text) {
-    const char32_t code = AnsiToUnicode(static_cast<Byte>(c));
-    result.append(QString::fromUcs4(&code, 1));
-  }
-  return result;
-}
 
 std::string ToLocalPath(const QString& Path) { return QFile::encodeName(Path).toStdString(); }
 QString FromLocalPath(const std::string& Path) { return QFile::decodeName(QByteArray::fromStdString(Path)); }
@@ -60,8 +50,6 @@ TQtPrinter::TQtPrinter() {
 TQtPrinter::~TQtPrinter() {
   if (Printing()) Abort();
 }
-
-bool TQtPrinter::PrinterInstalled() { return !QPrinterInfo::defaultPrinter().isNull(); }
 
 bool TQtPrinter::PrintsToFile() const {
   return FPrinter->outputFormat() == QPrinter::PdfFormat || !FPrinter->outputFileName().isEmpty();
@@ -118,7 +106,7 @@ void TQtPrinter::BeginDoc() {
   Canvas();  // settings and canvas for this document's device
   FAborted = false;
   FLastOutputFile.clear();
-  FPrinter->setDocName(FromAnsi(Title));
+  FPrinter->setDocName(AnsiToQString(Title));
   FChosenFile = FPrinter->outputFileName();
   if (PrintsToFile()) {
     FTargetFile = FChosenFile.isEmpty() ? PdfFileNameFor(FTextFileName) : ToLocalPath(FChosenFile);

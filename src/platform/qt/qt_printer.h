@@ -32,8 +32,6 @@ class TQtPrinter : public TPrinter {
   TQtPrinter(const TQtPrinter&) = delete;
   TQtPrinter& operator=(const TQtPrinter&) = delete;
 
-  // Whether the system has a printer installed.
-  static bool PrinterInstalled();
   // The Qt printer, for the print and page set-up dialogs (not while a document is open).
   QPrinter& QtPrinter() { return *FPrinter; }
   // Whether the next document becomes a PDF file rather than going to a printer.

@@ -1,0 +1,9 @@
+#pragma once
+// Text of the document (Windows-1252 bytes) as Qt text and back.
+#include <QString>
+#include <string>
+
+// The bytes up to the first NUL as Unicode text.
+QString AnsiToQString(const std::string& Text);
+// Unicode text up to the first NUL as Windows-1252 bytes; a character it lacks becomes '?'.
+std::string QStringToAnsi(const QString& Text);
