@@ -303,25 +303,18 @@ void TFileEditor::SaveUnderNewName(const std::string& Name) {
 void TFileEditor::WriteTemporary(const std::string& Temporary, const std::string& Name, TSaveMode Mode) {
   try {
     TRestore<bool> saving(FSaving, true);
+    const TBusyScope busy(*this, GetTextSize());
+    std::unique_ptr<TStream> stream = SaveFileSystem().OpenForWriting(Temporary);
     if (Mode == smParagraph) {
-      WriteAsHeld(Temporary);
+      WriteToStream(*stream);
     } else {
-      // The mode is chosen already: the viewer's writer must not ask again.
-      TRestore<TSaveMode> mode(SaveMode, smLineBreaks);
-      TRestore<TSavePromptEvent> prompt(OnSaveModePrompt, nullptr);
-      TTextViewer::SaveToFile(Temporary);
+      WriteWithLineBreaks(*stream, Temporary);
     }
+    stream->Flush();
   } catch (...) {
     TSafeSave(SaveFileSystem()).Discard(Temporary);
     RethrowNaming(Temporary, Name);
   }
-}
-
-void TFileEditor::WriteAsHeld(const std::string& Temporary) {
-  const TBusyScope busy(*this, GetTextSize());
-  std::unique_ptr<TStream> stream = SaveFileSystem().OpenForWriting(Temporary);
-  WriteToStream(*stream);
-  stream->Flush();
 }
 
 void TFileEditor::Reattach(const std::string& Name, const TViewOffsets& Offsets) {

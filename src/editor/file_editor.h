@@ -127,7 +127,6 @@ class TFileEditor : public TStreamEditor {
   TSaveMode ChosenSaveMode();
   // Writes the text into the prepared file Temporary in Mode; errors name Name instead of Temporary.
   void WriteTemporary(const std::string& Temporary, const std::string& Name, TSaveMode Mode);
-  void WriteAsHeld(const std::string& Temporary);
   // Re-attaches the store to the saved file Name (restoring Offsets when that fails).
   void Reattach(const std::string& Name, const TViewOffsets& Offsets);
   TViewOffsets SaveViewOffsets() const;

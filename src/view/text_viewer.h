@@ -238,6 +238,11 @@ class TTextViewer : public TLinesViewer {
   bool IsHardBreakLine(Longint Line) override;
 
  protected:
+  // The text with CR LF after every display line (see SaveToFile) into Stream, called FileName in a
+  // cancel's message; busy mode is the caller's. While FSaving the cached offsets refer to the written
+  // bytes afterwards, which the caller must undo when the file does not become the text.
+  void WriteWithLineBreaks(TStream& Stream, const std::string& FileName);
+
   void WMGetText(TMessage& Message) override;
   void WMGetTextLength(TMessage& Message) override;
   void WMWinIniChange(TMessage& Message) override;

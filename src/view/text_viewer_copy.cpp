@@ -241,14 +241,16 @@ void TTextViewer::SaveToFile(const std::string& FileName) {
 }
 
 void TTextViewer::SaveWithLineBreaks(const std::string& FileName) {
-  const Longint size = GetTextSize();
-  TBusyScope busy(*this, size);
+  TBusyScope busy(*this, GetTextSize());
   TReplacingFile file(FileName);
-  if (!FTextStore) {
-    file.Commit();
-    return;
-  }
-  TBufferedOutput out(file, *FTextStore);
+  WriteWithLineBreaks(file, FileName);
+  file.Commit();
+}
+
+void TTextViewer::WriteWithLineBreaks(TStream& Stream, const std::string& FileName) {
+  if (!FTextStore) return;
+  const Longint size = GetTextSize();
+  TBufferedOutput out(Stream, *FTextStore);
 
   // While FSaving the cached offsets follow the text into the file. They are moved only once the file
   // is complete: painting during the save still reads the old text.
@@ -294,7 +296,6 @@ void TTextViewer::SaveWithLineBreaks(const std::string& FileName) {
   }
   if (cancelled) throw ESaveCancelled("Saving was cancelled: \"" + FileName + "\" was not written");
   out.Flush();
-  file.Commit();
 
   if (FSaving) {
     for (const TOffsetMove& move : moves) {
