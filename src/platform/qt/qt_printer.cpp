@@ -6,16 +6,14 @@
 #include <QPainter>
 #include <QPrinterInfo>
 #include <QStandardPaths>
-#include <QTemporaryFile>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include "platform/exceptions.h"
 #include "platform/qt/qt_ansi_text.h"
 #include "platform/qt/qt_canvas.h"
+#include "platform/safe_save.h"
 
 namespace {
 
@@ -110,17 +108,14 @@ void TQtPrinter::BeginDoc() {
   FChosenFile = FPrinter->outputFileName();
   if (PrintsToFile()) {
     FTargetFile = FChosenFile.isEmpty() ? PdfFileNameFor(FTextFileName) : ToLocalPath(FChosenFile);
-    const QFileInfo target(FromLocalPath(FTargetFile));
-    // The temporary name is reserved now, so no other file is written over.
-    QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                             QStringLiteral(".XXXXXX"));
-    temporary.setAutoRemove(false);
-    if (!temporary.open()) {
-      throw Exception("Unable to create " + FTargetFile + ": " + temporary.errorString().toStdString());
+    // The PDF is written under a fresh name beside the target and takes its name only when complete.
+    if (const int error = TSafeSave().CreateTemporaryBeside(FTargetFile, FTemporaryFile); error != 0) {
+      const std::string target = FTargetFile;
+      FTemporaryFile.clear();
+      FTargetFile.clear();
+      throw Exception("Unable to create " + target + ": " + std::strerror(error));
     }
-    FTemporaryFile = ToLocalPath(temporary.fileName());
-    temporary.close();
-    FPrinter->setOutputFileName(temporary.fileName());
+    FPrinter->setOutputFileName(FromLocalPath(FTemporaryFile));
     FPrinter->setOutputFormat(QPrinter::PdfFormat);
   }
   auto painter = std::make_unique<QPainter>();
@@ -150,7 +145,7 @@ void TQtPrinter::ClosePainter() {
 }
 
 void TQtPrinter::RemoveTemporaryFile() {
-  if (!FTemporaryFile.empty()) std::remove(FTemporaryFile.c_str());
+  if (!FTemporaryFile.empty()) TSafeSave().Discard(FTemporaryFile);
   FTemporaryFile.clear();
   FTargetFile.clear();
 }
@@ -164,15 +159,14 @@ void TQtPrinter::EndDoc() {
     RemoveTemporaryFile();
     throw Exception("Unable to write " + target);
   }
-  // Permissions as for any new file of the user's (the temporary file was private).
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::chmod(FTemporaryFile.c_str(), 0666 & ~mask);
-  if (std::rename(FTemporaryFile.c_str(), FTargetFile.c_str()) != 0) {
-    const std::string reason = std::strerror(errno);
+  // Owner and mode of a PDF it replaces (else those of a new file), flushed, renamed into place.
+  TSafeSave save;
+  int error = save.CompleteTemporary(FTemporaryFile, FTargetFile);
+  if (error == 0) error = save.Replace(FTemporaryFile, FTargetFile);
+  if (error != 0) {
     const std::string target = FTargetFile;
     RemoveTemporaryFile();
-    throw Exception("Unable to write " + target + ": " + reason);
+    throw Exception("Unable to write " + target + ": " + std::strerror(error));
   }
   FLastOutputFile = FTargetFile;
   FTemporaryFile.clear();
