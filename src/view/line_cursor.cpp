@@ -24,7 +24,6 @@ constexpr Longint SnapBytes = 4096;
 constexpr Longint FarOffsetBytes = Longint{1} << 20;
 // Walks longer than this run in busy mode, reporting progress every WalkProgressLines lines.
 constexpr Longint BusyWalkLines = 50000;
-constexpr Longint WalkProgressLines = 8192;
 // Bytes read at once when looking back for a line feed.
 constexpr Longint ScanPiece = 65536;
 
@@ -306,14 +305,18 @@ void TTextViewer::WalkCursorTo(Longint Line) {
   TBusyScope busy(*this, distance);
   for (Longint done = 0; stepOnce();) {
     if (++done % WalkProgressLines != 0) continue;
-    const TCursorState saved = SaveCursor();
-    const bool goOn = ContinueWork(done);
-    RestoreCursor(saved);
-    if (!goOn) {
+    if (!ContinueWorkKeepingCursor(done)) {
       FWalkCancelled = true;
       break;
     }
   }
+}
+
+bool TTextViewer::ContinueWorkKeepingCursor(Longint Done) {
+  const TCursorState saved = SaveCursor();
+  const bool goOn = ContinueWork(Done);
+  RestoreCursor(saved);
+  return goOn;
 }
 
 TTextViewer::TCursorState TTextViewer::SaveCursor() const {

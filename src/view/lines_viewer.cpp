@@ -13,11 +13,6 @@
 
 namespace {
 
-// Window coordinates of far-away lines or pixels do not fit an int; the host clips anyway.
-int ClampToInt(Longint Value) {
-  return static_cast<int>(std::clamp<Longint>(Value, INT_MIN / 2, INT_MAX / 2));
-}
-
 // The point size of Size at zoom step Zoom: doubled per positive step, halved per negative one, kept
 // within 1 .. TLinesViewer::MaxZoomedFontSize.
 int ZoomedFontSize(int Size, int Zoom) {

@@ -456,6 +456,8 @@ class TLinesViewer : public TFlickerFreeControl {
   enum TMarginDrag { mdNone, mdLeft, mdRight };
   bool CountClick(bool Double, int X, int Y);
   void SelectAtClick(bool Double, bool KeepSeriesSelection, int X);
+  // Where a double-clicked word at Pos ends: after the blanks that follow it under dcWordAndSpaces.
+  TTextPos ClickedWordEnd(TTextPos Pos);
   void StopMouseSelection();
   void FollowMarginDrag(int X);
   void EndMarginDrag();

@@ -12,10 +12,6 @@
 
 namespace {
 
-int ClampToInt(Longint Value) {
-  return static_cast<int>(std::clamp<Longint>(Value, INT_MIN / 2, INT_MAX / 2));
-}
-
 // Each 20 pixels of distance outside the window add one step of speed.
 constexpr Longint AutoScrollStepPixels = 20;
 
@@ -92,6 +88,15 @@ bool TLinesViewer::CountClick(bool Double, int X, int Y) {
   return !Double && FClickCount == 2;
 }
 
+TTextPos TLinesViewer::ClickedWordEnd(TTextPos Pos) {
+  TTextPos wordEnd;
+  WordEnd(wordEnd, Pos);
+  if (DoubleClickMode != dcWordAndSpaces) return wordEnd;
+  TTextPos withSpaces;
+  NextWordStart(withSpaces, wordEnd);
+  return withSpaces;
+}
+
 void TLinesViewer::SelectAtClick(bool Double, bool KeepSeriesSelection, int X) {
   if (KeepSeriesSelection) return;
   FAnchor = TTextPos{FCaretCol, FCaretLine};
@@ -100,13 +105,7 @@ void TLinesViewer::SelectAtClick(bool Double, bool KeepSeriesSelection, int X) {
     SelectAll();
   } else if (Double) {
     WordStart(FWordStart, FAnchor);
-    TTextPos wordEnd;
-    WordEnd(wordEnd, FAnchor);
-    if (DoubleClickMode == dcWordAndSpaces) {
-      NextWordStart(FWordEnd, wordEnd);
-    } else {
-      FWordEnd = wordEnd;
-    }
+    FWordEnd = ClickedWordEnd(FAnchor);
     SetSelection(FWordStart, FWordEnd, slWord);
     InvalidateRows(FCaretLine - FTopLine, FCaretLine - FTopLine);
   } else {
@@ -179,13 +178,7 @@ void TLinesViewer::DragSelect(int X, int Y) {
       end = FWordEnd;
       FAnchor = FWordEnd;
     } else {
-      TTextPos wordEnd;
-      WordEnd(wordEnd, moved);
-      if (DoubleClickMode == dcWordAndSpaces) {
-        NextWordStart(end, wordEnd);
-      } else {
-        end = wordEnd;
-      }
+      end = ClickedWordEnd(moved);
       start = FWordStart;
       FAnchor = FWordStart;
     }

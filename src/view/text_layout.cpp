@@ -73,10 +73,7 @@ void TTextViewer::LayoutStep() {
     // Passing the top line: the caret is usually a window's height below, let this slice reach it.
     if (LayoutAnchorsAt(next, !ended, width, count)) budget -= FVisibleRows;
     if (FRenumberPending && RenumberComplete(next, !ended)) {
-      FRenumberPending = false;
-      FNotifiedLine = -1;
-      InvalidateAll();
-      UpdateCaretPos();
+      FinishRenumbering();
       if (FLayoutDone) break;
     }
     if (!ended) {
@@ -192,12 +189,14 @@ void TTextViewer::LayoutReachedEnd() {
   FLayoutDone = true;
   FPageCount = FLayoutPages;
   FVertScrollBar->SetPosition(FTopLine);
-  if (FRenumberPending) {
-    FRenumberPending = false;
-    FNotifiedLine = -1;
-    InvalidateAll();
-    UpdateCaretPos();
-  }
+  if (FRenumberPending) FinishRenumbering();
+}
+
+void TTextViewer::FinishRenumbering() {
+  FRenumberPending = false;
+  FNotifiedLine = -1;
+  InvalidateAll();
+  UpdateCaretPos();
 }
 
 void TTextViewer::PageFound() {
@@ -281,9 +280,7 @@ void TTextViewer::LayoutBackTo(Longint Offset) {
       FPageList.DeleteAfter(FLayoutLine);
       FCurPageIdx = std::min(FCurPageIdx, FPageList.Count() - 1);
       const Longint index = FPageList.Count() - 1;
-      FLayoutBreak = index >= 0 && FPageList.At(index) == FLayoutLine ? bkHard
-                     : IsSoftBreak(FLayoutLine, index)                 ? bkSoft
-                                                                       : bkNone;
+      FLayoutBreak = BreakKindOf(FLayoutLine, index);
       FLayoutPrev = FLayoutPos;
       FLayoutRecordFrom = FLayoutPos;
     }
@@ -334,11 +331,7 @@ Longint TTextViewer::PageStartLine(Longint Page) {
     }
     Longint steps = 0;
     const auto keepGoing = [&] {
-      if (++steps % 8192 != 0) return true;
-      const TCursorState saved = SaveCursor();
-      const bool goOn = ContinueWork(FLayoutPages);
-      RestoreCursor(saved);
-      return goOn;
+      return ++steps % WalkProgressLines != 0 || ContinueWorkKeepingCursor(FLayoutPages);
     };
     while (FCurPage >= Page && keepGoing() && LineCursorPrev()) {
     }

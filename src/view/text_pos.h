@@ -2,6 +2,9 @@
 // Positions in the view. Display lines count from 0; a column is a 0-based character index within a
 // display line (a virtual column in column selections). Document X is in pixels from the left end of
 // every line.
+#include <algorithm>
+#include <climits>
+
 #include "platform/types.h"
 #include "textstore/sel_modes.h"
 
@@ -22,3 +25,7 @@ struct TTextPoint {
   Longint Line = 0;
   bool operator==(const TTextPoint&) const = default;
 };
+
+// A pixel value as the int that window calls take. Window coordinates of far-away lines or pixels do
+// not fit an int (the host clips anyway); half the int range keeps the sum of two valid.
+inline int ClampToInt(Longint Value) { return static_cast<int>(std::clamp<Longint>(Value, INT_MIN / 2, INT_MAX / 2)); }

@@ -22,16 +22,9 @@ constexpr double FallbackPageInches = 8.5;
 // Construction
 
 TTextViewer::TTextViewer() {
-  FLayoutDone = true;
-  FShowPageBreaks = pbAlways;
-  HardPageBreakStyle = psSolid;
-  SoftPageBreakStyle = psDot;
-  FWrapMode = opWrapScreenWidth;
   FLabelFont.SetName("MS Sans Serif");
   FLabelFont.SetSize(8);
   FLabelFont.SetStyle(0);
-  FSelStartPage = 1;
-  FSelEndPage = 1;
 }
 
 TTextViewer::~TTextViewer() {
@@ -323,8 +316,7 @@ int TTextViewer::AddBookmark() {
     Beep();
     return -1;
   }
-  SeekLine(FCaretLine, false);
-  return FTextStore->AddBookmark(std::min(FCurStart + FCaretCol, GetTextSize()));
+  return FTextStore->AddBookmark(GetCaretOffset());
 }
 
 void TTextViewer::DeleteBookmark(int Index) {

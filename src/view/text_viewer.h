@@ -349,6 +349,10 @@ class TTextViewer : public TLinesViewer {
   };
   TCursorState SaveCursor() const;
   void RestoreCursor(const TCursorState& State);
+  // Long cursor walks report progress (ContinueWork) every this many lines.
+  static constexpr Longint WalkProgressLines = 8192;
+  // ContinueWork(Done) during a cursor walk: painting in the pump moves the cursor, so it is put back.
+  bool ContinueWorkKeepingCursor(Longint Done);
   // The cursor line ends without a line break at a form feed at Offset: Offset belongs to its end.
   bool OffsetEndsCursorLine(Longint Offset) const;
   // A cursor on the form feed line at Offset goes to the line before when Offset ends that line.
@@ -361,6 +365,8 @@ class TTextViewer : public TLinesViewer {
   // Corrects the anchors on the line at FLayoutPos; true when the top line was among them.
   bool LayoutAnchorsAt(Longint Next, bool IsLast, Longint Width, Longint Count);
   bool RenumberComplete(Longint Next, bool IsLast) const;
+  // The line numbers are right again: the window shows them.
+  void FinishRenumbering();
   void LayoutReachedEnd();
   void ResetLayoutToStart();
   // TruncateLayout without a change of the text: the known line starts stay (after a far jump, whose

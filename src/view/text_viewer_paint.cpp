@@ -17,8 +17,6 @@ constexpr Longint WideLineChars = 1024;
 // TextWidth is exact below this; wider ranges are measured without its 32767-pixel limit.
 constexpr Longint ExactTextWidth = 16384;
 
-int ClampToInt(Longint Value) { return static_cast<int>(std::clamp<Longint>(Value, INT_MIN / 2, INT_MAX / 2)); }
-
 }  // namespace
 
 Longint TTextViewer::RangeWidth(Longint LineStart, Longint End) {
@@ -53,7 +51,7 @@ void TTextViewer::PaintLines(int Y, Longint FirstLine, Longint Count) {
       DrawLineMarks(Y);
     }
     InvertSelectionRow(Y);
-    if (row + 1 >= Count || AtLastLine() || !LineCursorNext()) break;
+    if (row + 1 >= Count || !LineCursorNext()) break;
     Y += FLineHeight;
   }
 }

@@ -85,5 +85,6 @@ void TTextViewer::ReseedCursorAt(Longint Offset) {
   PlaceCursor(Offset, line, line / LinesPerPage() + 1);
   if (FCurStart == 0) return;  // the first line is known exactly
   FRenumberPending = true;
-  TruncateLayout(FCurStart);
+  // The text is as it was: the line starts known beyond stay valid.
+  LayoutBackTo(FCurStart);
 }

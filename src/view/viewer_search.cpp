@@ -1,6 +1,7 @@
 // TLinesViewer: the search entry points of the Find dialog and of the find-again command, and moving
 // the dialog out of the way of the match it found.
 #include "platform/application.h"
+#include "view/busy_scope.h"
 #include "view/lines_viewer.h"
 #include "view/search_text.h"
 
@@ -31,14 +32,8 @@ bool TLinesViewer::FindNext(TFindDialogPlacement* Dialog) {
   bool found = false;
   SetState(stSearching, true);
   try {
-    EnterBusyMode(GetTextSize());
-    try {
-      found = SearchText(FSearchText, FSearchOptions);
-    } catch (...) {
-      ExitBusyMode();
-      throw;
-    }
-    ExitBusyMode();
+    const TBusyScope busy(*this, GetTextSize());
+    found = SearchText(FSearchText, FSearchOptions);
   } catch (...) {
     SetState(stSearching, false);
     throw;
