@@ -4,7 +4,9 @@ file(GLOB_RECURSE sources
   ${ROOT}/src/textstore/*.h ${ROOT}/src/textstore/*.cpp
   ${ROOT}/src/view/*.h ${ROOT}/src/view/*.cpp
   ${ROOT}/src/editor/*.h ${ROOT}/src/editor/*.cpp
-  ${ROOT}/src/uucodec/*.h ${ROOT}/src/uucodec/*.cpp)
+  ${ROOT}/src/uucodec/*.h ${ROOT}/src/uucodec/*.cpp
+  ${ROOT}/src/appcore/*.h ${ROOT}/src/appcore/*.cpp
+  ${ROOT}/src/runner/*.h ${ROOT}/src/runner/*.cpp)
 set(bad "")
 foreach(f ${sources})
   if(f MATCHES "/src/platform/qt/")

@@ -235,6 +235,7 @@ void TEditStream::OverwriteChar(Longint Pos, char Ch) {
   ++FInserted;
   ++FDeleted;
   *p = Ch;
+  LineBreakChangedAt(Pos);
   SetModified(true);
 }
 

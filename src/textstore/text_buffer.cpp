@@ -44,6 +44,7 @@ Longint TTextBuffer::Undo() { AbstractError(); }
 
 void TTextBuffer::Clear() {
   if (!KeepBookmarks) FBookmarks.clear();
+  LineBreakChangedAt(0);
 }
 
 int TTextBuffer::AddBookmark(Longint Pos) {
@@ -63,6 +64,7 @@ void TTextBuffer::DeleteBookmark(int Handle) {
 }
 
 void TTextBuffer::AdjustBookmarks(Longint Pos, Longint Delta) {
+  LineBreakChangedAt(Pos);
   for (Longint& mark : FBookmarks) {
     if (mark != -1 && mark >= Pos) mark += Delta;
   }
@@ -131,4 +133,31 @@ Longint TTextBuffer::BackOverBreak(Longint Pos) {
   --p;
   if (*GetCharPtr(p) == kCR) --p;
   return p;
+}
+
+const std::string& TTextBuffer::LineBreak() {
+  static const std::string kCRLFBreak = "\r\n";
+  static const std::string kLFBreak = "\n";
+  if (FFirstLF < 0) {
+    FFirstLF = FSize;
+    FBareLF = false;
+    for (Longint pos = 0; pos < FSize;) {
+      const char* p = GetCharPtr(pos);
+      const Longint avail = FBlockLast - p + 1;
+      if (avail <= 0) break;
+      const void* lf = std::memchr(p, kLF, static_cast<size_t>(avail));
+      if (lf != nullptr) {
+        FFirstLF = pos + (static_cast<const char*>(lf) - p);
+        FBareLF = FFirstLF == 0 || ByteAt(FFirstLF - 1) != kCR;
+        break;
+      }
+      pos += avail;
+    }
+  }
+  return FBareLF ? kLFBreak : kCRLFBreak;
+}
+
+void TTextBuffer::LineBreakChangedAt(Longint Pos) {
+  // An edit just after a CR can make its LF bare, so the position after the LF still counts.
+  if (FFirstLF < 0 || Pos <= FFirstLF + 1) FFirstLF = -1;
 }

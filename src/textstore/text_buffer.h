@@ -111,6 +111,14 @@ class TTextBuffer {
   // result may be -1 for a text starting with CR LF); otherwise Pos. For "ab\r\n" and Pos 4: 1.
   Longint BackOverBreak(Longint Pos);
 
+  // --- The text's own line-break convention. ---
+
+  // The break that the program inserts into this text (Enter, quoting, reformatting, merging, saving
+  // with line breaks, search codes): "\n" when the text's first line break is a bare LF, "\r\n"
+  // otherwise and for a text without a line break. The first call scans up to the first LF (the whole
+  // text when it has none); the answer is kept until an edit at or before that LF.
+  const std::string& LineBreak();
+
  protected:
   // The byte at Pos (0 <= Pos < Size()) through GetCharPtr.
   Byte ByteAt(Longint Pos) { return static_cast<Byte>(*GetCharPtr(Pos)); }
@@ -122,4 +130,13 @@ class TTextBuffer {
   char* FBlockLast = nullptr;
   // Bookmark positions indexed by handle; -1 marks a deleted handle.
   std::vector<Longint> FBookmarks;
+
+  // Forgets the kept line-break convention when an edit at Pos may have changed it; every edit and
+  // every new text reports here (AdjustBookmarks does for edits).
+  void LineBreakChangedAt(Longint Pos);
+
+ private:
+  // Position of the first LF found by LineBreak; -1 when not yet scanned, FSize when there is none.
+  Longint FFirstLF = -1;
+  bool FBareLF = false;
 };

@@ -97,5 +97,6 @@ void TTextStream::AttachStream(std::unique_ptr<TStream> AStream) {
   FBlockLast = nullptr;
   if (FBufSize == 0) SetBufferSize(DefaultBufferSize);
   FSize = newSize;
+  LineBreakChangedAt(0);
   InvalidateFontInfo();
 }

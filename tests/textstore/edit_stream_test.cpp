@@ -410,3 +410,27 @@ TEST_F(LargeEditStreamTest, RepeatedInsertDeleteUndoCyclesReuseTheMemoryBuffer) 
 }
 
 }  // namespace
+
+// The break the program inserts follows the text's first line break, and follows edits that change it.
+TEST_F(EditStreamFileTest, LineBreakFollowsTheFirstBreakOfTheText) {
+  struct TCase {
+    const char* Text;
+    const char* Break;
+  };
+  const TCase cases[] = {{"", "\r\n"}, {"no break", "\r\n"}, {"a\nb\r\n", "\n"}, {"a\r\nb\n", "\r\n"},
+                         {"\n", "\n"},  {"a\rb", "\r\n"}};
+  for (const TCase& c : cases) {
+    Attach(c.Text);
+    EXPECT_EQ(FStore.LineBreak(), c.Break) << c.Text;
+  }
+  Attach("ab\r\ncd\n");
+  EXPECT_EQ(FStore.LineBreak(), "\r\n");
+  FStore.DeleteText(2, 1);  // the CR goes: the first break is now a bare LF
+  EXPECT_EQ(FStore.LineBreak(), "\n");
+  FStore.Undo();
+  EXPECT_EQ(FStore.LineBreak(), "\r\n");
+  Insert(0, "x\n");
+  EXPECT_EQ(FStore.LineBreak(), "\n");
+  FStore.OverwriteChar(1, 'y');
+  EXPECT_EQ(FStore.LineBreak(), "\r\n");
+}
