@@ -196,6 +196,14 @@ void TIniFile::WriteBool(const std::string& Section, const std::string& Key, boo
   WriteInteger(Section, Key, Value ? 1 : 0);
 }
 
+std::vector<std::string> TIniFile::ReadSections() const {
+  std::vector<std::string> names;
+  for (const TSection& section : FSections) {
+    if (FindSection(section.Name) == &section) names.push_back(section.Name);
+  }
+  return names;
+}
+
 bool TIniFile::SectionExists(const std::string& Section) const { return FindSection(Section) != nullptr; }
 
 bool TIniFile::ValueExists(const std::string& Section, const std::string& Key) const {

@@ -45,6 +45,8 @@ class TIniFile {
   bool ReadBool(const std::string& Section, const std::string& Key, bool Default) const;
   void WriteBool(const std::string& Section, const std::string& Key, bool Value);
 
+  // The section names in file order (each once).
+  std::vector<std::string> ReadSections() const;
   bool SectionExists(const std::string& Section) const;
   bool ValueExists(const std::string& Section, const std::string& Key) const;
   // The keys of Section in file order (each once).

@@ -26,6 +26,7 @@ TEST_F(IniFileTest, ReadsSectionsAndKeysWithoutRegardToCaseAndBlanks) {
   EXPECT_EQ(ini.ReadString("Editor", "Top", "none"), "none");  // the first of two equal sections wins
   EXPECT_EQ(ini.ReadString("Missing", "x", "dflt"), "dflt");
   EXPECT_EQ(ini.ReadSection("Editor"), (std::vector<std::string>{"Wrap", "Font"}));
+  EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"Editor", "other"}));
 }
 
 TEST_F(IniFileTest, IntegersAcceptDecimalAndHexAndFallBackOnAnythingElse) {
