@@ -253,6 +253,8 @@ TEST_F(TextViewerTest, WideningAtTheEndOfAWrappedTextFillsTheWindow) {
   host.PaintPending();
   host.SetClientSize(640, 400);  // one row each
   host.PaintPending();
+  EXPECT_EQ(w.Row(0).substr(0, 15), "paragraph 2976 ");
+  EXPECT_EQ(w.Row(23).substr(0, 15), "paragraph 2999 ");
   w.LayOut();
   host.PaintPending();
   EXPECT_EQ(viewer.GetLastLine(), 3000);
