@@ -128,6 +128,21 @@ TEST_F(UUDecoderTest, DecodesSharutilsUuencodeOutput) {
   }
 }
 
+// A relay that turns the peer's grave accents into blanks and strips trailing blanks: the bytes come
+// back exactly, but without a checksum nothing proves them.
+TEST_F(UUDecoderTest, RecoversSharutilsOutputWhoseTrailingBlanksWereStripped) {
+  ASSERT_PEER_INSTALLED("uuencode", "sharutils");
+  const std::string bytes = BytesEndingLinesInZeros(1000);
+  uutest::WriteFile(FRoot / "input", bytes);
+  ASSERT_EQ(uutest::RunProgram({"uuencode", FRoot / "input", "peer.bin"}, FRoot / "peer.uue"), 0);
+  std::string stripped = uutest::GravesToSpaces(uutest::ReadFile(FRoot / "peer.uue"));
+  for (std::size_t at; (at = stripped.find(" \n")) != std::string::npos;) stripped.erase(at, 1);
+  Decode(stripped);
+  EXPECT_EQ(Output("peer.bin"), bytes);
+  EXPECT_EQ(FEvents, (std::vector<std::string>{"start peer.bin", End("peer.bin", udEnd, ueDamaged)}));
+  EXPECT_EQ(FDecoder.DamagedLines(), 22);  // the 22 full lines; the last one of 10 bytes ends in none
+}
+
 TEST_F(UUDecoderTest, EndStateFollowsTheChecksumLinesPresent) {
   const Lines full = Encoded(GeneratedBytes(500, 3));
   const auto without = [&](std::size_t Drop) {
