@@ -43,7 +43,8 @@ class TUUEncoder : public TUUBase {
   int Section() const { return FSection; }
 
  private:
-  // Inserts S and the line break at FPos and adds S to the section sum; the result is the characters inserted.
+  // Inserts S and the line break at FPos and adds S to the section sum; the result is the characters
+  // inserted.
   Longint WriteLine(std::string_view S);
   // Encodes Count bytes into data lines for the pending text (both sums follow); the result is the
   // characters they take. Flush inserts them.
