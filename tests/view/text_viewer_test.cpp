@@ -244,6 +244,22 @@ TEST_F(TextViewerTest, EnlargingTheWindowAtTheEndFillsItFromAbove) {
   EXPECT_EQ(viewer.GetTopLine(), 0);
 }
 
+// Before the layout knows the line count, the end's numbers are estimates; the window still fills.
+TEST_F(TextViewerTest, EnlargingTheWindowAtTheEndFillsItBeforeTheLayoutIsDone) {
+  w.Show(NumberedLines(50000));
+  host.SetClientSize(640, 160);
+  host.KeyDown(VK_END, ssCtrl);
+  host.SetClientSize(640, 400);
+  host.PaintPending();
+  ASSERT_FALSE(viewer.LayoutDone());
+  EXPECT_EQ(w.Row(0), "line 49976");
+  EXPECT_EQ(w.Row(23), "line 49999");
+  w.LayOut();
+  host.PaintPending();
+  EXPECT_EQ(viewer.GetTopLine(), 50000 + 1 - 25);
+  EXPECT_EQ(w.Row(23), "line 49999");
+}
+
 TEST_F(TextViewerTest, WideningAtTheEndOfAWrappedTextFillsTheWindow) {
   std::string text;
   for (int i = 0; i < 3000; ++i) text += "paragraph " + std::to_string(i) + " " + Repeat("word ", 10) + "\n";
