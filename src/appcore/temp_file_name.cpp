@@ -40,7 +40,9 @@ class TPrivateDirectory {
     if (::mkdtemp(pattern.data()) == nullptr) {
       throw EFCreateError("Cannot create the temporary directory \"" + pattern + "\": " + std::strerror(errno));
     }
-    return pattern;
+    // Absolute, since a run changes the current directory.
+    std::error_code ignored;
+    return std::filesystem::absolute(pattern, ignored).string();
   }
 
   std::string FPath;

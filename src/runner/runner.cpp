@@ -117,17 +117,15 @@ int Execute(const std::string& Path, const std::vector<std::string>& Args, bool&
   return WEXITSTATUS(status);
 }
 
-// Finds and runs the program of the command line; prints the step's messages and answers the code.
-int RunProgram(const std::string& CommandLine) {
-  const TCommandLineParts parts = SplitCommandLine(CommandLine);
-  const auto params = SplitArguments(parts.Parameters);
-  const auto path = FindProgram(parts.Program, std::getenv("PATH"));
+// Finds and runs Program with Params; prints the step's messages and answers the code.
+int RunProgram(const std::string& Program, const std::vector<std::string>& Params) {
+  const auto path = FindProgram(Program, std::getenv("PATH"));
   if (!path) {
-    Say("cannot find " + parts.Program + "\n");
+    Say("cannot find " + Program + "\n");
     return NotRunCode;
   }
-  std::vector<std::string> args{parts.Program};
-  args.insert(args.end(), params->begin(), params->end());
+  std::vector<std::string> args{Program};
+  args.insert(args.end(), Params.begin(), Params.end());
   bool started = false;
   const int code = HasWildcard(*path) ? NotRunCode : Execute(*path, args, started);
   if (!started) {
@@ -136,6 +134,27 @@ int RunProgram(const std::string& CommandLine) {
   }
   if (code != 0) Say("Program failed with exit code " + std::to_string(code) + "\n");
   return code;
+}
+
+// Changes to the file's directory, rewrites the file (by its absolute name), runs the program and
+// writes its code as the file's one line.
+void ChangeRewriteAndRun(const TParameterFile& Params, const std::string& Program,
+                         const std::vector<std::string>& Args, const std::string& FileName) {
+  TIgnoreTerminalSignals quiet;
+  const bool entered = ::chdir(Params.Directory.c_str()) == 0;
+  const int chdirError = errno;
+  const int output = ::open(FileName.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  int code = NotRunCode;
+  if (entered) {
+    code = RunProgram(Program, Args);
+  } else {
+    // Running elsewhere could compress or overwrite the wrong files.
+    Say("Cannot change to directory " + Params.Directory + ": " + std::strerror(chdirError) + "\n");
+  }
+  if (output >= 0) {
+    WriteAll(output, FormatResultCode(code));
+    ::close(output);
+  }
 }
 
 }  // namespace
@@ -155,31 +174,17 @@ int RunParameterFile(int Argc, char** Argv) {
   std::string bytes;
   std::optional<TParameterFile> params;
   if (input >= 0 && ReadPrefix(input, bytes)) params = ParseParameterFile(bytes);
+  const TCommandLineParts parts = SplitCommandLine(params ? params->CommandLine : std::string());
   // An open quote would cut the parameters short: the file is as unusable as a short one.
-  if (params && !SplitArguments(SplitCommandLine(params->CommandLine).Parameters)) params.reset();
-  if (!params) {
+  const auto args = SplitArguments(parts.Parameters);
+  if (!params || !args) {
     Say("Error reading input file\n");
     WaitForEnter();
     if (input >= 0) ::close(input);
     return 0;
   }
 
-  int code = NotRunCode;
-  {
-    TIgnoreTerminalSignals quiet;
-    const bool entered = ::chdir(params->Directory.c_str()) == 0;
-    const int chdirError = errno;
-    const int output = ::open(absoluteName.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (!entered) {
-      Say("Cannot change to directory " + params->Directory + ": " + std::strerror(chdirError) + "\n");
-    } else {
-      code = RunProgram(params->CommandLine);
-    }
-    if (output >= 0) {
-      WriteAll(output, FormatResultCode(code));
-      ::close(output);
-    }
-  }
+  ChangeRewriteAndRun(*params, parts.Program, *args, absoluteName);
   WaitForEnter();
   ::close(input);
   return 0;
