@@ -140,14 +140,22 @@ pid_t Start(const std::vector<std::string>& Args) {
   return error == 0 ? pid : -1;
 }
 
-void PumpAndPause() {
-  Application().ProcessMessages();
+void Pump(const TRunSetup& Setup) {
+  if (Setup.Pump) {
+    Setup.Pump();
+  } else {
+    Application().ProcessMessages();
+  }
+}
+
+void PumpAndPause(const TRunSetup& Setup) {
+  Pump(Setup);
   std::this_thread::sleep_for(PollInterval);
 }
 
 void WaitForRunner(pid_t Pid, const std::string& Name, const TRunSetup& Setup) {
   for (;;) {
-    Application().ProcessMessages();
+    Pump(Setup);
     int status = 0;
     const pid_t ended = ::waitpid(Pid, &status, WNOHANG);
     if (ended == Pid || (ended < 0 && errno != EINTR)) break;
@@ -157,7 +165,7 @@ void WaitForRunner(pid_t Pid, const std::string& Name, const TRunSetup& Setup) {
       std::chrono::steady_clock::now() + (Setup.Terminal.empty() ? std::chrono::milliseconds(0) : Setup.StartGrace);
   while (IsLockedByRunner(Name) ||
          (std::chrono::steady_clock::now() < deadline && ReadCode(Name) == UnprocessedCode)) {
-    PumpAndPause();
+    PumpAndPause(Setup);
   }
 }
 

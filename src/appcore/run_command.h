@@ -9,6 +9,7 @@
 // responsive. It then reads the result code, deletes the parameter file and changes back to the
 // remembered directory, on every way out.
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "platform/exceptions.h"
@@ -26,6 +27,11 @@ struct TRunSetup {
   // How long to wait, after the terminal program has ended, for a kvrun that has not begun on the file
   // yet: some terminals hand the window to a server process of theirs and end at once.
   std::chrono::milliseconds StartGrace{5000};
+  // Handles the pending messages between two looks at the runner (every 10 ms). Empty: the
+  // application's ProcessMessages. A caller in busy mode passes its viewer's ContinueWork, so that
+  // typing and clicks during the wait are discarded as in any long operation instead of editing the
+  // text.
+  std::function<void()> Pump;
 };
 
 // The terminal for kvrun's window: the first of $TERMINAL, x-terminal-emulator and xterm that is found

@@ -111,6 +111,17 @@ TEST_F(RunCommandTest, HostileFileNamesArriveAsOneArgumentEach) {
   EXPECT_FALSE(TTempDir::Exists(Temp.Path("pwned")));
 }
 
+TEST_F(RunCommandTest, ACallersPumpTakesOverTheWait) {
+  const std::string slow = Temp.Path("slow");
+  PutScript(slow, "sleep 0.2");
+  int pumped = 0;
+  Setup.Pump = [&] { ++pumped; };
+  App.Post(nullptr, WM_USER);
+  EXPECT_TRUE(RunCommand(slow, Setup));
+  EXPECT_GT(pumped, 1);
+  EXPECT_EQ(App.Queue.size(), 1u);  // left to the caller's pump
+}
+
 TEST_F(RunCommandTest, FailedRunsAnswerFalse) {
   PutScript(Temp.Path("fails"), "exit 1");
   EXPECT_FALSE(RunCommand(Temp.Path("fails") + " x", Setup));
