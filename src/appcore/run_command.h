@@ -30,7 +30,7 @@ struct TRunSetup {
   // Handles the pending messages between two looks at the runner (every 10 ms). Empty: the
   // application's ProcessMessages. A caller in busy mode passes its viewer's ContinueWork, so that
   // typing and clicks during the wait are discarded as in any long operation instead of editing the
-  // text.
+  // text. It must not raise.
   std::function<void()> Pump;
 };
 
