@@ -53,6 +53,8 @@ class TChildProcess {
   // unless Path is null.
   TChildProcess(const std::vector<std::string>& Args, const std::string& OutputFile, const std::string& Directory = "",
                 const char* Path = nullptr) {
+    // A child that ends without reading its input must not end the test with SIGPIPE.
+    ::signal(SIGPIPE, SIG_IGN);
     int fds[2];
     if (::pipe(fds) != 0) return;
     FInput = fds[1];
