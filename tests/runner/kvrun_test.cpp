@@ -71,6 +71,13 @@ TEST_F(KvrunTest, CodesAndMessagesOfFailedRuns) {
   EXPECT_EQ(Log(), "");
 }
 
+TEST_F(KvrunTest, CtrlCEndsTheProgramButKvrunStillWritesTheCode) {
+  PutScript(Bin + "/pack", "kill -INT 0\nsleep 5");  // as Ctrl+C in the terminal: the whole group
+  EXPECT_EQ(Run("pack"), 0);
+  EXPECT_EQ(Output(), "Program failed with exit code " + std::to_string(256 + SIGINT) + "\n" + Prompt);
+  EXPECT_EQ(Result(), std::to_string(256 + SIGINT) + "\r\n");
+}
+
 TEST_F(KvrunTest, AWildcardNameIsNeverStartedEvenWhenSuchAFileExists) {
   PutScript(Work + "/p*", "echo ran >> '" + LogFile + "'");
   EXPECT_EQ(Run("./p*"), 0);
