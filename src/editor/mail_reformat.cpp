@@ -22,6 +22,19 @@ bool StartsWith(const std::string& Text, const std::string& Prefix) {
   return Text.size() >= Prefix.size() && Text.compare(0, Prefix.size(), Prefix) == 0;
 }
 
+std::string WithoutTrailingBlanks(const std::string& Text) {
+  const std::size_t last = Text.find_last_not_of(" \t");
+  return last == std::string::npos ? std::string() : Text.substr(0, last + 1);
+}
+
+// An empty line, a blank one, or one holding only the old prefix (mailers drop its trailing blanks)
+// separates paragraphs.
+bool IsSeparator(const std::string& Text, const std::string& OldQuote) {
+  if (StartsWith(Text, OldQuote)) return AllBlank(Text, OldQuote.size());
+  const std::string bare = WithoutTrailingBlanks(Text);
+  return bare.empty() || bare == WithoutTrailingBlanks(OldQuote);
+}
+
 // One text line: its bytes without the break, and the break as it stands ("\r\n", "\n", a form feed
 // with or without a CR before it, or nothing at the end of the text).
 struct TTextLine {
@@ -221,8 +234,7 @@ void TMailEditor::ReformatQuoted(const std::string& OldQuote, const std::string&
         if (reader.Peek(after) && after.Text.empty() && !after.Break.empty() && !after.PageBreak()) reader.Consume();
         continue;
       }
-      if (AllBlank(line.Text, quoted ? OldQuote.size() : 0)) {
-        // An empty line, a blank one or one holding only the old prefix separates paragraphs.
+      if (IsSeparator(line.Text, OldQuote)) {
         out = NewQuote + line.Break;
         replace(from);
         continue;
@@ -237,7 +249,7 @@ void TMailEditor::ReformatQuoted(const std::string& OldQuote, const std::string&
         const bool nextQuoted = StartsWith(next.Text, OldQuote);
         const std::size_t skip = nextQuoted ? OldQuote.size() : 0;
         reader.Consume();
-        if (AllBlank(next.Text, skip)) {
+        if (IsSeparator(next.Text, OldQuote)) {
           // The paragraph ends; the separator becomes a line holding the new prefix.
           while (!content.empty() && IsBlank(content.back())) content.pop_back();
           terminator = lineBreak + NewQuote + next.Break;
