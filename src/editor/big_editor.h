@@ -29,6 +29,7 @@
 #include "view/text_viewer.h"
 
 class TClipboard;
+class TThrottledWork;
 
 class TBigEditor : public TTextViewer {
  public:
@@ -279,6 +280,9 @@ class TBigEditor : public TTextViewer {
   // Inserts Text at the caret as typing does (a selection is replaced; one undo step); the caret goes
   // after it. False when nothing went in.
   bool InsertAtCaret(const std::string& Text);
+  // Replace-all forwards from Pos (without whole words): the replacements go in run by run; Pos ends
+  // after the last. The result is the number of replacements.
+  int ReplaceForwardsInRuns(Longint& Pos, Longint Start, Word Options, TThrottledWork& Work, const bool& Cancelled);
   // Whether (document X, display line) lies inside the selection; see UpdateMouseCursor.
   bool IsOverSelection(Longint DocX, Longint Line);
   // The drop at the caret of a block being dragged; False when it was cancelled (inside the block).

@@ -294,24 +294,82 @@ void TBigEditor::ReplaceAll(Word Options) {
     SeekOffset(forward ? p : std::max<Longint>(0, p - 1));
     changedFrom = FCurStart;
     if (!forward) CollapseSelection(TTextPos{});
-    while (!cancelled && store.Search(p, FSearchText, Options)) {
-      const bool last = !work.Continue(forward ? p - start : start - p);
-      if (!forward) SeekOffset(p);
-      store.DeleteText(p, searchLength);
-      const Longint inserted = InsertBytes(FReplaceText.data(), p, replaceLength);
-      ++count;
-      AddToProgressTotal(inserted - searchLength);
-      if (!forward) {
-        RelayoutCursorLine();
-        SyncAnchorsToCursor();
-        changedFrom = FCurStart;
+    if (forward && (Options & frWholeWord) == 0) {
+      count = ReplaceForwardsInRuns(p, start, Options, work, cancelled);
+    } else {
+      // Whole words: the next match depends on the replacement before it, so each goes in at once.
+      while (!cancelled && store.Search(p, FSearchText, Options)) {
+        const bool last = !work.Continue(forward ? p - start : start - p);
+        if (!forward) SeekOffset(p);
+        store.DeleteText(p, searchLength);
+        const Longint inserted = InsertBytes(FReplaceText.data(), p, replaceLength);
+        ++count;
+        AddToProgressTotal(inserted - searchLength);
+        if (!forward) {
+          RelayoutCursorLine();
+          SyncAnchorsToCursor();
+          changedFrom = FCurStart;
+        }
+        if (forward) p += inserted;
+        if (last) break;
       }
-      if (forward) p += inserted;
-      if (last) break;
     }
   }
   busy.reset();
   ResyncAfterBulkChange(changedFrom);
   MoveCaretToOffset(std::min(p, store.Size()), false);
   if (OnReplaceAll) OnReplaceAll(*this, count);
+}
+
+int TBigEditor::ReplaceForwardsInRuns(Longint& Pos, Longint Start, Word Options, TThrottledWork& Work,
+                                      const bool& Cancelled) {
+  TEditStream& store = *FEditStore;
+  const auto searchLength = static_cast<Longint>(FSearchText.size());
+  const auto replaceLength = static_cast<Longint>(FReplaceText.size());
+  // The matches of one run of text are replaced together: the text between them and the replacements
+  // are put in place of the run by one deletion and one insertion, so the text keeps few pieces and
+  // the search reads it fast. A run ends before an unchanged stretch that holds a bookmark, which
+  // then keeps its place as it would with one replacement at a time.
+  constexpr Longint MaxRun = 64 * 1024;
+  int count = 0;
+  Longint scan = Pos;
+  Longint runStart = -1;
+  Longint runEnd = 0;
+  std::string out;
+  auto bookmarkIn = [&store](Longint From, Longint To) {
+    for (int i = 0; i < store.BookmarkCount(); ++i) {
+      const Longint mark = store.GetBookmark(i);
+      if (mark >= From && mark <= To) return true;
+    }
+    return false;
+  };
+  // Puts the run in place; the result is how far the text after it moved.
+  auto flush = [&]() -> Longint {
+    if (runStart < 0) return 0;
+    store.DeleteText(runStart, runEnd - runStart);
+    const Longint inserted = InsertBytes(out.data(), runStart, static_cast<Longint>(out.size()));
+    Pos = runStart + inserted;
+    const Longint moved = inserted - (runEnd - runStart);
+    runStart = -1;
+    out.clear();
+    return moved;
+  };
+  while (!Cancelled && store.Search(scan, FSearchText, Options)) {
+    Longint match = scan;
+    const bool last = !Work.Continue(match - Start);
+    if (runStart >= 0 && (match - runStart > MaxRun || bookmarkIn(runEnd, match))) match += flush();
+    if (runStart < 0) {
+      runStart = match;
+      runEnd = match;
+    }
+    out += TextOfRange(runEnd, match - runEnd);
+    out += FReplaceText;
+    runEnd = match + searchLength;
+    scan = runEnd;
+    ++count;
+    AddToProgressTotal(replaceLength - searchLength);
+    if (last) break;
+  }
+  flush();
+  return count;
 }

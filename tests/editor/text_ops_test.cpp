@@ -194,6 +194,14 @@ TEST_F(ReplaceTest, ReplaceAllForwardsIsOneUndoStep) {
   ExpectOneUndoRestores(text);
 }
 
+TEST_F(ReplaceTest, ReplaceAllKeepsABookmarkOnItsText) {
+  w.Load("abc x abc y abc z");
+  const int mark = w.Store().AddBookmark(10);  // at "y"
+  editor.ReplaceNext(nullptr, "abc", "XYZW", frDown | frReplaceAll);
+  EXPECT_EQ(w.Text(), "XYZW x XYZW y XYZW z");
+  EXPECT_EQ(w.Store().GetBookmark(mark), 12);
+}
+
 TEST_F(ReplaceTest, ReplaceAllBackwardsReplacesEveryEarlierMatchAndEndsAtTheEarliest) {
   const std::string text = "ab ab ab ab";
   w.Load(text);
