@@ -228,6 +228,14 @@ TEST_F(SettingsTest, AStoredUtilityWithAKnownNameReplacesIt) {
   EXPECT_EQ(s.DefaultCompressor, 0);
 }
 
+TEST_F(SettingsTest, AHugeUtilityListLoadsInOnePass) {
+  std::string content = "[Compress]\nCount=2000000000\n";
+  for (int n = 1; n <= 100000; ++n) content += "Name" + std::to_string(n) + "=u" + std::to_string(n) + "\n";
+  const TKorvelSettings s = Load(content);
+  ASSERT_EQ(s.CompressUtilities.size(), 100002u);
+  EXPECT_EQ(s.CompressUtilities.back().Name, "u100000");
+}
+
 TEST_F(SettingsTest, MissingKeysTakeTheCallersCurrentValues) {
   TKorvelSettings current;
   current.WindowState = wsMaximized;
