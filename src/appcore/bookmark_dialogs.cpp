@@ -3,18 +3,12 @@
 #include <algorithm>
 #include <charconv>
 
+#include "appcore/text_order.h"
 #include "platform/exceptions.h"
 
 const char* const DestinationNotNumberMessage = "The destination must be a number";
 
 namespace {
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool NameLess(const std::string& A, const std::string& B) {
-  return std::lexicographical_compare(A.begin(), A.end(), B.begin(), B.end(),
-                                      [](char x, char y) { return LowerAscii(x) < LowerAscii(y); });
-}
 
 // A whole decimal integer, blanks around it allowed.
 bool ParseDestination(const std::string& Text, Longint& Value) {
@@ -52,7 +46,7 @@ bool TAddBookmarkLogic::AddEnabled() const {
 void TAddBookmarkLogic::Add(TTextViewer& Editor) {
   const int number = Editor.AddBookmark();
   const auto at = std::upper_bound(FItems.begin(), FItems.end(), FText,
-                                   [](const std::string& Name, const TBookmarkItem& Item) { return NameLess(Name, Item.Name); });
+                                   [](const std::string& Name, const TBookmarkItem& Item) { return TextLess(Name, Item.Name); });
   const auto inserted = FItems.insert(at, TBookmarkItem{FText, number});
   FSelected = static_cast<int>(inserted - FItems.begin());
   FLastBookmark = number;

@@ -9,6 +9,11 @@ constexpr std::array<int, 6> kMarginIndex = {3, 4, 1, 2, 5, 6};
 
 }  // namespace
 
+std::string PrintHeaderTitle(const TPrintSettings& Print, const std::string& FileName) {
+  if (!Print.Title.empty()) return Print.Title;
+  return FileName.empty() ? std::string("<untitled file>") : FileName;
+}
+
 TPageSetupFields TPageSetupLogic::Fill(const TTextViewer& Editor, const TPrintSettings& Print,
                                        const std::string& FileName) {
   TPageSetupFields fields;

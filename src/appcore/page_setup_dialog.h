@@ -19,6 +19,9 @@ struct TPrintSettings {
   bool PageNumbers = true;
 };
 
+// The title printed in page headers: Print's title, else the file name, else "<untitled file>".
+std::string PrintHeaderTitle(const TPrintSettings& Print, const std::string& FileName);
+
 class TPageSetupLogic {
  public:
   enum { pfTop, pfBottom, pfLeft, pfRight, pfHeader, pfFooter };

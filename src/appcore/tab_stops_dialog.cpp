@@ -3,18 +3,8 @@
 #include <algorithm>
 
 #include "appcore/measure.h"
+#include "appcore/text_order.h"
 #include "textstore/lines_buffer.h"
-
-namespace {
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool TextLess(const std::string& A, const std::string& B) {
-  return std::lexicographical_compare(A.begin(), A.end(), B.begin(), B.end(),
-                                      [](char x, char y) { return LowerAscii(x) < LowerAscii(y); });
-}
-
-}  // namespace
 
 void TTabStopsLogic::Insert(const std::string& Text) {
   FItems.insert(std::upper_bound(FItems.begin(), FItems.end(), Text, TextLess), Text);

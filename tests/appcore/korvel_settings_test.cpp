@@ -148,7 +148,6 @@ TEST_F(SettingsTest, EveryKeyIsWrittenAndReadBack) {
   {
     TKVIniFile ini(path);
     SaveSettings(written, ini);
-    ini.UpdateFile();
   }
   TKorvelSettings expected = written;
   expected.CompressUtilities = BuiltInCompressUtilities();
@@ -162,7 +161,6 @@ TEST_F(SettingsTest, KeysAreWrittenInTheFilesOrder) {
   s.TabStops = {1.0};
   s.CompressUtilities = {{"pkzip", "zip", "pkzip &Z &F"}};
   SaveSettings(s, ini);
-  ini.UpdateFile();
   EXPECT_EQ(TTempDir::Content(path),
             "[Editor]\nState=0\nTop=11\nLeft=12\nHeight=413\nWidth=714\nWrap=2\nMaxLineLength=70\nSaveOption=1\n"
             "Font=DejaVu Sans Mono,-19,14,16744448,1\nMaxUndo=42\nQuote=\"| \"\nWPMode=0\nDir=/home/u/open\n"
@@ -173,6 +171,15 @@ TEST_F(SettingsTest, KeysAreWrittenInTheFilesOrder) {
             "[Printer]\nTop=1.25\nBottom=0.50\nLeft=0.75\nRight=1.50\nHeader=0.50\nFooter=0.10\n\n"
             "[Compress]\nDefault=2\nCount=1\nName1=pkzip\nExt1=zip\nCommandLine1=pkzip &Z &F\n\n"
             "[Tabs]\nCount=1\nTab1=1.00\n");
+}
+
+TEST_F(SettingsTest, AFailedSaveKeepsThePreviousFile) {
+  TTempDir::Put(path, "[Editor]\nWrap=3\n");
+  TFailingFileSystem fileSystem;
+  fileSystem.Fail(TFailingFileSystem::fsRename, EACCES);
+  TKVIniFile ini(path, fileSystem);
+  EXPECT_THROW(SaveSettings(Changed(), ini), EWriteError);
+  EXPECT_EQ(TTempDir::Content(path), "[Editor]\nWrap=3\n");
 }
 
 TEST_F(SettingsTest, SavingAgainDropsEntriesBeyondTheNewCountsAndKeepsOtherKeys) {

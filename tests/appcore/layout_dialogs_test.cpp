@@ -53,9 +53,13 @@ TEST_F(LayoutDialogsTest, PageSetupApplies) {
   EXPECT_DOUBLE_EQ(window.editor.GetPrintMargin(6), 0.3);
   EXPECT_EQ(print.Title, "");
   EXPECT_FALSE(print.PageNumbers);
+  // A later Save As to another name prints the new name.
+  EXPECT_EQ(PrintHeaderTitle(print, "/home/u/b.txt"), "/home/u/b.txt");
+  EXPECT_EQ(PrintHeaderTitle(print, ""), "<untitled file>");
   fields.Title = "Minutes";
   TPageSetupLogic::Apply(fields, window.editor, print, "/home/u/a.txt");
   EXPECT_EQ(print.Title, "Minutes");
+  EXPECT_EQ(PrintHeaderTitle(print, "/home/u/b.txt"), "Minutes");
 }
 
 TEST_F(LayoutDialogsTest, TabStopsAreListedAsTextAndReachTheEditorInThatOrder) {

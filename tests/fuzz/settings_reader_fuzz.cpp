@@ -48,7 +48,6 @@ std::string Saved(const TKorvelSettings& S, const std::string& Path) {
   ::unlink(Path.c_str());
   TKVIniFile ini(Path);
   SaveSettings(S, ini);
-  ini.UpdateFile();
   return TTempDir::Content(Path);
 }
 
