@@ -169,8 +169,10 @@ void TIniFile::WriteString(const std::string& Section, const std::string& Key, c
   // New keys go after the section's last key, before the blank lines that part it from the next one.
   auto at = section->Lines.end();
   while (at != section->Lines.begin() && !(at - 1)->IsKey && Trim((at - 1)->Text).empty()) --at;
+  // Only blank lines follow, so the index of every key stays as it is.
+  const size_t position = static_cast<size_t>(at - section->Lines.begin());
   section->Lines.insert(at, TLine{OneLine(Trim(Key)), value, true});
-  section->IndexValid = false;
+  if (section->IndexValid) section->Index.emplace(LowerKey(section->Lines[position].Key), position);
 }
 
 bool TIniFile::ParseInteger(const std::string& Text, int& Value) {
