@@ -199,7 +199,6 @@ void SaveSettings(const TKorvelSettings& S, TKVIniFile& Ini) {
   Ini.WriteString(kEditor, "BlockReplaceStr", S.BlockReplaceStr);
   Ini.WriteInteger(kEditor, "DoubleClickMode", S.DoubleClickMode);
   Ini.WriteBool(kEditor, "TripleClick", S.TripleClickParagraph);
-  Ini.UpdateFile();
 }
 
 // Print margin indexes of the viewer.

@@ -148,6 +148,7 @@ TEST_F(SettingsTest, EveryKeyIsWrittenAndReadBack) {
   {
     TKVIniFile ini(path);
     SaveSettings(written, ini);
+    ini.UpdateFile();
   }
   TKorvelSettings expected = written;
   expected.CompressUtilities = BuiltInCompressUtilities();
@@ -161,6 +162,7 @@ TEST_F(SettingsTest, KeysAreWrittenInTheFilesOrder) {
   s.TabStops = {1.0};
   s.CompressUtilities = {{"pkzip", "zip", "pkzip &Z &F"}};
   SaveSettings(s, ini);
+  ini.UpdateFile();
   EXPECT_EQ(TTempDir::Content(path),
             "[Editor]\nState=0\nTop=11\nLeft=12\nHeight=413\nWidth=714\nWrap=2\nMaxLineLength=70\nSaveOption=1\n"
             "Font=DejaVu Sans Mono,-19,14,16744448,1\nMaxUndo=42\nQuote=\"| \"\nWPMode=0\nDir=/home/u/open\n"
@@ -178,7 +180,8 @@ TEST_F(SettingsTest, AFailedSaveKeepsThePreviousFile) {
   TFailingFileSystem fileSystem;
   fileSystem.Fail(TFailingFileSystem::fsRename, EACCES);
   TKVIniFile ini(path, fileSystem);
-  EXPECT_THROW(SaveSettings(Changed(), ini), EWriteError);
+  SaveSettings(Changed(), ini);
+  EXPECT_THROW(ini.UpdateFile(), EWriteError);
   EXPECT_EQ(TTempDir::Content(path), "[Editor]\nWrap=3\n");
 }
 
@@ -239,7 +242,7 @@ TEST_F(SettingsTest, AHugeUtilityListLoadsInOnePass) {
   std::string content = "[Compress]\nCount=2000000000\n";
   for (int n = 1; n <= 100000; ++n) content += "Name" + std::to_string(n) + "=u" + std::to_string(n) + "\n";
   const TKorvelSettings s = Load(content);
-  ASSERT_EQ(s.CompressUtilities.size(), 100002u);
+  ASSERT_EQ(s.CompressUtilities.size(), BuiltInCompressUtilities().size() + 100000);
   EXPECT_EQ(s.CompressUtilities.back().Name, "u100000");
 }
 

@@ -66,6 +66,7 @@ std::string Saved(const TKorvelSettings& S, const std::string& Path) {
   ::unlink(Path.c_str());
   TKVIniFile ini(Path, fileSystem);
   SaveSettings(S, ini);
+  ini.UpdateFile();
   return TTempDir::Content(Path);
 }
 
