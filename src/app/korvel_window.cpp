@@ -1,64 +1,110 @@
 #include "app/korvel_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
-#include <QKeySequence>
+#include <QMenu>
+#include <algorithm>
 
+#include "app/find_dialog.h"
+#include "app/help_window.h"
+#include "app/print_status.h"
+#include "editor/progress_meter.h"
 #include "platform/exceptions.h"
 #include "platform/message_dialog.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_control_host.h"
+#include "platform/qt/qt_file_name.h"
 #include "platform/qt/qt_message_dialog.h"
 #include "view/view_state.h"
 
 namespace {
 
-std::string FilePart(const std::string& FileName) {
-  const size_t slash = FileName.find_last_of('/');
-  return slash == std::string::npos ? FileName : FileName.substr(slash + 1);
-}
-
 void WakeIdleTurns() {
   if (auto* backend = dynamic_cast<TQtApplicationBackend*>(Application().Backend())) backend->WakeIdle();
 }
 
+// The path as the recent-file menu shows it, at most MaxLength characters plus the "/.../" marker.
+// (app-core's ShortenPath takes its place once that is in the program.)
+std::string ShortenedForMenu(const std::string& Path, size_t MaxLength) {
+  const size_t slash = Path.find_last_of('/');
+  const std::string name = slash == std::string::npos ? Path : Path.substr(slash + 1);
+  std::string dir = slash == std::string::npos ? std::string() : Path.substr(0, slash + 1);
+  if (name.size() > MaxLength) return name.substr(0, MaxLength);
+  if (dir.size() + name.size() <= MaxLength) return dir + name;
+  dir.pop_back();
+  while (!dir.empty() && dir.size() + name.size() > MaxLength) {
+    const size_t cut = dir.find_last_of('/');
+    dir = cut == std::string::npos ? std::string() : dir.substr(0, cut);
+  }
+  return dir + "/.../" + name;
+}
+
 }  // namespace
 
-TKorvelWindow::TKorvelWindow(QWidget* Parent) : QMainWindow(Parent) {
+TKorvel::TKorvel(QWidget* Parent) : QMainWindow(Parent) {
+  setObjectName(QStringLiteral("Korvel"));
   if (MessageDialogBackend() == nullptr) FDialogs = std::make_unique<TQtMessageDialogBackend>();
   FEditor = std::make_unique<TFileEditor>();
   FHost = new TQtControlHost(*FEditor, this);
+  FHost->setObjectName(QStringLiteral("MailEditor1"));
   setCentralWidget(FHost);
   setWindowTitle(CaptionFor(""));
   resize(800, 600);
-  FSaveAction = new QAction(QStringLiteral("&Save"), this);
-  FSaveAction->setShortcut(QKeySequence::Save);
-  connect(FSaveAction, &QAction::triggered, this, [this] { Save(); });
-  addAction(FSaveAction);
-  AskSaveFileName = [this] { return DialogSaveFileName(); };
+  CreateCommands();
+  CreateMenus();
+  CreateSpeedBar();
+  CreateStatusBar();
+  AskSaveFileName = [this](const std::string& Title, const std::string& Suggested) {
+    return DialogSaveFileName(Title, Suggested);
+  };
+  AskOpenFileName = [this] { return DialogOpenFileName(); };
+  AskPrint = [this](bool HasSelection, Longint PageCount, TPrintChoice& Choice) {
+    return DialogPrint(HasSelection, PageCount, Choice);
+  };
+  HelpDirectory = DefaultHelpDirectory();
   ConnectEditorEvents();
+  FHost->installEventFilter(this);
   // The editor counts lines and pages while nothing else happens.
   Application().OnIdle = [editor = FEditor.get()](TApplication& Sender, bool& Done) {
     editor->IdleHandler(Sender, Done);
   };
+  UpdateRecentMenu();
+  UpdateCommandStates(FEditor->GetState());
+  MailEditor1WrapModeChange();
   FHost->setFocus();
 }
 
-TKorvelWindow::~TKorvelWindow() {
+TKorvel::~TKorvel() {
   Application().OnIdle = nullptr;
-  // The editor leaves its window while the window still exists.
+  delete FFindDialog;
+  delete FReplaceDialog;
+  delete FHelpWindow;
+  delete FPrintStatus;
+  FFindDialog = FReplaceDialog = nullptr;
+  FHelpWindow = nullptr;
+  FPrintStatus = nullptr;
+  // The controls leave their windows while the windows still exist.
+  FProgressMeter.reset();
   FEditor.reset();
 }
 
-void TKorvelWindow::ConnectEditorEvents() {
-  FEditor->OnNewFileName = [this](TLinesViewer&) { setWindowTitle(CaptionFor(FEditor->GetFileName())); };
-  FEditor->OnSaveModified = [this](TFileEditor&, TModalResult& SaveRequest) { EditorSaveModified(SaveRequest); };
-  FEditor->OnSaveModePrompt = [this](TTextViewer&, TSaveMode& Mode) { EditorSaveModePrompt(Mode); };
-  FEditor->OnSaveNewFile = [this](TLinesViewer&) { EditorSaveNewFile(); };
+void TKorvel::ConnectEditorEvents() {
+  FEditor->OnNewFileName = [this](TLinesViewer&) { MailEditor1NewFileName(); };
+  FEditor->OnSaveModified = [this](TFileEditor&, TModalResult& SaveRequest) { MailEditor1SaveModified(SaveRequest); };
+  FEditor->OnSaveModePrompt = [this](TTextViewer&, TSaveMode& Mode) { MailEditor1SaveModePrompt(Mode); };
+  FEditor->OnSaveNewFile = [this](TLinesViewer&) { MailEditor1SaveNewFile(); };
+  FEditor->OnStateChange = [this](TLinesViewer&) { MailEditor1StateChange(); };
+  FEditor->OnCaretMoved = [this](TLinesViewer&) { MailEditor1CaretMoved(); };
+  FEditor->OnWrapModeChange = [this](TTextViewer&) { MailEditor1WrapModeChange(); };
+  FEditor->OnProgressEvent = [this](TLinesViewer&, Longint Done, Longint Total, bool& Cancel) {
+    MailEditor1ProgressEvent(Done, Total, Cancel);
+  };
+  FEditor->OnAbortRequest = [this](TLinesViewer&, int& Response) { MailEditor1AbortRequest(Response); };
 }
 
-void TKorvelWindow::showEvent(QShowEvent* Event) {
+void TKorvel::showEvent(QShowEvent* Event) {
   QMainWindow::showEvent(Event);
   // Margins are limited by the client width, which exists only now.
   if (FMarginsSet) return;
@@ -67,52 +113,110 @@ void TKorvelWindow::showEvent(QShowEvent* Event) {
   FEditor->SetRightMargin(ScreenMargin);
 }
 
-void TKorvelWindow::closeEvent(QCloseEvent* Event) {
+void TKorvel::closeEvent(QCloseEvent* Event) {
   Guarded([this] { FEditor->Clear(); });
   if ((FEditor->GetState() & stModified) != 0) {
     Event->ignore();
     return;
   }
+  // The modeless dialogs go with the window.
+  if (FFindDialog) FFindDialog->close();
+  if (FReplaceDialog) FReplaceDialog->close();
+  if (FHelpWindow) FHelpWindow->close();
   QMainWindow::closeEvent(Event);
 }
 
-QString TKorvelWindow::CaptionFor(const std::string& FileName) {
+QString TKorvel::CaptionFor(const std::string& FileName) {
   if (FileName.empty()) return QStringLiteral("Korvel");
-  return QStringLiteral("Korvel - ") + MessageToQString(FilePart(FileName));
+  return QStringLiteral("Korvel - ") + FileNameToQString(FileNamePart(FileName));
 }
 
-std::string TKorvelWindow::SaveQuestion(const std::string& FileName) {
-  return (FileName.empty() ? std::string("<untitled file>") : FilePart(FileName)) + " has changed. Save File?";
+std::string TKorvel::SaveQuestion(const std::string& FileName) {
+  return (FileName.empty() ? std::string("<untitled file>") : FileNamePart(FileName)) + " has changed. Save File?";
 }
 
-bool TKorvelWindow::Guarded(const std::function<void()>& Command) {
+void TKorvel::FocusText() {
+  // A dialog that closed may leave no window active; typing and the shortcuts go on in the text.
+  if (isVisible()) activateWindow();
+  FHost->setFocus();
+}
+
+bool TKorvel::Guarded(const std::function<void()>& Command) {
+  bool done = false;
   try {
     Command();
-    return true;
+    done = true;
   } catch (const std::exception& e) {
     // The messages name the file and the reason.
     MessageDlg(e.what(), mtError, mbOK);
-    return false;
   }
+  FocusText();
+  return done;
 }
 
-bool TKorvelWindow::OpenFile(const std::string& FileName) {
+bool TKorvel::OpenFile(const std::string& FileName) {
   const bool opened = Guarded([&] { FEditor->SetFileName(FileName); }) && FEditor->GetFileName() == FileName;
   WakeIdleTurns();
   return opened;
 }
 
-bool TKorvelWindow::Save() {
+bool TKorvel::Save() {
   Guarded([this] { FEditor->Save(); });
-  FHost->setFocus();
   return !FEditor->GetModified();
 }
 
-void TKorvelWindow::EditorSaveModified(TModalResult& SaveRequest) {
+void TKorvel::MailEditor1NewFileName() {
+  const std::string& name = FEditor->GetFileName();
+  setWindowTitle(CaptionFor(name));
+  if (!name.empty()) AddRecentFile(name);
+}
+
+void TKorvel::AddRecentFile(const std::string& Name) {
+  int found = -1;
+  for (int i = 0; i < FRecentCount; ++i) {
+    if (FRecentFiles[i] == Name) found = i;
+  }
+  if (found < 0) {
+    if (FRecentCount < static_cast<int>(FRecentFiles.size())) ++FRecentCount;
+    found = FRecentCount - 1;
+  }
+  for (int i = found; i > 0; --i) FRecentFiles[i] = FRecentFiles[i - 1];
+  FRecentFiles[0] = Name;
+  UpdateRecentMenu();
+}
+
+void TKorvel::UpdateRecentMenu() {
+  for (int k = 0; k < static_cast<int>(FRecentFiles.size()); ++k) {
+    QAction* item = Command("FileName" + std::to_string(k + 1));
+    item->setText(QStringLiteral("&%1 ").arg(k + 1) + FileNameToQString(ShortenedForMenu(FRecentFiles[k], 40)));
+    item->setVisible(FRecentCount > k);
+  }
+  FNSeparator->setVisible(FRecentCount > 0);
+}
+
+void TKorvel::SetRecentFiles(const std::array<std::string, 4>& Files, int Count) {
+  FRecentFiles = Files;
+  FRecentCount = std::clamp(Count, 0, static_cast<int>(Files.size()));
+  UpdateRecentMenu();
+}
+
+void TKorvel::OpenRecentFile(int Index) {
+  if (Index < FRecentCount) OpenFile(FRecentFiles[Index]);
+}
+
+void TKorvel::MailEditor1SaveModified(TModalResult& SaveRequest) {
+  if (AutoSave) {
+    SaveRequest = mrYes;
+    return;
+  }
   SaveRequest = MessageDlg(SaveQuestion(FEditor->GetFileName()), mtConfirmation, mbYesNoCancel);
 }
 
-void TKorvelWindow::EditorSaveModePrompt(TSaveMode& Mode) {
+void TKorvel::MailEditor1SaveModePrompt(TSaveMode& Mode) {
+  if (ForceLineBreaks) {
+    Mode = smLineBreaks;
+    return;
+  }
   // Without wrapping there are no soft line breaks to convert.
   if (FEditor->GetWrapMode() == opNone) {
     Mode = smParagraph;
@@ -131,12 +235,24 @@ void TKorvelWindow::EditorSaveModePrompt(TSaveMode& Mode) {
   }
 }
 
-void TKorvelWindow::EditorSaveNewFile() {
-  const std::string name = AskSaveFileName ? AskSaveFileName() : std::string();
-  if (!name.empty()) FEditor->SaveToFile(name);
+void TKorvel::MailEditor1SaveNewFile() { SaveItemClick(); }
+
+std::string TKorvel::DialogSaveFileName(const std::string& Title, const std::string& Suggested) {
+  QFileDialog dialog(this, FileNameToQString(Title), FileNameToQString(Suggested));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setNameFilters({QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)")});
+  dialog.setDefaultSuffix(QStringLiteral("txt"));
+  if (AutoSave) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::string();
+  return QStringToFileName(dialog.selectedFiles().first());
 }
 
-std::string TKorvelWindow::DialogSaveFileName() {
-  const QString name = QFileDialog::getSaveFileName(this, QStringLiteral("Save As"));
-  return name.isEmpty() ? std::string() : name.toLocal8Bit().toStdString();
+std::string TKorvel::DialogOpenFileName() {
+  QFileDialog dialog(this, QStringLiteral("Open"), FileNameToQString(FOpenDir));
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilters({QStringLiteral("Text Files (*.txt)"),
+                         QStringLiteral("Source Files (*.c *.h *.pas *.cpp *.asm)"),
+                         QStringLiteral("Batch Files (*.bat)"), QStringLiteral("All Files (*)")});
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::string();
+  return QStringToFileName(dialog.selectedFiles().first());
 }

@@ -17,7 +17,7 @@ int main(int argc, char* argv[]) {
   SetPrinter(&printer);
   int result = 0;
   {
-    TKorvelWindow window;
+    TKorvel window;
     window.Viewer().PrinterChanged();
     window.show();
     if (argc > 1 && argv[1][0] != '\0') window.OpenFile(argv[1]);
