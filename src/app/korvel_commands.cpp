@@ -187,6 +187,9 @@ void TKorvel::PrintText(int Copies, int Range, Longint FromPage, Longint ToPage)
       FEditor->Print(title, jobName, FPrintPageNumbers, wrap, Range, FromPage, ToPage);
     }
   });
+  // The editor reports the end of printing only while it has the focus, which the status window took.
+  FPrintStatus->hide();
+  MailEditor1StateChange();
 }
 
 void TKorvel::ExitItemClick() { close(); }

@@ -8,6 +8,8 @@ TPrintStatus::TPrintStatus(QWidget* Parent) : QDialog(Parent) {
   setObjectName(QStringLiteral("PrintStatus"));
   setWindowTitle(QStringLiteral("Print Status"));
   setModal(false);
+  // Typing goes on reaching the text; the window only reports.
+  setAttribute(Qt::WA_ShowWithoutActivating);
   auto* layout = new QVBoxLayout(this);
   auto* printing = new QLabel(QStringLiteral("Printing"), this);
   printing->setAlignment(Qt::AlignCenter);
