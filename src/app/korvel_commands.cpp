@@ -13,6 +13,7 @@
 #include "app/korvel_window.h"
 #include "app/pending_commands.h"
 #include "app/print_status.h"
+#include "app/uudecode_dialog.h"
 #include "appcore/program_paths.h"
 #include "platform/message_dialog.h"
 #include "platform/printer.h"
@@ -93,6 +94,24 @@ void TKorvel::SaveSelection1Click() {
 }
 
 void TKorvel::UUDecode1Click() { RunPendingCommand("UUDecode1"); }
+
+void TKorvel::MailEditor1StartDecode(std::string& FileName, bool& Cancel) {
+  if (FUUDecodeDlg == nullptr) {
+    FUUDecodeDlg = new TUUDecodeDlg(this);
+    FUUDecodeDlg->OnHelp = [this] { ShowHelpContext(TUUDecodeDlg::HelpContext); };
+  }
+  Cancel = false;
+  FUUDecodeDlg->SetFileName(FileName);
+  const bool save = AskUUDecode ? AskUUDecode(*FUUDecodeDlg) : FUUDecodeDlg->exec() == QDialog::Accepted;
+  if (!save) {
+    Cancel = true;
+    FocusText();
+    return;
+  }
+  const std::string chosen = AskSaveFileName ? AskSaveFileName("Save", FileName.substr(0, 79)) : std::string();
+  if (!chosen.empty()) FileName = chosen;
+  FocusText();
+}
 
 void TKorvel::PrintSetup1Click() {
   if (TQtPrinter* printer = QtPrinter()) {

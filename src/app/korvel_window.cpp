@@ -6,10 +6,12 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <algorithm>
+#include <sys/stat.h>
 
 #include "app/find_dialog.h"
 #include "app/help_window.h"
 #include "app/print_status.h"
+#include "app/uudecode_dialog.h"
 #include "editor/progress_meter.h"
 #include "platform/exceptions.h"
 #include "platform/message_dialog.h"
@@ -82,6 +84,8 @@ TKorvel::~TKorvel() {
   delete FReplaceDialog;
   delete FHelpWindow;
   delete FPrintStatus;
+  delete FUUDecodeDlg;
+  FUUDecodeDlg = nullptr;
   FFindDialog = FReplaceDialog = nullptr;
   FHelpWindow = nullptr;
   FPrintStatus = nullptr;
@@ -155,6 +159,14 @@ bool TKorvel::Guarded(const std::function<void()>& Command) {
 }
 
 bool TKorvel::OpenFile(const std::string& FileName) {
+  // Opening a FIFO waits for a writer and a device may never end: only files and directories (which
+  // the editor refuses with its own message) go on.
+  struct stat info {};
+  if (::stat(FileName.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+    MessageDlg("Cannot open " + FileName + ": not a regular file", mtError, mbOK);
+    FocusText();
+    return false;
+  }
   const bool opened = Guarded([&] { FEditor->SetFileName(FileName); }) && FEditor->GetFileName() == FileName;
   WakeIdleTurns();
   return opened;

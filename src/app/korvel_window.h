@@ -28,6 +28,7 @@ class QToolBar;
 class TFindDialog;
 class THelpWindow;
 class TPrintStatus;
+class TUUDecodeDlg;
 class TProgressMeter;
 class TQtControlHost;
 class TQtMessageDialogBackend;
@@ -145,6 +146,14 @@ class TKorvel : public QMainWindow {
   // Shows the help page of a context number (3 the introduction, the dialogs' numbers 5 .. 21).
   void ShowHelpContext(int Context);
 
+  // The start of a uudecoded file (the mail editor's OnStartDecode): asks with the UUDecode window;
+  // Save lets the Save dialog choose the name (cancelled: the decoder keeps FileName), Ignore or
+  // closing the window sets Cancel. (Connected to the mail editor when it is in the program.)
+  void MailEditor1StartDecode(std::string& FileName, bool& Cancel);
+  TUUDecodeDlg* UUDecodeDlg() const { return FUUDecodeDlg; }
+  // The UUDecode window's question; replaced by the tests. True: Save.
+  std::function<bool(TUUDecodeDlg&)> AskUUDecode;
+
   // The editor's state as the status bar and the commands show it (see korvel_status.cpp).
   void MailEditor1StateChange();
 
@@ -222,6 +231,7 @@ class TKorvel : public QMainWindow {
   TFindDialog* FReplaceDialog = nullptr;  // owned by this window
   THelpWindow* FHelpWindow = nullptr;  // owned by this window
   TPrintStatus* FPrintStatus = nullptr;  // owned by this window
+  TUUDecodeDlg* FUUDecodeDlg = nullptr;  // owned by this window
   Word FLastEditorState = 0;
   bool FStateShown = false;
   std::array<std::string, 4> FRecentFiles;

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <sys/stat.h>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -26,6 +27,7 @@
 #include "app/help_window.h"
 #include "app/korvel_window.h"
 #include "app/print_status.h"
+#include "app/uudecode_dialog.h"
 #include "editor/progress_meter.h"
 #include "platform/printer.h"
 #include "platform/qt/qt_application.h"
@@ -353,6 +355,18 @@ TEST_F(KorvelMainWindowTest, FileNamesShowThroughTheFileSystemsEncoding) {
   EXPECT_EQ(TKorvel::SaveQuestion(path), name + " has changed. Save File?");
 }
 
+TEST_F(KorvelMainWindowTest, AFifoOrADeviceIsRefusedWithAMessageInsteadOfHanging) {
+  const std::string fifo = temp.Path("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& name : {fifo, std::string("/dev/zero")}) {
+    dialogs.Shown.clear();
+    EXPECT_FALSE(window.OpenFile(name));
+    ASSERT_EQ(dialogs.Shown.size(), 1u) << name;
+    EXPECT_EQ(dialogs.Shown[0].Msg, "Cannot open " + name + ": not a regular file");
+  }
+  EXPECT_EQ(window.windowTitle().toStdString(), "Korvel");
+}
+
 TEST_F(KorvelMainWindowTest, RecentFilesMoveToTheTopAndReopen) {
   std::array<std::string, 4> paths;
   for (int i = 0; i < 4; ++i) paths[i] = Open("file " + std::to_string(i) + "\n", "r" + std::to_string(i) + ".txt");
@@ -427,6 +441,38 @@ TEST_F(KorvelMainWindowTest, EveryHelpContextHasAPageAndTheSearchFindsPages) {
   ASSERT_FALSE(found.empty());
   EXPECT_EQ(found.front(), "settings.html");
   EXPECT_TRUE(window.HelpWindow()->Search("nosuchwordanywhere").empty());
+}
+
+TEST_F(KorvelMainWindowTest, TheUUDecodeQuestionSavesUnderTheChosenNameOrTheTextsOwn) {
+  // Save with a name chosen; Save with the Save dialog cancelled keeps the decoder's name; Ignore.
+  const struct {
+    bool Save;
+    std::string Chosen;
+    std::string Expected;
+    bool Cancel;
+  } cases[] = {{true, "/chosen/dir/out.zip", "/chosen/dir/out.zip", false},
+               {true, "", "found.zip", false},
+               {false, "unused", "found.zip", true}};
+  for (const auto& c : cases) {
+    std::string suggested;
+    window.AskUUDecode = [&](TUUDecodeDlg& Dialog) {
+      EXPECT_EQ(Dialog.Text().toStdString(), "uuencoding of found.zip detected");
+      EXPECT_EQ(Dialog.windowTitle().toStdString(), "UUDecode File");
+      Screenshot(Dialog, "uudecode_dialog.png");
+      return c.Save;
+    };
+    window.AskSaveFileName = [&](const std::string&, const std::string& Suggested) {
+      suggested = Suggested;
+      return c.Chosen;
+    };
+    std::string name = "found.zip";
+    bool cancel = !c.Cancel;
+    window.MailEditor1StartDecode(name, cancel);
+    EXPECT_EQ(name, c.Expected);
+    EXPECT_EQ(cancel, c.Cancel);
+    if (c.Save) EXPECT_EQ(suggested, "found.zip");
+    EXPECT_TRUE(Host().hasFocus());
+  }
 }
 
 TEST_F(KorvelMainWindowTest, CtrlF5RunsReformatNotWPMode) {
