@@ -14,6 +14,7 @@
 #include "app/pending_commands.h"
 #include "app/print_status.h"
 #include "app/uudecode_dialog.h"
+#include "appcore/command_line.h"
 #include "appcore/program_paths.h"
 #include "platform/message_dialog.h"
 #include "platform/printer.h"
@@ -38,10 +39,10 @@ void TKorvel::New1Click() {
 }
 
 void TKorvel::NewWindow1Click() {
+  // The new copy starts with the current settings.
+  Guarded([this] { SaveSettingsFile(); });
   // The new copy starts with this window's options; it opens no file.
-  QString options = QStringLiteral("-s");
-  if (AutoSave) options += QLatin1Char('o');
-  if (ForceLineBreaks) options += QLatin1Char('l');
+  const QString options = QString::fromStdString(NewWindowOptions(AutoSave, ForceLineBreaks)).trimmed();
   if (!QProcess::startDetached(FileNameToQString(ProgramPath()), {options})) {
     MessageDlg("Unable to start " + ProgramPath(), mtError, mbOK);
   }
@@ -52,7 +53,7 @@ void TKorvel::OpenItemClick() {
   const std::string name = AskOpenFileName ? AskOpenFileName() : std::string();
   FocusText();
   if (name.empty()) return;
-  FOpenDir = DirectoryPart(name);
+  FSettings.OpenDir = DirectoryPart(name);
   OpenFile(name);
 }
 
@@ -72,24 +73,25 @@ void TKorvel::RevertItemClick() {
 void TKorvel::Save1Click() { Save(); }
 
 void TKorvel::SaveItemClick() {
-  const std::string suggested = FEditor->GetFileName().empty() ? FSaveDir : FEditor->GetFileName();
+  const std::string& saveDir = FSettings.UseSaveDir ? FSettings.SaveDir : FSettings.OpenDir;
+  const std::string suggested = FEditor->GetFileName().empty() ? saveDir : FEditor->GetFileName().substr(0, 79);
   const std::string name = AskSaveFileName ? AskSaveFileName("Save As", suggested) : std::string();
   if (name.empty()) {
     FocusText();
     return;
   }
-  FSaveDir = DirectoryPart(name);
-  FOpenDir = FSaveDir;
+  FSettings.SaveDir = DirectoryPart(name);
+  if (!FSettings.UseSaveDir) FSettings.OpenDir = FSettings.SaveDir;
   Guarded([&] { FEditor->SaveToFile(name); });
 }
 
 void TKorvel::SaveSelection1Click() {
-  const std::string name = AskSaveFileName ? AskSaveFileName("Save Selection", FSaveDir) : std::string();
+  const std::string name = AskSaveFileName ? AskSaveFileName("Save Selection", FSettings.SaveDir) : std::string();
   if (name.empty()) {
     FocusText();
     return;
   }
-  FSaveDir = DirectoryPart(name);
+  FSettings.SaveDir = DirectoryPart(name);
   Guarded([&] { FEditor->SaveSelectionToFile(name); });
 }
 
@@ -242,13 +244,13 @@ void TKorvel::ReplaceBlock1Click() {
   bool ok = false;
   const QString text = QInputDialog::getText(this, QStringLiteral("Replace Block"),
                                              QStringLiteral("Enter text to replace each line of the selection:"),
-                                             QLineEdit::Normal, AnsiToQString(FBlockReplaceStr), &ok);
+                                             QLineEdit::Normal, AnsiToQString(FSettings.BlockReplaceStr), &ok);
   if (!ok) {
     FocusText();
     return;
   }
-  FBlockReplaceStr = QStringToAnsi(text).substr(0, 255);
-  Guarded([this] { FEditor->ReplaceColumnBlock(FBlockReplaceStr, false); });
+  FSettings.BlockReplaceStr = QStringToAnsi(text).substr(0, MaxSettingsText);
+  Guarded([this] { FEditor->ReplaceColumnBlock(FSettings.BlockReplaceStr, false); });
 }
 
 // ---- View

@@ -13,6 +13,8 @@
 #include "app/korvel_window.h"
 #include "app/pending_commands.h"
 #include "app/print_status.h"
+#include "appcore/command_state.h"
+#include "appcore/save_questions.h"
 #include "editor/progress_meter.h"
 #include "platform/message_dialog.h"
 #include "platform/qt/qt_control_host.h"
@@ -87,42 +89,38 @@ bool TKorvel::event(QEvent* Event) {
 }
 
 void TKorvel::MailEditor1StateChange() {
-  // The editor reports only while it has the focus; otherwise the commands show the empty state.
-  const Word state = FHost->hasFocus() ? FEditor->GetState() : Word(0);
-  if (FStateShown && state == FLastEditorState) return;
+  const Word state = ShownEditorState(FEditor->GetState(), FHost->hasFocus());
+  const TStateChange change = StateChange(FLastEditorState, state);
+  if (!change.Changed && FStateShown) return;
   FStateShown = true;
-  const bool wasBusy = (FLastEditorState & stBusy) != 0;
-  const bool busy = (state & stBusy) != 0;
-  if (busy && !wasBusy) {
-    if ((state & stPrinting) != 0) {
+  if (change.EnterBusy) {
+    if (change.Printing) {
       if (!FPrintStatus) FPrintStatus = new TPrintStatus(this);
       FPrintStatus->show();
     } else if (FProgressHost->isHidden()) {
       FProgressHost->show();
       FProgressMeter->SetPercent(0);
-      SetStatusText(QStringLiteral("ESC to Cancel"));
+      SetStatusText(QString::fromLatin1(BusyPanelText));
     }
-    FLastEditorState = state;
-    return;
   }
-  if (wasBusy && !busy) {
+  if (change.LeaveBusy) {
     if (!FProgressHost->isHidden()) {
       FProgressHost->hide();
       SetStatusText(FHintText);
     }
     if (FPrintStatus) FPrintStatus->hide();
   }
-  UpdateCommandStates(state);
-  if ((state & stSelection) != 0 && !FHadSelection) OfferPrimarySelection();
-  FHadSelection = (state & stSelection) != 0;
+  if (change.UpdateCommands || !change.Changed) {
+    UpdateCommandStates(state);
+    if ((state & stSelection) != 0 && !FHadSelection) OfferPrimarySelection();
+    FHadSelection = (state & stSelection) != 0;
+  }
   FLastEditorState = state;
 }
 
 void TKorvel::UpdateCommandStates(Word State) {
-  const bool any = (State & stEmpty) == 0;
-  const bool sel = (State & stSelection) != 0;
-  const bool clip = (State & stClipboardText) != 0;
-  const bool mod = (State & stModified) != 0;
+  const TCommandStates states =
+      CommandStates(State, !FEditor->GetFileName().empty(), FEditor->GetSelMode() == slColumn, -1);
   const auto enable = [this](std::initializer_list<const char*> Names, bool On) {
     for (const char* name : Names) {
       if (QAction* action = Command(name)) action->setEnabled(On && !CommandPending(name));
@@ -131,57 +129,32 @@ void TKorvel::UpdateCommandStates(Word State) {
   enable({"PrintBtn", "FindBtn", "Print1", "SaveItem", "SelectAll1", "SelectAll2", "FlowText1", "FlowText2",
           "FlowTextBtn", "Find1", "Find2", "UUDecode1", "Replace1", "ReformatQuotedText1", "ReformatBtn", "ZoomIn1",
           "ZoomOut1", "ZoomInBtn", "ZoomOutBtn"},
-         any);
-  enable({"FindAgain1"}, any && (State & stSearchText) != 0);
-  enable({"CutBtn", "CopyBtn", "Cut1", "Copy1", "Cut2", "Copy2", "SaveSelection1"}, sel);
-  enable({"PasteBtn", "Paste1", "Paste2", "PasteQuote1", "PasteQuote2"}, clip);
-  enable({"Undo1"}, (State & stUndoPossible) != 0);
-  enable({"Redo1"}, (State & stRedoPossible) != 0);
-  enable({"Save1", "SaveBtn"}, mod);
-  enable({"RevertItem"}, mod && !FEditor->GetFileName().empty());
-  enable({"ReplaceBlock1", "ReplaceBlock2"}, sel && FEditor->GetSelMode() == slColumn);
-  FModifiedPanel->setText(mod ? QStringLiteral("Modified") : QString());
-  if (FHost->hasFocus()) FInsertPanel->setText((State & stInsertOn) != 0 ? QStringLiteral("Insert") : QStringLiteral("Overwrite"));
+         states.TextCommands);
+  enable({"FindAgain1"}, states.FindAgain);
+  enable({"CutBtn", "CopyBtn", "Cut1", "Copy1", "Cut2", "Copy2", "SaveSelection1"}, states.SelectionCommands);
+  enable({"PasteBtn", "Paste1", "Paste2", "PasteQuote1", "PasteQuote2"}, states.PasteCommands);
+  enable({"Undo1"}, states.Undo);
+  enable({"Redo1"}, states.Redo);
+  enable({"Save1", "SaveBtn"}, states.Save);
+  enable({"RevertItem"}, states.Revert);
+  enable({"ReplaceBlock1", "ReplaceBlock2"}, states.ReplaceBlock);
+  FModifiedPanel->setText(QString::fromStdString(ModifiedPanelText(State)));
+  if (FHost->hasFocus()) FInsertPanel->setText(QString::fromStdString(InsertPanelText(State)));
 }
 
 void TKorvel::MailEditor1CaretMoved() {
-  if ((FEditor->GetState() & stEmpty) != 0) {
-    FPositionPanel->clear();
-    return;
-  }
-  const Longint col = FEditor->GetCaretCol();
-  if (FEditor->RenumberPending()) {
-    FPositionPanel->setText(QStringLiteral("Ln ??? Ch %1 Pg ??/??").arg(col));
-    return;
-  }
-  FPositionPanel->setText(QStringLiteral("Ln %1 Ch %2 Pg %3/%4")
-                              .arg(FEditor->GetCaretLineNumber() + 1)
-                              .arg(col)
-                              .arg(FEditor->GetPageOfCaret())
-                              .arg(FEditor->GetPageCount()));
+  FPositionPanel->setText(QString::fromStdString(CaretPositionText(*FEditor)));
 }
 
 void TKorvel::MailEditor1WrapModeChange() {
   const char* button = "WrapNoneBtn";
-  QString text;
   switch (FEditor->GetWrapMode()) {
-    case opNone:
-      text = QStringLiteral("Wrap on Line Breaks");
-      break;
-    case opWrapScreenWidth:
-      text = QStringLiteral("Wrap on Window boundaries");
-      button = "WrapScreenBtn";
-      break;
-    case opAbsoluteWrap:
-      text = QStringLiteral("%1 Characters Max. Line Length").arg(FEditor->GetMaxLineLength());
-      button = "WrapAbsBtn";
-      break;
-    case opPrinter:
-      text = QStringLiteral("Wrap on Printer Page Width");
-      button = "WrapPrinterBtn";
-      break;
+    case opNone: break;
+    case opWrapScreenWidth: button = "WrapScreenBtn"; break;
+    case opAbsoluteWrap: button = "WrapAbsBtn"; break;
+    case opPrinter: button = "WrapPrinterBtn"; break;
   }
-  FWrapInfoPanel->setText(text);
+  FWrapInfoPanel->setText(QString::fromStdString(WrapModeText(FEditor->GetWrapMode(), FEditor->GetMaxLineLength())));
   Command(button)->setChecked(true);
 }
 
@@ -189,14 +162,13 @@ void TKorvel::MailEditor1ProgressEvent(Longint Done, Longint Total, bool& Cancel
   Cancel = false;
   if ((FEditor->GetState() & stPrinting) != 0) {
     if (!FPrintStatus) FPrintStatus = new TPrintStatus(this);
-    FPrintStatus->SetPage(Done, Total);
+    FPrintStatus->SetPage(Done, Total);  // "Page N of M"
     Cancel = FPrintStatus->Cancelled();
     return;
   }
-  const Longint percent = Total > 0 ? static_cast<Longint>(static_cast<double>(Done) / static_cast<double>(Total) * 100.0) : 0;
-  FProgressMeter->SetPercent(static_cast<SmallInt>(std::clamp<Longint>(percent, -32768, 32767)));
+  FProgressMeter->SetPercent(static_cast<SmallInt>(ProgressPercent(Done, Total)));
 }
 
 void TKorvel::MailEditor1AbortRequest(int& Response) {
-  Response = MessageDlg("Abandon Operation?", mtConfirmation, mbYes | mbNo);
+  Response = AskAbandon();
 }

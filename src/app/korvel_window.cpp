@@ -12,6 +12,7 @@
 #include "app/help_window.h"
 #include "app/print_status.h"
 #include "app/uudecode_dialog.h"
+#include "appcore/save_questions.h"
 #include "editor/progress_meter.h"
 #include "platform/exceptions.h"
 #include "platform/message_dialog.h"
@@ -25,22 +26,6 @@ namespace {
 
 void WakeIdleTurns() {
   if (auto* backend = dynamic_cast<TQtApplicationBackend*>(Application().Backend())) backend->WakeIdle();
-}
-
-// The path as the recent-file menu shows it, at most MaxLength characters plus the "/.../" marker.
-// (app-core's ShortenPath takes its place once that is in the program.)
-std::string ShortenedForMenu(const std::string& Path, size_t MaxLength) {
-  const size_t slash = Path.find_last_of('/');
-  const std::string name = slash == std::string::npos ? Path : Path.substr(slash + 1);
-  std::string dir = slash == std::string::npos ? std::string() : Path.substr(0, slash + 1);
-  if (name.size() > MaxLength) return name.substr(0, MaxLength);
-  if (dir.size() + name.size() <= MaxLength) return dir + name;
-  dir.pop_back();
-  while (!dir.empty() && dir.size() + name.size() > MaxLength) {
-    const size_t cut = dir.find_last_of('/');
-    dir = cut == std::string::npos ? std::string() : dir.substr(0, cut);
-  }
-  return dir + "/.../" + name;
 }
 
 }  // namespace
@@ -113,8 +98,13 @@ void TKorvel::showEvent(QShowEvent* Event) {
   // Margins are limited by the client width, which exists only now.
   if (FMarginsSet) return;
   FMarginsSet = true;
-  FEditor->SetLeftMargin(ScreenMargin);
-  FEditor->SetRightMargin(ScreenMargin);
+  if (FSettingsLoaded) {
+    ApplySettings(FSettings, *FEditor);
+    MailEditor1WrapModeChange();
+  } else {
+    FEditor->SetLeftMargin(ScreenMargin);
+    FEditor->SetRightMargin(ScreenMargin);
+  }
 }
 
 void TKorvel::closeEvent(QCloseEvent* Event) {
@@ -122,6 +112,12 @@ void TKorvel::closeEvent(QCloseEvent* Event) {
   if ((FEditor->GetState() & stModified) != 0) {
     Event->ignore();
     return;
+  }
+  // Written only once the window really closes; a failure is said once and loses nothing else.
+  try {
+    SaveSettingsFile();
+  } catch (const std::exception& e) {
+    MessageDlg(e.what(), mtError, mbOK);
   }
   // The modeless dialogs go with the window.
   if (FFindDialog) FFindDialog->close();
@@ -135,9 +131,7 @@ QString TKorvel::CaptionFor(const std::string& FileName) {
   return QStringLiteral("Korvel - ") + FileNameToQString(FileNamePart(FileName));
 }
 
-std::string TKorvel::SaveQuestion(const std::string& FileName) {
-  return (FileName.empty() ? std::string("<untitled file>") : FileNamePart(FileName)) + " has changed. Save File?";
-}
+std::string TKorvel::SaveQuestion(const std::string& FileName) { return SaveModifiedQuestion(FileName); }
 
 void TKorvel::FocusText() {
   // A dialog that closed may leave no window active; typing and the shortcuts go on in the text.
@@ -184,67 +178,32 @@ void TKorvel::MailEditor1NewFileName() {
 }
 
 void TKorvel::AddRecentFile(const std::string& Name) {
-  int found = -1;
-  for (int i = 0; i < FRecentCount; ++i) {
-    if (FRecentFiles[i] == Name) found = i;
-  }
-  if (found < 0) {
-    if (FRecentCount < static_cast<int>(FRecentFiles.size())) ++FRecentCount;
-    found = FRecentCount - 1;
-  }
-  for (int i = found; i > 0; --i) FRecentFiles[i] = FRecentFiles[i - 1];
-  FRecentFiles[0] = Name;
+  FSettings.RecentFiles.Add(Name);
   UpdateRecentMenu();
 }
 
 void TKorvel::UpdateRecentMenu() {
-  for (int k = 0; k < static_cast<int>(FRecentFiles.size()); ++k) {
+  const TRecentFiles& recent = FSettings.RecentFiles;
+  for (int k = 0; k < TRecentFiles::MaxCount; ++k) {
     QAction* item = Command("FileName" + std::to_string(k + 1));
-    item->setText(QStringLiteral("&%1 ").arg(k + 1) + FileNameToQString(ShortenedForMenu(FRecentFiles[k], 40)));
-    item->setVisible(FRecentCount > k);
+    item->setText(FileNameToQString(recent.MenuCaption(k)));
+    item->setVisible(recent.MenuItemVisible(k));
   }
-  FNSeparator->setVisible(FRecentCount > 0);
-}
-
-void TKorvel::SetRecentFiles(const std::array<std::string, 4>& Files, int Count) {
-  FRecentFiles = Files;
-  FRecentCount = std::clamp(Count, 0, static_cast<int>(Files.size()));
-  UpdateRecentMenu();
+  FNSeparator->setVisible(recent.Count() > 0);
 }
 
 void TKorvel::OpenRecentFile(int Index) {
-  if (Index < FRecentCount) OpenFile(FRecentFiles[Index]);
+  // A copy: opening moves the entries.
+  const std::string name = FSettings.RecentFiles.File(Index);
+  if (FSettings.RecentFiles.MenuItemVisible(Index)) OpenFile(name);
 }
 
 void TKorvel::MailEditor1SaveModified(TModalResult& SaveRequest) {
-  if (AutoSave) {
-    SaveRequest = mrYes;
-    return;
-  }
-  SaveRequest = MessageDlg(SaveQuestion(FEditor->GetFileName()), mtConfirmation, mbYesNoCancel);
+  SaveRequest = AskSaveModified(AutoSave, FEditor->GetFileName());
 }
 
 void TKorvel::MailEditor1SaveModePrompt(TSaveMode& Mode) {
-  if (ForceLineBreaks) {
-    Mode = smLineBreaks;
-    return;
-  }
-  // Without wrapping there are no soft line breaks to convert.
-  if (FEditor->GetWrapMode() == opNone) {
-    Mode = smParagraph;
-    return;
-  }
-  if (Mode != smPrompt) return;
-  switch (MessageDlg("Convert soft Line Breaks to hard Line Breaks?", mtConfirmation, mbYes | mbNo)) {
-    case mrYes:
-      Mode = smLineBreaks;
-      break;
-    case mrNo:
-      Mode = smParagraph;
-      break;
-    default:
-      break;
-  }
+  Mode = AskSaveMode(ForceLineBreaks, FEditor->GetWrapMode(), Mode);
 }
 
 void TKorvel::MailEditor1SaveNewFile() { SaveItemClick(); }
@@ -260,8 +219,10 @@ std::string TKorvel::DialogSaveFileName(const std::string& Title, const std::str
 }
 
 std::string TKorvel::DialogOpenFileName() {
-  QFileDialog dialog(this, QStringLiteral("Open"), FileNameToQString(FOpenDir));
+  QFileDialog dialog(this, QStringLiteral("Open"), FileNameToQString(FSettings.OpenDir));
   dialog.setFileMode(QFileDialog::ExistingFile);
+  if (!FOpenSuggestion.empty()) dialog.selectFile(FileNameToQString(FOpenSuggestion));
+  FOpenSuggestion.clear();
   dialog.setNameFilters({QStringLiteral("Text Files (*.txt)"),
                          QStringLiteral("Source Files (*.c *.h *.pas *.cpp *.asm)"),
                          QStringLiteral("Batch Files (*.bat)"), QStringLiteral("All Files (*)")});

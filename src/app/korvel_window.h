@@ -6,7 +6,7 @@
 // closing, the caption and the recent files), korvel_menus.cpp (the command table: menus, pop-up menu,
 // speed buttons), korvel_commands.cpp (what each command does), korvel_status.cpp (the status bar, the
 // command-enabling table, caret, wrap and progress panels, the abort question, printing status),
-// korvel_selection.cpp (the X primary selection and the middle-click paste).
+// korvel_startup.cpp (settings and the start-up option), korvel_selection.cpp (the X primary selection and the middle-click paste).
 //
 // File names are bytes on disk; wherever they are shown they go through the file system's encoding
 // (FileNameToQString), while the text itself stays Windows-1252. After every command and dialog the
@@ -18,6 +18,8 @@
 #include <memory>
 #include <string>
 
+#include "appcore/korvel_settings.h"
+#include "appcore/recent_files.h"
 #include "editor/file_editor.h"
 
 class QAction;
@@ -158,9 +160,17 @@ class TKorvel : public QMainWindow {
   void MailEditor1StateChange();
 
   // The four most recently opened files, most recent first.
-  const std::array<std::string, 4>& RecentFiles() const { return FRecentFiles; }
-  int RecentCount() const { return FRecentCount; }
-  void SetRecentFiles(const std::array<std::string, 4>& Files, int Count);
+  const TRecentFiles& RecentFiles() const { return FSettings.RecentFiles; }
+
+  // The settings: read from SettingsFile by LoadSettingsFile (missing or damaged keys take their
+  // defaults, without a message) and applied to the window and the editor; SaveSettingsFile captures
+  // them back and writes the file (a failure raises with a message naming it, keeping the old file).
+  std::string SettingsFile;
+  void LoadSettingsFile();
+  void SaveSettingsFile();
+  const TKorvelSettings& Settings() const { return FSettings; }
+  // The start-up option for a window without a file: 1 the Open dialog, 2 the most recent file.
+  void ApplyStartupOption();
 
  protected:
   bool event(QEvent* Event) override;
@@ -234,13 +244,11 @@ class TKorvel : public QMainWindow {
   TUUDecodeDlg* FUUDecodeDlg = nullptr;  // owned by this window
   Word FLastEditorState = 0;
   bool FStateShown = false;
-  std::array<std::string, 4> FRecentFiles;
-  int FRecentCount = 0;
-  std::string FOpenDir;
-  std::string FSaveDir;
+  TKorvelSettings FSettings;  // the window's share is kept here while it runs
   std::string FPrintTitle;
   bool FPrintPageNumbers = true;
-  std::string FBlockReplaceStr;
   bool FMarginsSet = false;
+  bool FSettingsLoaded = false;
+  std::string FOpenSuggestion;  // the Open dialog's file name at start-up
   bool FHadSelection = false;
 };

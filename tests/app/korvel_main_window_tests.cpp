@@ -370,19 +370,19 @@ TEST_F(KorvelMainWindowTest, AFifoOrADeviceIsRefusedWithAMessageInsteadOfHanging
 TEST_F(KorvelMainWindowTest, RecentFilesMoveToTheTopAndReopen) {
   std::array<std::string, 4> paths;
   for (int i = 0; i < 4; ++i) paths[i] = Open("file " + std::to_string(i) + "\n", "r" + std::to_string(i) + ".txt");
-  EXPECT_EQ(window.RecentCount(), 4);
-  EXPECT_EQ(window.RecentFiles()[0], paths[3]);
-  EXPECT_EQ(window.RecentFiles()[2], paths[1]);
+  EXPECT_EQ(window.RecentFiles().Count(), 4);
+  EXPECT_EQ(window.RecentFiles().File(0), paths[3]);
+  EXPECT_EQ(window.RecentFiles().File(2), paths[1]);
   // Entry 3 becomes entry 1; entries 1 and 2 move down; the count stays.
   window.Command("FileName3")->trigger();
   EXPECT_EQ(window.FileName(), paths[1]);
   const std::array<std::string, 4> expected = {paths[1], paths[3], paths[2], paths[0]};
-  EXPECT_EQ(window.RecentFiles(), expected);
-  EXPECT_EQ(window.RecentCount(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(window.RecentFiles().File(i), expected[i]) << i;
+  EXPECT_EQ(window.RecentFiles().Count(), 4);
   // A fifth file pushes the oldest out.
   const std::string fifth = Open("five\n", "r4.txt");
-  EXPECT_EQ(window.RecentFiles()[0], fifth);
-  EXPECT_EQ(window.RecentFiles()[3], paths[2]);
+  EXPECT_EQ(window.RecentFiles().File(0), fifth);
+  EXPECT_EQ(window.RecentFiles().File(3), paths[2]);
   // A long path is shortened in the menu with the "/.../" marker.
   const std::string deep = temp.Path("a-long-directory-name/another-long-directory/third-level");
   ASSERT_TRUE(QDir().mkpath(QString::fromStdString(deep)));

@@ -10,11 +10,6 @@ std::string QStringToFileName(const QString& Name) {
   return QFile::encodeName(Name).toStdString();
 }
 
-std::string FileNamePart(const std::string& Path) {
-  const size_t slash = Path.find_last_of('/');
-  return slash == std::string::npos ? Path : Path.substr(slash + 1);
-}
-
 std::string DirectoryPart(const std::string& Path) {
   const size_t slash = Path.find_last_of('/');
   if (slash == std::string::npos) return std::string();

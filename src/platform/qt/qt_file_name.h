@@ -7,7 +7,5 @@
 QString FileNameToQString(const std::string& FileName);
 // A name the user chose or typed, as the bytes the file system expects.
 std::string QStringToFileName(const QString& Name);
-// The last component of a '/'-separated path (the whole path without a '/').
-std::string FileNamePart(const std::string& Path);
 // The directory part without its trailing '/' ("" for a bare name, "/" for the root).
 std::string DirectoryPart(const std::string& Path);
