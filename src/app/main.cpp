@@ -1,6 +1,7 @@
-// korvel [FILE]: edits FILE in the main window, or an empty window without one. The program stays in
-// the foreground and returns when its window closes (exit status 0 after a normal close), so a mail
-// program can wait on it as its editor.
+// korvel [-P] [-L] [-O] [-W NONE|SCREEN|PRINTER|n] [FILE]: edits FILE in the main window, or an empty
+// window without one (then the start-up option applies). The program stays in the foreground and
+// returns when its window closes (exit status 0 after a normal close, 1 after a command line it could
+// not follow), so a mail program can wait on it as its editor.
 //
 // With KORVEL_STARTUP_PROBE set (bench/startup.sh), the program reports on standard error the wall
 // clock time of the first paint of the text ("korvel-first-paint-ns=N") and, once the text is laid out
@@ -13,8 +14,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/korvel_window.h"
+#include "appcore/command_line.h"
+#include "appcore/korvel_settings.h"
+#include "platform/message_dialog.h"
 #include "platform/printer.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_clipboard.h"
@@ -82,11 +87,34 @@ int main(int argc, char* argv[]) {
   {
     TKorvel window;
     window.Viewer().PrinterChanged();
+    window.SettingsFile = SettingsFilePath();
+    window.LoadSettingsFile();
+    const TCommandLine options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    window.ForceLineBreaks = options.ForceLineBreaks;
+    window.AutoSave = options.AutoSave;
     std::unique_ptr<TStartupProbe> probe;
     if (std::getenv("KORVEL_STARTUP_PROBE") != nullptr) probe = std::make_unique<TStartupProbe>(window);
     window.show();
-    if (argc > 1 && argv[1][0] != '\0') window.OpenFile(argv[1]);
-    result = QApplication::exec();
+    bool go = options.Continue;
+    if (!options.FileName.empty()) go = window.OpenFile(options.FileName) && go;
+    for (const std::string& message : options.Messages) MessageDlg(message, mtError, mbOK);
+    // The file is loaded before the wrap mode is applied.
+    if (options.WrapGiven) {
+      window.Editor().SetWrapMode(options.WrapMode);
+      if (options.MaxLineLengthGiven) window.Editor().SetMaxLineLength(options.MaxLineLength);
+    }
+    if (!go) {
+      window.close();
+      result = 1;
+    } else if (options.Print) {
+      window.showMinimized();
+      window.PrintText(1, 0, 0, 0);
+      window.close();
+    } else {
+      if (options.Offset) window.move(window.pos() + QPoint(50, 50));
+      window.ApplyStartupOption();
+      result = QApplication::exec();
+    }
   }
   SetPrinter(nullptr);
   return result;

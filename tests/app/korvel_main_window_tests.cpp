@@ -475,6 +475,45 @@ TEST_F(KorvelMainWindowTest, TheUUDecodeQuestionSavesUnderTheChosenNameOrTheText
   }
 }
 
+TEST_F(KorvelMainWindowTest, SettingsStartWithTheDefaultsAndComeBackFromTheFile) {
+  const std::string ini = temp.Path("config/korvel/korvel.ini");
+  window.SettingsFile = ini;
+  window.LoadSettingsFile();  // no file yet
+  EXPECT_EQ(window.Editor().GetWrapMode(), opNone);
+  EXPECT_EQ(window.Editor().GetMaxLineLength(), 76);
+  EXPECT_EQ(window.Settings().StartupOption, 1);
+  EXPECT_EQ(window.width(), 600);
+  EXPECT_EQ(window.height(), 273);
+  EXPECT_TRUE(window.Command("WPMode1")->isChecked());
+  const std::string path = Open("text\n");
+  window.Command("WrapPrinterBtn")->trigger();
+  window.Command("WPMode1")->trigger();
+  EXPECT_TRUE(window.close());
+  EXPECT_TRUE(dialogs.Shown.empty());
+
+  TKorvel again;
+  again.SettingsFile = ini;
+  again.LoadSettingsFile();
+  again.show();
+  EXPECT_EQ(again.Editor().GetWrapMode(), opPrinter);
+  EXPECT_EQ(again.WrapInfoText().toStdString(), "Wrap on Printer Page Width");
+  EXPECT_FALSE(again.Command("WPMode1")->isChecked());
+  EXPECT_EQ(again.RecentFiles().File(0), path);
+  EXPECT_TRUE(again.Command("FileName1")->isVisible());
+}
+
+TEST_F(KorvelMainWindowTest, AnUnwritableSettingsDirectoryIsSaidOnceAtExit) {
+  const std::string blocked = temp.Path("not-a-directory");
+  TTempDir::Put(blocked, "a file where the directory should be");
+  window.SettingsFile = blocked + "/korvel/korvel.ini";
+  window.LoadSettingsFile();
+  dialogs.Answers = {mrOk};
+  EXPECT_TRUE(window.close());
+  ASSERT_EQ(dialogs.Shown.size(), 1u);
+  EXPECT_NE(dialogs.Shown[0].Msg.find("korvel.ini"), std::string::npos) << dialogs.Shown[0].Msg;
+  EXPECT_EQ(TTempDir::Content(blocked), "a file where the directory should be");
+}
+
 TEST_F(KorvelMainWindowTest, CtrlF5RunsReformatNotWPMode) {
   Open("> quoted\n");
   Key(Qt::Key_F5, Qt::ControlModifier);
