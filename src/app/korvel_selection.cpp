@@ -17,9 +17,13 @@ namespace {
 
 std::string SelectionText(TFileEditor& Editor) {
   if ((Editor.GetState() & stSelection) == 0) return std::string();
-  TGlobalBlock block;
-  Editor.CopySelectionTo(block);
-  if (block.IsEmpty()) return std::string();
+  // Sized as the clipboard copy sizes it: the selection and its closing NUL.
+  TGlobalBlock block(Editor.GetSelLength() + 1);
+  if (Editor.GetSelMode() == slColumn) {
+    Editor.CopyColumnBlockTo(block);
+  } else {
+    Editor.CopySelectionTo(block);
+  }
   TGlobalBlockLock lock(block);
   const char* data = lock.Data();
   if (data == nullptr) return std::string();

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
+#include <string>
 
 #include "app/korvel_window.h"
 #include "appcore/kv_ini_file.h"
@@ -52,6 +53,31 @@ void TKorvel::SaveSettingsFile() {
   TKVIniFile ini(SettingsFile);
   SaveSettings(FSettings, ini);
   ini.UpdateFile();
+}
+
+bool TKorvel::ApplyCommandLine(const TCommandLine& Options) {
+  ForceLineBreaks = Options.ForceLineBreaks;
+  AutoSave = Options.AutoSave;
+  bool go = Options.Continue;
+  if (!Options.FileName.empty()) go = OpenFile(Options.FileName) && go;
+  for (const std::string& message : Options.Messages) MessageDlg(message, mtError, mbOK);
+  if (Options.WrapGiven) {
+    FEditor->SetWrapMode(Options.WrapMode);
+    if (Options.MaxLineLengthGiven) FEditor->SetMaxLineLength(Options.MaxLineLength);
+  }
+  if (!go) {
+    close();
+    return false;
+  }
+  if (Options.Print) {
+    showMinimized();
+    PrintText(1, 0, 0, 0);
+    close();
+    return false;
+  }
+  if (Options.Offset) move(pos() + QPoint(50, 50));
+  ApplyStartupOption();
+  return true;
 }
 
 void TKorvel::ApplyStartupOption() {

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "appcore/command_line.h"
 #include "appcore/korvel_settings.h"
 #include "appcore/recent_files.h"
 #include "editor/file_editor.h"
@@ -171,6 +172,11 @@ class TKorvel : public QMainWindow {
   const TKorvelSettings& Settings() const { return FSettings; }
   // The start-up option for a window without a file: 1 the Open dialog, 2 the most recent file.
   void ApplyStartupOption();
+  // What the command line asks of the shown window: the options -L and -O, the file (loaded before the
+  // wrap mode is applied), the messages as error boxes, -W, then -P (print the whole text and close)
+  // or -S (50 pixels right and down) or, without a file, the start-up option. The result: whether the
+  // program goes on running; false after a message (the window is closed) and after printing.
+  bool ApplyCommandLine(const TCommandLine& Options);
 
  protected:
   bool event(QEvent* Event) override;

@@ -19,7 +19,6 @@
 #include "app/korvel_window.h"
 #include "appcore/command_line.h"
 #include "appcore/korvel_settings.h"
-#include "platform/message_dialog.h"
 #include "platform/printer.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_clipboard.h"
@@ -90,30 +89,13 @@ int main(int argc, char* argv[]) {
     window.SettingsFile = SettingsFilePath();
     window.LoadSettingsFile();
     const TCommandLine options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-    window.ForceLineBreaks = options.ForceLineBreaks;
-    window.AutoSave = options.AutoSave;
     std::unique_ptr<TStartupProbe> probe;
     if (std::getenv("KORVEL_STARTUP_PROBE") != nullptr) probe = std::make_unique<TStartupProbe>(window);
     window.show();
-    bool go = options.Continue;
-    if (!options.FileName.empty()) go = window.OpenFile(options.FileName) && go;
-    for (const std::string& message : options.Messages) MessageDlg(message, mtError, mbOK);
-    // The file is loaded before the wrap mode is applied.
-    if (options.WrapGiven) {
-      window.Editor().SetWrapMode(options.WrapMode);
-      if (options.MaxLineLengthGiven) window.Editor().SetMaxLineLength(options.MaxLineLength);
-    }
-    if (!go) {
-      window.close();
-      result = 1;
-    } else if (options.Print) {
-      window.showMinimized();
-      window.PrintText(1, 0, 0, 0);
-      window.close();
-    } else {
-      if (options.Offset) window.move(window.pos() + QPoint(50, 50));
-      window.ApplyStartupOption();
+    if (window.ApplyCommandLine(options)) {
       result = QApplication::exec();
+    } else if (!options.Continue || !options.Messages.empty()) {
+      result = 1;
     }
   }
   SetPrinter(nullptr);

@@ -5,6 +5,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QMimeData>
+#include <QContextMenuEvent>
+#include <QTimer>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
@@ -28,11 +32,13 @@
 #include "app/korvel_window.h"
 #include "app/print_status.h"
 #include "app/uudecode_dialog.h"
+#include "appcore/command_line.h"
 #include "editor/progress_meter.h"
 #include "platform/printer.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_control_host.h"
+#include "platform/qt/qt_primary_selection.h"
 #include "platform/qt/qt_printer.h"
 #include "support/temp_dir.h"
 #include "support/test_message_dialog.h"
@@ -512,6 +518,93 @@ TEST_F(KorvelMainWindowTest, AnUnwritableSettingsDirectoryIsSaidOnceAtExit) {
   ASSERT_EQ(dialogs.Shown.size(), 1u);
   EXPECT_NE(dialogs.Shown[0].Msg.find("korvel.ini"), std::string::npos) << dialogs.Shown[0].Msg;
   EXPECT_EQ(TTempDir::Content(blocked), "a file where the directory should be");
+}
+
+TEST_F(KorvelMainWindowTest, AFileOnTheCommandLineIsEditedSavedAndClosedWithTheQuestions) {
+  const std::string path = temp.Path("mail.txt");
+  TTempDir::Put(path, "Dear all,\n");
+  ASSERT_TRUE(window.ApplyCommandLine(ParseCommandLine({"-W", "SCREEN", path})));
+  EXPECT_EQ(window.FileName(), path);
+  EXPECT_EQ(window.Editor().GetWrapMode(), opWrapScreenWidth);
+  Key(Qt::Key_End);
+  QTest::keyClicks(&Host(), " hello");
+  dialogs.Answers = {mrNo};  // the save-mode question: as paragraphs
+  Key(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_EQ(dialogs.Shown.size(), 1u);
+  EXPECT_EQ(dialogs.Shown[0].Msg, "Convert soft Line Breaks to hard Line Breaks?");
+  EXPECT_EQ(TTempDir::Content(path), "Dear all, hello\n");
+  QTest::keyClicks(&Host(), "!");
+  dialogs.Answers = {mrYes, mrNo};  // save it, as paragraphs
+  EXPECT_TRUE(window.close());
+  ASSERT_EQ(dialogs.Shown.size(), 3u);
+  EXPECT_EQ(dialogs.Shown[1].Msg, "mail.txt has changed. Save File?");
+  EXPECT_EQ(TTempDir::Content(path), "Dear all, hello!\n");
+}
+
+TEST_F(KorvelMainWindowTest, CommandLineWrapValuesAndErrors) {
+  const std::string path = temp.Path("w.txt");
+  TTempDir::Put(path, "text\n");
+  const struct {
+    std::vector<std::string> Args;
+    bool Runs;
+    TWrapModes Mode;
+    int Length;
+    std::string Message;
+  } cases[] = {
+      {{"-w", "printer", path}, true, opPrinter, 76, ""},
+      {{"-W", "70", path}, true, opAbsoluteWrap, 70, ""},
+      {{"-W", "abc", path}, false, opAbsoluteWrap, 76, "Unrecognised wrap mode on command line"},
+      {{path, "-L"}, false, opNone, 76, UsageText},
+      {{"-X"}, false, opNone, 76, UsageText},
+      {{temp.Path("missing.txt")}, false, opNone, 76, "Specified file does not exist"},
+  };
+  for (const auto& c : cases) {
+    TKorvel other;
+    other.show();
+    other.Editor().SetWrapMode(opNone);
+    other.Editor().SetMaxLineLength(76);
+    dialogs.Shown.clear();
+    dialogs.Answers = {mrOk};
+    const TCommandLine options = ParseCommandLine(c.Args);
+    EXPECT_EQ(other.ApplyCommandLine(options), c.Runs) << c.Args[0];
+    EXPECT_EQ(other.isVisible(), c.Runs) << c.Args[0];
+    if (c.Runs) {
+      EXPECT_EQ(other.Editor().GetWrapMode(), c.Mode);
+      EXPECT_EQ(other.Editor().GetMaxLineLength(), c.Length);
+      EXPECT_TRUE(dialogs.Shown.empty());
+      other.Editor().Clear();
+    } else {
+      ASSERT_EQ(dialogs.Shown.size(), 1u) << c.Args[0];
+      EXPECT_EQ(dialogs.Shown[0].Msg, c.Message);
+      EXPECT_EQ(dialogs.Shown[0].Type, mtError);
+    }
+  }
+}
+
+TEST_F(KorvelMainWindowTest, TheSelectionIsThePrimarySelectionAndAMiddleClickPastesIt) {
+  if (!PrimarySelectionSupported()) GTEST_SKIP() << "the platform has no primary selection (run under X)";
+  Open("alpha beta\ngamma\n");
+  for (int i = 0; i < 5; ++i) Key(Qt::Key_Right, Qt::ShiftModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(QClipboard::Selection).toStdString(), "alpha");
+  // Another program's primary selection, pasted where the middle button clicks: the start of line 2.
+  QApplication::clipboard()->setText(QString::fromUtf8("caf\xC3\xA9 "), QClipboard::Selection);
+  const QPoint at(window.Editor().GetLeftMargin() + 1, window.Editor().GetLineHeight() + 2);
+  QTest::mouseClick(&Host(), Qt::MiddleButton, Qt::NoModifier, at);
+  EXPECT_EQ(Text(), "alpha beta\ncaf\xE9 gamma\n");
+  // The clipboard itself is left alone.
+  EXPECT_NE(QApplication::clipboard()->text().toStdString(), "caf\xC3\xA9 ");
+}
+
+TEST_F(KorvelMainWindowTest, ARightClickOpensThePopUpMenu) {
+  Open("text\n");
+  QTimer::singleShot(0, [&] {
+    EXPECT_TRUE(window.LocalMenu().isVisible());
+    window.LocalMenu().close();
+  });
+  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), Host().mapToGlobal(QPoint(20, 20)));
+  QApplication::sendEvent(&Host(), &event);
+  QTest::qWait(20);
+  EXPECT_FALSE(window.LocalMenu().isVisible());
 }
 
 TEST_F(KorvelMainWindowTest, CtrlF5RunsReformatNotWPMode) {
