@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/korvel_window.h"
+#include "app/pending_commands.h"
 #include "app/speed_button_icons.h"
 
 namespace {
@@ -188,9 +189,8 @@ QAction* TKorvel::AddCommand(const std::string& Name, const QString& Caption, co
   action->setStatusTip(Hint);
   if (Handler != nullptr) {
     connect(action, &QAction::triggered, this, [this, Handler] { (this->*Handler)(); });
-  } else {
-    action->setEnabled(false);
   }
+  action->setEnabled(Handler != nullptr && !CommandPending(Name));
   FCommands[Name] = action;
   return action;
 }

@@ -146,6 +146,8 @@ TEST_F(KorvelMainWindowTest, MenuItemsCarryTheirCaptionsShortcutsAndHints) {
   QStringList local;
   for (QAction* item : window.LocalMenu().actions()) local << (item->isSeparator() ? "-" : item->objectName());
   EXPECT_EQ(local.join(','), "Find2,-,Cut2,Copy2,Paste2,PasteQuote2,-,FlowText2,SelectAll2,ReplaceBlock2");
+  // The commands whose editor operations are not in the editor yet stay disabled.
+  for (const char* name : {"CapitaliseWords1", "InsertDateTime1", "PasteQuote1", "UUDecode1"}) EXPECT_FALSE(Enabled(name)) << name;
   // The dialogs of other work are present and disabled.
   for (const char* name : {"Merge1", "Goto1", "AddBookmark1", "PageSetup1", "TabStops1", "LineWrap1", "MailQuotes1",
                            "FileInformation1", "Compression1"}) {
@@ -155,6 +157,15 @@ TEST_F(KorvelMainWindowTest, MenuItemsCarryTheirCaptionsShortcutsAndHints) {
   window.Command("Find1")->showStatusText(&window);
   EXPECT_EQ(window.StatusText().toStdString(), "Search for text");
   Screenshot(window, "main_window_empty.png");
+  if (std::getenv("KORVEL_SCREENSHOT_DIR") != nullptr) {
+    for (QAction* title : window.menuBar()->actions()) {
+      QMenu* menu = title->menu();
+      menu->popup(window.mapToGlobal(QPoint(0, 0)));
+      QTest::qWait(10);
+      Screenshot(*menu, ("menu_" + title->text().remove('&').toStdString() + ".png").c_str());
+      menu->close();
+    }
+  }
 }
 
 TEST_F(KorvelMainWindowTest, TheEnablingTableFollowsTheText) {
