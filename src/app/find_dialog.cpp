@@ -130,6 +130,11 @@ void TFindDialog::Request(Word RequestBit) {
   }
 }
 
+void TFindDialog::hideEvent(QHideEvent* Event) {
+  QDialog::hideEvent(Event);
+  if (OnClosed) OnClosed(*this);
+}
+
 TRect TFindDialog::GetWindowRect() const {
   const QRect frame = frameGeometry();
   return TRect{frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};

@@ -37,6 +37,8 @@ class TFindDialog : public QDialog, public TFindDialogPlacement {
   std::function<void(TFindDialog&)> OnFind;
   std::function<void(TFindDialog&, bool All)> OnReplace;
   std::function<void(TFindDialog&)> OnHelp;
+  // The dialog was closed (Cancel, Escape, the frame's button).
+  std::function<void(TFindDialog&)> OnClosed;
 
   QLineEdit& FindEdit() { return *FFindEdit; }
   QLineEdit& ReplaceEdit() { return *FReplaceEdit; }
@@ -57,6 +59,7 @@ class TFindDialog : public QDialog, public TFindDialogPlacement {
  private:
   void Request(Word RequestBit);
   void UpdateButtons();
+  void hideEvent(QHideEvent* Event) override;
 
   bool FReplace;
   bool FReplaceAvailable = true;

@@ -74,7 +74,8 @@ void TKorvel::Save1Click() { Save(); }
 
 void TKorvel::SaveItemClick() {
   const std::string& saveDir = FSettings.UseSaveDir ? FSettings.SaveDir : FSettings.OpenDir;
-  const std::string suggested = FEditor->GetFileName().empty() ? saveDir : FEditor->GetFileName().substr(0, 79);
+  // Paths are not cut: a shortened one would name another file.
+  const std::string suggested = FEditor->GetFileName().empty() ? saveDir : FEditor->GetFileName();
   const std::string name = AskSaveFileName ? AskSaveFileName("Save As", suggested) : std::string();
   if (name.empty()) {
     FocusText();
@@ -110,7 +111,7 @@ void TKorvel::MailEditor1StartDecode(std::string& FileName, bool& Cancel) {
     FocusText();
     return;
   }
-  const std::string chosen = AskSaveFileName ? AskSaveFileName("Save", FileName.substr(0, 79)) : std::string();
+  const std::string chosen = AskSaveFileName ? AskSaveFileName("Save", FileName) : std::string();
   if (!chosen.empty()) FileName = chosen;
   FocusText();
 }
@@ -269,6 +270,7 @@ TFindDialog& TKorvel::EnsureFindDialog(bool Replace) {
     dialog->OnReplace = [](TFindDialog&, bool) { RunPendingCommand("ReplaceNext"); };
     dialog->OnHelp = [this](TFindDialog& Sender) { ShowHelpContext(Sender.IsReplace() ? 11 : 10); };
     dialog->SetReplaceAvailable(!CommandPending("ReplaceNext"));
+    dialog->OnClosed = [this](TFindDialog&) { FocusText(); };
   }
   return *dialog;
 }

@@ -11,6 +11,7 @@
 #include "app/find_dialog.h"
 #include "app/help_window.h"
 #include "app/print_status.h"
+#include "app/speed_button_icons.h"
 #include "app/uudecode_dialog.h"
 #include "appcore/save_questions.h"
 #include "editor/progress_meter.h"
@@ -38,6 +39,7 @@ TKorvel::TKorvel(QWidget* Parent) : QMainWindow(Parent) {
   FHost->setObjectName(QStringLiteral("MailEditor1"));
   setCentralWidget(FHost);
   setWindowTitle(CaptionFor(""));
+  setWindowIcon(QIcon::fromTheme(QStringLiteral("korvel"), OwnSpeedButtonIcon(TSpeedIcon::New)));
   resize(800, 600);
   CreateCommands();
   CreateMenus();

@@ -618,6 +618,81 @@ TEST_F(KorvelMainWindowTest, ARightClickOpensThePopUpMenu) {
   EXPECT_FALSE(window.LocalMenu().isVisible());
 }
 
+TEST_F(KorvelMainWindowTest, PrintStatusShowsThePageAndCancelStopsAtTheNextReport) {
+  Open("text\n");
+  window.Editor().SetState(stBusy | stPrinting, true);
+  ASSERT_NE(window.PrintStatus(), nullptr);
+  EXPECT_TRUE(window.PrintStatus()->isVisible());
+  EXPECT_FALSE(window.ProgressVisible());
+  bool cancel = true;
+  window.Editor().OnProgressEvent(window.Editor(), 2, 5, cancel);
+  EXPECT_FALSE(cancel);
+  EXPECT_EQ(window.PrintStatus()->StatusLine().toStdString(), "Page 2 of 5");
+  Screenshot(*window.PrintStatus(), "print_status.png");
+  window.PrintStatus()->findChild<QPushButton*>("Button1")->click();
+  window.Editor().OnProgressEvent(window.Editor(), 3, 5, cancel);
+  EXPECT_TRUE(cancel);
+  window.Editor().SetState(stBusy | stPrinting, false);
+  EXPECT_FALSE(window.PrintStatus()->isVisible());
+  // The next print starts uncancelled.
+  window.Editor().SetState(stBusy | stPrinting, true);
+  window.Editor().OnProgressEvent(window.Editor(), 1, 5, cancel);
+  EXPECT_FALSE(cancel);
+  window.Editor().SetState(stBusy | stPrinting, false);
+}
+
+TEST_F(KorvelMainWindowTest, SaveAsSharesItsDirectoryWithOpenUnlessToldNotToAndSaveSelectionNever) {
+  Open("some text\n");
+  const std::string mail = temp.Path("mail");
+  const std::string other = temp.Path("other");
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(mail)));
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(other)));
+  std::string suggested;
+  std::string answer;
+  window.AskSaveFileName = [&](const std::string&, const std::string& Suggested) {
+    suggested = Suggested;
+    return answer;
+  };
+  window.Editor().SetWrapMode(opNone);
+  answer = mail + "/saved.txt";
+  window.Command("SaveItem")->trigger();
+  EXPECT_EQ(window.FileName(), answer);
+  EXPECT_EQ(window.Settings().OpenDir, mail);
+  EXPECT_EQ(window.Settings().SaveDir, mail);
+  // Save Selection: its own directory changes, the Open directory does not.
+  for (int i = 0; i < 4; ++i) Key(Qt::Key_Right, Qt::ShiftModifier);
+  answer = other + "/part.txt";
+  window.Command("SaveSelection1")->trigger();
+  EXPECT_EQ(TTempDir::Content(answer), "some");
+  EXPECT_EQ(window.Settings().SaveDir, other);
+  EXPECT_EQ(window.Settings().OpenDir, mail);
+}
+
+TEST_F(KorvelMainWindowTest, RevertReloadsTheFileAfterItsQuestion) {
+  const std::string path = Open("original\n");
+  QTest::keyClicks(&Host(), "changed ");
+  dialogs.Answers = {mrNo};
+  window.Command("RevertItem")->trigger();
+  ASSERT_EQ(dialogs.Shown.size(), 1u);
+  EXPECT_EQ(dialogs.Shown[0].Msg, "Revert to Original Text and lose all Changes?");
+  EXPECT_EQ(Text(), "changed original\n");
+  dialogs.Answers = {mrYes};
+  window.Command("RevertItem")->trigger();
+  EXPECT_EQ(Text(), "original\n");
+  EXPECT_FALSE(window.Editor().GetModified());
+  EXPECT_EQ(dialogs.Shown.size(), 2u);  // no save question
+  EXPECT_TRUE(Host().hasFocus());
+}
+
+TEST_F(KorvelMainWindowTest, ClosingTheFindDialogGivesTheFocusBackToTheText) {
+  Open("word\n");
+  window.Command("Find1")->trigger();
+  ASSERT_NE(window.FindDialog(), nullptr);
+  QTest::keyClick(&window.FindDialog()->FindEdit(), Qt::Key_Escape);
+  EXPECT_FALSE(window.FindDialog()->isVisible());
+  EXPECT_TRUE(Host().hasFocus());
+}
+
 TEST_F(KorvelMainWindowTest, CtrlF5RunsReformatNotWPMode) {
   Open("> quoted\n");
   Key(Qt::Key_F5, Qt::ControlModifier);
