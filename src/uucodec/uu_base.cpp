@@ -70,13 +70,12 @@ int EncodeLineWith(const Byte* Data, int Count, char* Dest, TSums& Sums) {
 }
 
 template <class TSums>
-int DecodeLineWith(std::string_view Line, Byte* Dest, TSums& Sums) {
+int DecodeLineWith(std::string_view Line, Byte* Dest, TSums& Sums, bool& Short) {
+  Short = false;
   if (Line.empty()) return -1;
   const auto* chars = reinterpret_cast<const unsigned char*>(Line.data());
   const int count = TUUBase::DecodeChar(chars[0]);
-  if (count < 0) return -1;
-  const std::size_t groups = (static_cast<std::size_t>(count) + 2) / 3;
-  if (Line.size() < 4 * groups || count > TUUBase::MaxLineBytes) return -1;
+  if (count < 0 || count > TUUBase::MaxLineBytes) return -1;
   Sums.Line(chars[0]);
   // Whole groups whose four characters are all present.
   const int whole = std::min(count / 3, static_cast<int>((Line.size() - 1) / 4));
@@ -99,10 +98,13 @@ int DecodeLineWith(std::string_view Line, Byte* Dest, TSums& Sums) {
     Sums.Data(out[1]);
     Sums.Data(out[2]);
   }
-  // The rest: a short last group, or a last group whose final character is missing (it counts as 0).
-  // Only the characters needed for the remaining bytes are examined.
-  const auto valueAt = [&Line](std::size_t Index) {
-    return Index < Line.size() ? TUUBase::DecodeChar(static_cast<unsigned char>(Line[Index])) : 0;
+  // The rest: a short last group, or groups cut off at the line's end. A missing character reads as
+  // zero bits, which restores exactly a line whose trailing blanks a relay stripped; only the
+  // characters needed for the remaining bytes are examined (or missed).
+  const auto valueAt = [&Line, &Short](std::size_t Index) {
+    if (Index < Line.size()) return TUUBase::DecodeChar(static_cast<unsigned char>(Line[Index]));
+    Short = true;
+    return 0;
   };
   int produced = 3 * whole;
   for (std::size_t at = 1 + 4 * static_cast<std::size_t>(whole); produced < count; at += 4) {
@@ -137,14 +139,20 @@ int TUUBase::EncodeLine(const Byte* Data, int Count, char* Dest, TSumCheck& Data
   return length;
 }
 
-int TUUBase::DecodeLine(std::string_view Line, Byte* Dest) {
+int TUUBase::DecodeLine(std::string_view Line, Byte* Dest, bool* Short) {
   TNoSums none;
-  return DecodeLineWith(Line, Dest, none);
+  bool cut = false;
+  const int count = DecodeLineWith(Line, Dest, none, cut);
+  if (Short != nullptr) *Short = count >= 0 && cut;
+  return count;
 }
 
-int TUUBase::DecodeLine(std::string_view Line, Byte* Dest, TSumCheck& DataSum, TSumCheck& LineSum) {
+int TUUBase::DecodeLine(std::string_view Line, Byte* Dest, TSumCheck& DataSum, TSumCheck& LineSum,
+                        bool* Short) {
   TLineSums sums{DataSum.Sum(), LineSum.Sum()};
-  const int count = DecodeLineWith(Line, Dest, sums);
+  bool cut = false;
+  const int count = DecodeLineWith(Line, Dest, sums, cut);
+  if (Short != nullptr) *Short = count >= 0 && cut;
   if (count >= 0) {
     DataSum.Advance(sums.DataSum, count);
     LineSum.Advance(sums.LineSum, static_cast<Longint>(Line.size()) + 1);

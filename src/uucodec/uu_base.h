@@ -66,13 +66,16 @@ class TUUBase {
   // two sums and the coding run side by side).
   static int EncodeLine(const Byte* Data, int Count, char* Dest, TSumCheck& DataSum, TSumCheck& LineSum);
   // Decodes one data line into Dest (room for MaxLineBytes bytes); the result is the number of bytes,
-  // or -1 when Line is not a data line. A data line has a valid count character n <= 45 and at least
-  // 4 * ceil(n / 3) characters (so one missing last character is accepted and counts as 0); only the
-  // characters needed for the n bytes are examined, and each must be valid.
-  static int DecodeLine(std::string_view Line, Byte* Dest);
+  // or -1 when Line is not a data line. A data line has a valid count character n <= 45; only the
+  // characters needed for the n bytes are examined, and each must be valid. Characters missing at the
+  // line's end read as 0 (as if a relay had stripped trailing blanks); Short (when given) then tells
+  // that a character needed for the bytes was missing, so the bytes may be wrong. A full line has
+  // 4 * ceil(n / 3) characters after the count.
+  static int DecodeLine(std::string_view Line, Byte* Dest, bool* Short = nullptr);
   // The same; for a data line its bytes are added to DataSum and Line with one LF to LineSum, for
   // any other line neither changes.
-  static int DecodeLine(std::string_view Line, Byte* Dest, TSumCheck& DataSum, TSumCheck& LineSum);
+  static int DecodeLine(std::string_view Line, Byte* Dest, TSumCheck& DataSum, TSumCheck& LineSum,
+                        bool* Short = nullptr);
 
   // Name reduced to a plain file name: the text before a NUL, after the last "/" or "\", without a
   // leading drive ("C:"); "." and ".." reduce to the empty name. A name from outside (a begin line)

@@ -16,6 +16,16 @@ bool IsDigits(std::string_view S) {
   return std::all_of(S.begin(), S.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The name of a begin line: the whole rest after the mode, as common decoders read it, so that
+// "my file.txt" keeps its blank; trailing blanks and CRs (of CR CR LF line ends) are no part of it.
+std::string_view BeginLineName(std::string_view Rest) {
+  const auto first = Rest.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  Rest.remove_prefix(first);
+  const auto last = Rest.find_last_not_of(" \t\r");
+  return Rest.substr(0, last == std::string_view::npos ? 0 : last + 1);
+}
+
 }  // namespace
 
 TUUDecoder::TUUDecoder() = default;
@@ -43,6 +53,8 @@ void TUUDecoder::Decode(TLinesBuffer& Source, Longint StartPos) {
   DiscardFile();
   FState = udSearching;
   FError = ueNone;
+  FDamagedLines = 0;
+  FEndSeen = false;
   Longint pos = std::max<Longint>(0, StartPos);
   Longint done = 0;
   bool cancelled = false;
@@ -71,6 +83,7 @@ void TUUDecoder::Decode(TLinesBuffer& Source, Longint StartPos) {
       DiscardFile();
     } else {
       CommitFile();
+      if (FState != udSearching) SettleError();
     }
   } catch (...) {
     DiscardFile();
@@ -103,17 +116,27 @@ TUdStates TUUDecoder::ProcessBegin(std::string_view Line) {
   if (FState != udSearching) {
     // The previous file ends here; it takes its name before it is reported.
     CommitFile();
+    SettleError();
     if (OnEndDecode) OnEndDecode(*this, FState, FError, FFileName);
   }
   std::string_view words = Line;
   GetWord(words);  // "begin"
   const std::string_view mode = GetWord(words);
-  const std::string_view name = GetWord(words);
+  const std::string_view name = BeginLineName(words);
   if (!IsDigits(mode)) return udSearching;
   // The name comes from outside: it may only ever name a file, never a directory path.
   FFileName = PlainFileName(name);
   FError = ueNone;
-  if (FFileName.empty()) return udSearching;
+  FDamagedLines = 0;
+  FEndSeen = false;
+  if (FFileName.empty()) {
+    // Said, not skipped in silence: the user would otherwise never learn that a file was sent. No
+    // file was started, so nothing of it stays for a later report.
+    if (OnEndDecode) {
+      OnEndDecode(*this, udSearching, ueNoFileName, std::string(name.substr(0, MaxFileNameLength)));
+    }
+    return udSearching;
+  }
   bool cancel = false;
   if (OnStartDecode) {
     OnStartDecode(*this, FFileName, cancel);
@@ -130,12 +153,15 @@ TUdStates TUUDecoder::ProcessBegin(std::string_view Line) {
 TUdStates TUUDecoder::ProcessBodyLine(std::string_view Line) {
   if (Line.empty()) return FState;
   Byte bytes[MaxLineBytes];
-  if (const int n = DecodeLine(Line, bytes, FFileSum, FSectionSum); n >= 0) {
+  bool isShort = false;
+  if (const int n = DecodeLine(Line, bytes, FFileSum, FSectionSum, &isShort); n >= 0) {
+    if (isShort) ++FDamagedLines;
     FOutput->Write(bytes, n);
     return udDecoding;
   }
   if (StartsWith(Line, "end")) {
     FSectionSum.AddLine(Line);
+    FEndSeen = true;
     return udEnd;
   }
   if (StartsWith(Line, "sum ")) {
@@ -143,7 +169,9 @@ TUdStates TUUDecoder::ProcessBodyLine(std::string_view Line) {
     return udSumInBody;
   }
   if (StartsWith(Line, "begin ")) return ProcessBegin(Line);
-  // Undecodable lines between data lines are skipped; only the checksums reveal lost data.
+  // An undecodable line between data lines is skipped, and counted: without a file checksum only
+  // the count tells that data was lost.
+  ++FDamagedLines;
   return FState == udSumInBody ? udSumInBody : udGap;
 }
 
@@ -163,6 +191,17 @@ TUdStates TUUDecoder::ProcessAfterSectionSum(std::string_view Line) {
     return udComplete;
   }
   return ProcessBegin(Line);
+}
+
+void TUUDecoder::SettleError() {
+  // A matching file checksum proves the bytes whole, whatever the lines looked like.
+  const bool proven = FState == udComplete && FError != ueFileSum;
+  if (proven || FError == ueFileSum) return;
+  if (!FEndSeen) {
+    FError = ueIncomplete;
+  } else if (FDamagedLines > 0) {
+    FError = ueDamaged;
+  }
 }
 
 bool TUUDecoder::SumMatches(std::string_view Line, const TSumCheck& Sum) {

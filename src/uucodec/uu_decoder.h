@@ -6,15 +6,22 @@
 // of a line are looked at.
 //
 // Accepted format (several files may follow one another):
-//   begin <mode> <name>          mode of digits only (may be empty), name reduced to a plain file name
-//   <data lines>                 see TUUBase; other lines in between are skipped (only checksums tell)
+//   begin <mode> <name>          mode of digits only (may be empty); the name is the rest of the line
+//                                without trailing blanks and CRs, reduced to a plain file name
+//   <data lines>                 see TUUBase; other lines in between are skipped and counted as damage
 //   `                            the empty data line (a data line of 0 bytes)
 //   end
 //   sum -r/size <sum>/<size> ... the section checksum: of the lines from "begin" to "end", each + LF
 //   sum -r/size <sum>/<size> ... the file checksum: of the decoded bytes
 //
+// What is reported: a file is clean (ueNone) only when every data line was decoded in full and the end
+// line was found, or when its file checksum line matched. Otherwise a short or undecodable data line
+// gives ueDamaged, a missing end line ueIncomplete (the file is still kept), and checksum lines that
+// do not match ueSectionSum or ueFileSum (see TUUErrors for which wins).
+//
 // Where files go: the name from the begin line is reduced with PlainFileName (a name that reduces to
-// nothing is not decoded) and offered to OnStartDecode. A plain name is created in OutputDirectory; only
+// nothing is not decoded but reported through OnEndDecode with ueNoFileName, the name as written and
+// the state udSearching) and offered to OnStartDecode. A plain name is created in OutputDirectory; only
 // a name that the handler hands back with a directory (the user's own choice) is created elsewhere,
 // an absolute one as given, a relative one below OutputDirectory. A file is written under a temporary
 // name and takes its own name when its part of the text ends; a cancelled or failed decode removes it
@@ -63,6 +70,7 @@ class TUUDecoder : public TUUBase {
   TUUDecodeEvent OnStartDecode;
   // Fired for every file started: when the next begin line arrives and when Decode ends, also for a
   // cancelled decode (State udCancelled). The file is already in place (or removed) when it fires.
+  // Also fired, with udSearching and ueNoFileName, for a begin line that names no file.
   TUUEndDecodeEvent OnEndDecode;
   // After each line; Done counts the text bytes read since StartPos (line ends included).
   TProgressEvent OnBlockDecode;
@@ -78,6 +86,8 @@ class TUUDecoder : public TUUBase {
   // State reached and checksum result of the current (or last) file; the name of that file.
   TUdStates State() const { return FState; }
   TUUErrors Error() const { return FError; }
+  // Data lines of the current (or last) file that were short or could not be decoded.
+  Longint DamagedLines() const { return FDamagedLines; }
   const std::string& FileName() const { return FFileName; }
   // The path the current file is written to (OutputDirectory applied); empty when no file is open.
   std::string OutputPath() const;
@@ -94,6 +104,8 @@ class TUUDecoder : public TUUBase {
   TUdStates ProcessAfterSectionSum(std::string_view Line);
   // True when the third word of Line equals Sum's text.
   static bool SumMatches(std::string_view Line, const TSumCheck& Sum);
+  // Gives a finished file the error its lines and its end line call for (see TUUErrors).
+  void SettleError();
   std::string ResolvePath(const std::string& Name) const;
   void CommitFile();
   void DiscardFile() noexcept;
@@ -102,4 +114,6 @@ class TUUDecoder : public TUUBase {
   std::unique_ptr<TUUOutputFile> FOutput;
   TUdStates FState = udSearching;
   TUUErrors FError = ueNone;
+  Longint FDamagedLines = 0;
+  bool FEndSeen = false;
 };

@@ -19,6 +19,8 @@ Longint TUUEncoder::Encode(const std::string& FileName, const std::string& Name,
   FPos = Pos;
   FSection = 1;
   if (!Target.CanEdit()) throw TUUException("TextBuffer is not editable");
+  // Every line takes the text's own break, so that an LF text stays an LF text.
+  FLineBreak = Target.LineBreak();
   TFileStream input(FileName, fmOpenRead | fmShareDenyWrite);
   const std::string name = PlainFileName(Name);
 
@@ -56,18 +58,18 @@ Longint TUUEncoder::WriteBlock(const Byte* Data, Longint Count) {
     const std::string_view encoded(
         line, static_cast<std::size_t>(EncodeLine(Data + at, n, line, FFileSum, FSectionSum)));
     FPending.append(encoded);
-    FPending.append("\r\n");
-    inserted += static_cast<Longint>(encoded.size()) + 2;
+    FPending.append(FLineBreak);
+    inserted += static_cast<Longint>(encoded.size() + FLineBreak.size());
   }
   return inserted;
 }
 
 Longint TUUEncoder::WriteLine(std::string_view S) {
   FPending.append(S);
-  FPending.append("\r\n");
+  FPending.append(FLineBreak);
   FSectionSum.AddLine(S);
   Flush();
-  return static_cast<Longint>(S.size()) + 2;
+  return static_cast<Longint>(S.size() + FLineBreak.size());
 }
 
 void TUUEncoder::Flush() {

@@ -7,9 +7,9 @@
 //   end
 //   sum -r/size <sum>/<size> section (from "begin" to "end")
 //   sum -r/size <sum>/<size> entire input file
-// Every line ends with CR LF in the store. The section sum covers the lines from the begin line to
-// the end line, each counted with a single LF (what "sum -r" gives for them as a Unix file); the file
-// sum covers the file's bytes.
+// Every line ends with the store's own line break (LineBreak: LF in an LF text, otherwise CR LF). The
+// section sum covers the lines from the begin line to the end line, each counted with a single LF (what
+// "sum -r" gives for them as a Unix file); the file sum covers the file's bytes.
 #include <string>
 #include <string_view>
 
@@ -43,7 +43,8 @@ class TUUEncoder : public TUUBase {
   int Section() const { return FSection; }
 
  private:
-  // Inserts S and CR LF at FPos and adds S to the section sum; the result is the characters inserted.
+  // Inserts S and the line break at FPos and adds S to the section sum; the result is the characters
+  // inserted.
   Longint WriteLine(std::string_view S);
   // Encodes Count bytes into data lines for the pending text (both sums follow); the result is the
   // characters they take. Flush inserts them.
@@ -56,4 +57,6 @@ class TUUEncoder : public TUUBase {
   Longint FPos = 0;
   // Encoded lines not yet inserted: the lines of one block go into the store in one insertion.
   std::string FPending;
+  // The target's line break, taken once per Encode: the encoding's own lines must not change it.
+  std::string FLineBreak;
 };

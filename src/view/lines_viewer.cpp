@@ -102,6 +102,7 @@ void TLinesViewer::WMSize(TMessage& Message) {
   TFlickerFreeControl::WMSize(Message);
   UpdateVertMetrics();
   UpdateHorzMetrics();
+  FillWindowToTheEnd();
 }
 
 void TLinesViewer::WMSetFocus(TMessage& Message) {
@@ -235,6 +236,12 @@ int TLinesViewer::LastRowAllowance() const {
   if (FVisibleRows <= 1) return 1;
   const int height = ClientHeight();
   return height >= FVisibleRows * FLineHeight - FLineHeight / 4 ? 1 : 2;
+}
+
+void TLinesViewer::FillWindowToTheEnd() {
+  const Longint rows = std::max(1, FVisibleRows);
+  const Longint top = std::max<Longint>(0, FLastLine + LastRowAllowance() - rows);
+  if (FTopLine > top) SetTopLine(top);
 }
 
 void TLinesViewer::EnsureCaretLineVisible() {

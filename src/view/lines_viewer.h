@@ -448,6 +448,9 @@ class TLinesViewer : public TFlickerFreeControl {
   void ShowCursorForState();
   // F of the visibility rule: 1 when the last row is at least three-quarters visible, else 2.
   int LastRowAllowance() const;
+  // After a size change: scrolls back when rows below the text's last line stay empty while lines
+  // above the window could fill them, so the last line ends the window as after TextEnd.
+  void FillWindowToTheEnd();
   void PumpBusyMessages(bool& Abort);
   // Moves a visible Dialog out of the way of the caret (viewer_search.cpp).
   void MoveDialogOffCaret(TFindDialogPlacement& Dialog);

@@ -162,6 +162,11 @@ void TTextViewer::ApplyWrapWidth() {
   FLineStarts.Clear();
   LineCursorToOffset(offset);
   FCaretLineStart = FCurStart;
+  // The top anchor's number counted lines of the old width; a seek from it would place the window
+  // lines away from where the caret's row says. The caret's line is the one anchor that is right.
+  FTopLineStart = FCurStart;
+  FTopAnchorLine = FCurLine;
+  FTopAnchorPage = FCurPage;
   HorzScrollBar().SetLimit(std::max<Longint>(FLeftMargin + FWrapWidth, ClientWidth() - 1));
   TruncateLayout(0);
   FLayoutDone = GetTextSize() == 0;

@@ -119,7 +119,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   };
   decoder.OnEndDecode = [&](TUUDecoder&, TUdStates State, TUUErrors Error, const std::string&) {
     if (State < udSearching || State > udComplete) Fail("end state out of range");
-    if (Error != ueNone && Error != ueFileSum && Error != ueSectionSum) Fail("error out of range");
+    switch (Error) {
+      case ueNone:
+      case ueFileSum:
+      case ueSectionSum:
+      case ueDamaged:
+      case ueIncomplete:
+        if (State == udSearching) Fail("a file reported that was never started");
+        break;
+      case ueNoFileName:
+        if (State != udSearching) Fail("a begin line without a name left a file started");
+        break;
+      default:
+        Fail("error out of range");
+    }
+    // Only a matching file checksum (udComplete) may clear a missing end line.
+    if ((State == udDecoding || State == udGap || State == udSumInBody) && Error != ueIncomplete &&
+        Error != ueFileSum) {
+      Fail("a file without its end line reported as whole");
+    }
   };
   try {
     decoder.Decode(store, 0);

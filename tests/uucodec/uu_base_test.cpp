@@ -58,14 +58,37 @@ TEST(UUDataLine, EveryLengthRoundTrips) {
   }
 }
 
-TEST(UUDataLine, OneMissingLastCharacterCountsAsZero) {
-  const std::string bytes = "Cat";
-  const std::string line = Encoded(bytes);  // "#0V%T": 'T' is the last character
-  EXPECT_EQ(Decoded(line.substr(0, 4)), std::string("Ca") + static_cast<char>('t' & ~63));
-  EXPECT_EQ(Decoded(line.substr(0, 3)), "<fail>");
-  // Trailing zero characters stripped by a mail system: the last one is not missed.
-  const std::string zeros = Encoded(std::string(3, '\0'));
-  EXPECT_EQ(Decoded(zeros.substr(0, 4)), std::string(3, '\0'));
+// A relay may strip a line's trailing blanks: the missing characters read as zero bits, which gives the
+// bytes back exactly when they were blanks, and the line is marked short whenever a character the
+// bytes need was missing.
+TEST(UUDataLine, MissingCharactersReadAsZeroBitsAndMarkTheLineShort) {
+  const std::string bytes44 = uutest::GeneratedBytes(44, 3);
+  const std::string line44 = Encoded(bytes44);  // the last group's fourth character is not needed
+  struct TCase {
+    std::string Line;
+    std::string Bytes;
+    bool Short;
+  };
+  const TCase cases[] = {
+      {"#0V%T", "Cat", false},
+      {"#0V%", std::string("Ca") + static_cast<char>('t' & ~63), true},
+      {"#0V", std::string("C") + static_cast<char>('a' & ~15) + '\0', true},
+      {"#```", std::string(3, '\0'), true},  // trailing zero characters stripped: the same bytes
+      {"M", std::string(45, '\0'), true},
+      {"!00", "A", false},  // one byte needs two characters only
+      {"!0", "@", true},
+      {line44.substr(0, 60), bytes44, false},
+      {"` trailing words", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Line);
+    Byte out[TUUBase::MaxLineBytes];
+    bool isShort = !c.Short;
+    const int n = TUUBase::DecodeLine(c.Line, out, &isShort);
+    ASSERT_GE(n, 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(out), static_cast<std::size_t>(n)), c.Bytes);
+    EXPECT_EQ(isShort, c.Short);
+  }
 }
 
 TEST(UUDataLine, RejectsWhatIsNoDataLine) {
@@ -74,7 +97,7 @@ TEST(UUDataLine, RejectsWhatIsNoDataLine) {
   EXPECT_EQ(Decoded("end"), "<fail>");                          // 'e' is no count character
   EXPECT_EQ(Decoded("N" + full.substr(1) + "!!!!"), "<fail>");  // 46 bytes is more than a line holds
   EXPECT_EQ(Decoded(full.substr(0, 30) + "a" + full.substr(31)), "<fail>");
-  EXPECT_EQ(Decoded(full.substr(0, 59)), "<fail>");
+  EXPECT_EQ(Decoded(full.substr(0, 30) + "a"), "<fail>");  // an invalid character before the cut
 }
 
 TEST(UUDataLine, LooksOnlyAtTheCharactersItNeeds) {
@@ -105,9 +128,9 @@ TEST(UUDataLine, SummedCodingAddsTheBytesAndTheLine) {
     EXPECT_EQ(data.AsText(), expectedData.AsText());
     EXPECT_EQ(line.AsText(), expectedLine.AsText());
 
-    // Decoding the line, with trailing characters and one missing, gives the same sums.
-    for (const std::string& variant :
-         {encoded, encoded + "xyz", encoded.substr(0, encoded.size() - (n > 0 && n % 3 == 0))}) {
+    // Decoding the line, with trailing characters, one missing or cut in half, gives the same sums.
+    for (const std::string& variant : {encoded, encoded + "xyz", encoded.substr(0, encoded.size() - (n > 0)),
+                                       encoded.substr(0, std::max<std::size_t>(1, encoded.size() / 2))}) {
       TSumCheck decodedData;
       TSumCheck decodedLine;
       Byte out[TUUBase::MaxLineBytes];
@@ -126,7 +149,7 @@ TEST(UUDataLine, SummedCodingAddsTheBytesAndTheLine) {
   TSumCheck line;
   Byte out[TUUBase::MaxLineBytes];
   EXPECT_EQ(TUUBase::DecodeLine("#0V%", out, data, line), 3);
-  EXPECT_EQ(TUUBase::DecodeLine("M0V%T", out, data, line), -1);
+  EXPECT_EQ(TUUBase::DecodeLine("N0V%T", out, data, line), -1);
   EXPECT_EQ(TUUBase::DecodeLine("#0va", out, data, line), -1);
   EXPECT_EQ(data.Size(), 3);
   EXPECT_EQ(line.Size(), 5);

@@ -22,6 +22,24 @@ std::string Joined(const Lines& L, const std::string& LineEnd = "\r\n") {
   return text;
 }
 
+// The lines as a relay leaves them that turns grave accents into blanks and strips trailing blanks.
+Lines Stripped(Lines L) {
+  for (auto& line : L) {
+    line = uutest::GravesToSpaces(line);
+    line.erase(line.find_last_not_of(' ') + 1);
+  }
+  return L;
+}
+
+// Bytes whose every 45-byte line ends in zero bytes, so that its encoded line ends in grave accents.
+std::string BytesEndingLinesInZeros(std::size_t Count) {
+  std::string bytes = GeneratedBytes(Count, 21);
+  for (std::size_t i = 0; i < Count; ++i) {
+    if (i % 45 >= 39) bytes[i] = '\0';
+  }
+  return bytes;
+}
+
 class UUDecoderTest : public ::testing::Test {
  protected:
   UUDecoderTest() {
@@ -110,6 +128,21 @@ TEST_F(UUDecoderTest, DecodesSharutilsUuencodeOutput) {
   }
 }
 
+// A relay that turns the peer's grave accents into blanks and strips trailing blanks: the bytes come
+// back exactly, but without a checksum nothing proves them.
+TEST_F(UUDecoderTest, RecoversSharutilsOutputWhoseTrailingBlanksWereStripped) {
+  ASSERT_PEER_INSTALLED("uuencode", "sharutils");
+  const std::string bytes = BytesEndingLinesInZeros(1000);
+  uutest::WriteFile(FRoot / "input", bytes);
+  ASSERT_EQ(uutest::RunProgram({"uuencode", FRoot / "input", "peer.bin"}, FRoot / "peer.uue"), 0);
+  std::string stripped = uutest::GravesToSpaces(uutest::ReadFile(FRoot / "peer.uue"));
+  for (std::size_t at; (at = stripped.find(" \n")) != std::string::npos;) stripped.erase(at, 1);
+  Decode(stripped);
+  EXPECT_EQ(Output("peer.bin"), bytes);
+  EXPECT_EQ(FEvents, (std::vector<std::string>{"start peer.bin", End("peer.bin", udEnd, ueDamaged)}));
+  EXPECT_EQ(FDecoder.DamagedLines(), 22);  // the 22 full lines; the last one of 10 bytes ends in none
+}
+
 TEST_F(UUDecoderTest, EndStateFollowsTheChecksumLinesPresent) {
   const Lines full = Encoded(GeneratedBytes(500, 3));
   const auto without = [&](std::size_t Drop) {
@@ -125,6 +158,12 @@ TEST_F(UUDecoderTest, EndStateFollowsTheChecksumLinesPresent) {
   lostLine.erase(lostLine.begin() + 4);
   Lines sumInBody = without(2);
   sumInBody.insert(sumInBody.end() - 2, full[full.size() - 2]);
+  Lines cutLine = full;
+  cutLine[4].resize(20);
+  const auto withoutSums = [](const Lines& L) { return Lines(L.begin(), L.end() - 2); };
+  Lines junkLine = full;
+  junkLine.insert(junkLine.begin() + 4, "xx garbled by a gateway");
+  const Lines strippedFull = Stripped(Encoded(BytesEndingLinesInZeros(500)));
 
   struct TCase {
     const char* What;
@@ -141,7 +180,17 @@ TEST_F(UUDecoderTest, EndStateFollowsTheChecksumLinesPresent) {
       {"a damaged file sum", badFile, udComplete, ueFileSum},
       {"a data line lost", lostLine, udComplete, ueFileSum},
       {"a sum line before the end line", sumInBody, udEnd, ueSectionSum},
-      {"no end line", Lines(full.begin(), full.end() - 4), udDecoding, ueNone},
+      {"no end line", Lines(full.begin(), full.end() - 4), udDecoding, ueIncomplete},
+      {"no end line after a sum line", Lines(sumInBody.begin(), sumInBody.end() - 2), udSumInBody,
+       ueIncomplete},
+      {"a line cut short, no sums", withoutSums(cutLine), udEnd, ueDamaged},
+      {"a line cut short, only the section sum", Lines(cutLine.begin(), cutLine.end() - 1), udSectionSum,
+       ueDamaged},
+      {"a line cut short, both sums", cutLine, udComplete, ueFileSum},
+      {"an undecodable line, no sums", withoutSums(junkLine), udEnd, ueDamaged},
+      {"an undecodable line, the file sum proves the file", junkLine, udComplete, ueNone},
+      {"stripped blanks, no sums", withoutSums(strippedFull), udEnd, ueDamaged},
+      {"stripped blanks, the file sum proves the file", strippedFull, udComplete, ueSectionSum},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
@@ -236,7 +285,7 @@ TEST_F(UUDecoderTest, BadInputEndsInItsState) {
       {"a long line only", std::string(300000, 'M'), udSearching, {}},
       {"a text cut inside a data line",
        Joined(Lines(good.begin(), good.begin() + 4)).substr(0, 150),
-       udGap,
+       udDecoding,
        {"data.bin"}},
   };
   for (const auto& c : cases) {
@@ -268,17 +317,82 @@ TEST_F(UUDecoderTest, NamesFromTheTextStayInTheOutputDirectory) {
   EXPECT_EQ(Output("escape.bin"), "payload");
 }
 
-TEST_F(UUDecoderTest, ANameThatReducesToNothingIsNotDecoded) {
+// Nothing is decoded, but the user learns that a file was sent; the next begin line decodes as usual.
+TEST_F(UUDecoderTest, ABeginLineThatNamesNoFileIsReportedAndSkipped) {
   const Lines payload = Encoded("payload");
   const Lines body(payload.begin() + 2, payload.end());
-  for (const std::string name : {"..", ".", "dir/", "/", "C:"}) {
+  for (const std::string name : {"..", ".", "dir/", "/", "C:", ""}) {
     SCOPED_TRACE(name);
     FEvents.clear();
-    Decode("begin 644 " + name + "\r\n" + Joined(body));
-    EXPECT_EQ(FEvents, std::vector<std::string>{});
-    EXPECT_EQ(FDecoder.State(), udSearching);
-    EXPECT_EQ(OutputEntries(), std::vector<std::string>{});
+    Decode("begin 644 " + name + "\r\n" + Joined(body) + Joined(payload));
+    EXPECT_EQ(FEvents, (std::vector<std::string>{End(name, udSearching, ueNoFileName), "start data.bin",
+                                                 End("data.bin", udComplete)}));
+    EXPECT_EQ(OutputEntries(), std::vector<std::string>{"data.bin"});
+    std::filesystem::remove(FOut + "/data.bin");
   }
+}
+
+// The name is the whole rest of the begin line, without the blanks and CRs that end it.
+TEST_F(UUDecoderTest, TheNameIsTheRestOfTheBeginLine) {
+  const Lines payload = Encoded("Cat");
+  const Lines body(payload.begin() + 2, payload.end() - 2);
+  const std::pair<std::string, std::string> cases[] = {
+      {"begin 644 my file.txt", "my file.txt"},
+      {"begin 644   spaced  name.txt  \t ", "spaced  name.txt"},
+      {"begin 644 dir/my file.txt", "my file.txt"},
+  };
+  for (const auto& [line, name] : cases) {
+    SCOPED_TRACE(line);
+    FEvents.clear();
+    Decode(line + "\r\n" + Joined(body));
+    EXPECT_EQ(FEvents, (std::vector<std::string>{"start " + name, End(name, udEnd)}));
+    EXPECT_EQ(Output(name), "Cat");
+  }
+  // CR CR LF line ends leave a CR on every line; it belongs to no name and harms no data line.
+  FEvents.clear();
+  Decode(Joined(Lines{"begin 644 abc.txt", "#86)C", "`", "end"}, "\r\r\n"));
+  EXPECT_EQ(FEvents, (std::vector<std::string>{"start abc.txt", End("abc.txt", udEnd)}));
+  EXPECT_EQ(Output("abc.txt"), "abc");
+}
+
+// Without checksum lines lost data used to pass as a clean decode.
+TEST_F(UUDecoderTest, DamagedDataIsNeverReportedClean) {
+  struct TCase {
+    const char* What;
+    std::string Text;
+    std::string Name;
+    std::string Bytes;
+    TUdStates State;
+    TUUErrors Error;
+    Longint DamagedLines;
+  };
+  const TCase cases[] = {
+      {"trailing blanks stripped", "begin 644 z.bin\nM\n`\nend\n", "z.bin", std::string(45, '\0'), udEnd,
+       ueDamaged, 1},
+      {"a line cut short", "begin 644 abc.txt\n#86\n`\nend\n", "abc.txt", std::string("a`\0", 3), udEnd,
+       ueDamaged, 1},
+      {"no end line", "begin 644 abc.txt\n#86)C\n", "abc.txt", "abc", udDecoding, ueIncomplete, 0},
+      {"two damaged lines", "begin 644 two.bin\n#86\n#86)C\n#86)C\n!\n`\nend\n", "two.bin",
+       std::string("a`\0abcabc\0", 10), udEnd, ueDamaged, 2},
+      {"complete", "begin 644 abc.txt\n#86)C\n`\nend\n", "abc.txt", "abc", udEnd, ueNone, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    FEvents.clear();
+    Decode(c.Text);
+    EXPECT_EQ(FEvents, (std::vector<std::string>{"start " + c.Name, End(c.Name, c.State, c.Error)}));
+    EXPECT_EQ(FDecoder.DamagedLines(), c.DamagedLines);
+    EXPECT_EQ(Output(c.Name), c.Bytes);  // kept, for what it is worth
+    std::filesystem::remove(FOut + "/" + c.Name);
+  }
+}
+
+// Each file is judged by its own lines.
+TEST_F(UUDecoderTest, TheNextFileStartsWithoutTheDamageOfTheLast) {
+  Decode("begin 644 a.bin\r\n#86\r\nbegin 644 b.bin\r\n#86)C\r\n`\r\nend\r\n");
+  EXPECT_EQ(FEvents, (std::vector<std::string>{"start a.bin", End("a.bin", udDecoding, ueIncomplete),
+                                               "start b.bin", End("b.bin", udEnd)}));
+  EXPECT_EQ(FDecoder.DamagedLines(), 0);
 }
 
 TEST_F(UUDecoderTest, ReplacesALinkOfTheNameNotTheFileItPointsTo) {

@@ -7,6 +7,7 @@
 #include "textstore/text_stream.h"
 #include "uu_store_fixture.h"
 #include "uu_test_support.h"
+#include "uucodec/uu_decoder.h"
 
 namespace {
 
@@ -86,6 +87,32 @@ TEST_F(UUEncoderTest, InsertsAtThePositionAndCountsWhatItInserted) {
   EXPECT_EQ(text.substr(0, 8), "Hello,\r\n");
   EXPECT_EQ(text.substr(8, 14), "Section 1 of i");
   EXPECT_EQ(text.substr(text.size() - 12), "see below.\r\n");
+}
+
+// An LF text stays an LF text, and what went in decodes back whole from either line end.
+TEST_F(UUEncoderTest, TakesTheTextsOwnLineBreak) {
+  const std::string bytes = GeneratedBytes(5000, 12);
+  uutest::WriteFile(FDir / "in", bytes);
+  const std::pair<const char*, std::string> texts[] = {{"LF", "Hello,\nsee below.\n"},
+                                                       {"CR LF", "Hello,\r\nsee below.\r\n"}};
+  for (const auto& [kind, original] : texts) {
+    SCOPED_TRACE(kind);
+    uutest::TStore store(original);
+    bool cancel = false;
+    const Longint at = static_cast<Longint>(original.find('s'));
+    const Longint inserted = FEncoder.Encode(FDir / "in", "in.bin", store.Text, at, cancel);
+    const std::string text = store.All();
+    EXPECT_EQ(static_cast<Longint>(text.size()), static_cast<Longint>(original.size()) + inserted);
+    const std::size_t crs = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r'));
+    const std::size_t lfs = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    EXPECT_EQ(crs, original.find('\r') == std::string::npos ? 0 : lfs);
+    TUUDecoder decoder;
+    decoder.OutputDirectory = FDir.Path();
+    decoder.Decode(store.Text, 0);
+    EXPECT_EQ(decoder.State(), udComplete);
+    EXPECT_EQ(decoder.Error(), ueNone);
+    EXPECT_EQ(uutest::ReadFile(FDir / "in.bin"), bytes);
+  }
 }
 
 // The merge command takes a cancelled encoding back with one Undo.

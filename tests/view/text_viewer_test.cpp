@@ -222,6 +222,62 @@ TEST_F(TextViewerTest, AWidthChangeRewrapsButAHeightChangeDoesNot) {
   EXPECT_EQ(viewer.GetLastLine(), 6);  // 210 characters at 39 a row, broken after blanks
 }
 
+// A taller window at the end of the text shows the lines above instead of empty rows, as TextEnd does;
+// the caret stays on its line.
+TEST_F(TextViewerTest, EnlargingTheWindowAtTheEndFillsItFromAbove) {
+  w.Show(NumberedLines(100));
+  w.LayOut();
+  host.SetClientSize(640, 160);  // 10 rows
+  host.KeyDown(VK_END, ssCtrl);
+  host.PaintPending();
+  ASSERT_EQ(viewer.GetTopLine(), 91);  // the empty line after the last break is line 100
+  host.SetClientSize(640, 400);  // 25 rows
+  host.PaintPending();
+  EXPECT_EQ(viewer.GetTopLine(), 76);
+  EXPECT_EQ(w.Row(0), "line 76");
+  EXPECT_EQ(w.Row(23), "line 99");
+  EXPECT_EQ(viewer.GetCaretLine(), 100);
+  // A text shorter than the window starts at its top.
+  host.SetClientSize(640, 160);
+  host.KeyDown(VK_END, ssCtrl);
+  host.SetClientSize(640, 2000);
+  EXPECT_EQ(viewer.GetTopLine(), 0);
+}
+
+// Before the layout knows the line count, the end's numbers are estimates; the window still fills.
+TEST_F(TextViewerTest, EnlargingTheWindowAtTheEndFillsItBeforeTheLayoutIsDone) {
+  w.Show(NumberedLines(50000));
+  host.SetClientSize(640, 160);
+  host.KeyDown(VK_END, ssCtrl);
+  host.SetClientSize(640, 400);
+  host.PaintPending();
+  ASSERT_FALSE(viewer.LayoutDone());
+  EXPECT_EQ(w.Row(0), "line 49976");
+  EXPECT_EQ(w.Row(23), "line 49999");
+  w.LayOut();
+  host.PaintPending();
+  EXPECT_EQ(viewer.GetTopLine(), 50000 + 1 - 25);
+  EXPECT_EQ(w.Row(23), "line 49999");
+}
+
+TEST_F(TextViewerTest, WideningAtTheEndOfAWrappedTextFillsTheWindow) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += "paragraph " + std::to_string(i) + " " + Repeat("word ", 10) + "\n";
+  w.Show(text);
+  host.SetClientSize(320, 400);  // every paragraph takes two rows
+  host.KeyDown(VK_END, ssCtrl);
+  host.PaintPending();
+  host.SetClientSize(640, 400);  // one row each
+  host.PaintPending();
+  EXPECT_EQ(w.Row(0).substr(0, 15), "paragraph 2976 ");
+  EXPECT_EQ(w.Row(23).substr(0, 15), "paragraph 2999 ");
+  w.LayOut();
+  host.PaintPending();
+  EXPECT_EQ(viewer.GetLastLine(), 3000);
+  EXPECT_EQ(viewer.GetTopLine(), 3000 + 1 - 25);
+  EXPECT_EQ(w.Row(23).substr(0, 15), "paragraph 2999 ");
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Columns, lines, pages, bookmarks
 
