@@ -189,15 +189,16 @@ void TKorvel::UpdateRecentMenu() {
   for (int k = 0; k < TRecentFiles::MaxCount; ++k) {
     QAction* item = Command("FileName" + std::to_string(k + 1));
     item->setText(FileNameToQString(recent.MenuCaption(k)));
-    item->setVisible(recent.MenuItemVisible(k));
+    // An empty entry (a damaged file's count) would clear the text when chosen: it stays hidden.
+    item->setVisible(recent.MenuItemVisible(k) && !recent.File(k).empty());
   }
-  FNSeparator->setVisible(recent.Count() > 0);
+  FNSeparator->setVisible(recent.Count() > 0 && !recent.File(0).empty());
 }
 
 void TKorvel::OpenRecentFile(int Index) {
   // A copy: opening moves the entries.
   const std::string name = FSettings.RecentFiles.File(Index);
-  if (FSettings.RecentFiles.MenuItemVisible(Index)) OpenFile(name);
+  if (FSettings.RecentFiles.MenuItemVisible(Index) && !name.empty()) OpenFile(name);
 }
 
 void TKorvel::MailEditor1SaveModified(TModalResult& SaveRequest) {

@@ -684,6 +684,37 @@ TEST_F(KorvelMainWindowTest, RevertReloadsTheFileAfterItsQuestion) {
   EXPECT_TRUE(Host().hasFocus());
 }
 
+TEST_F(KorvelMainWindowTest, TheFindDialogMovesOutOfTheWayOfTheMatch) {
+  Open("one\ntwo\nthree target\n");
+  window.Command("Find1")->trigger();
+  TFindDialog& dialog = *window.FindDialog();
+  dialog.FindEdit().setText("target");
+  // Over the third line, where the match is.
+  const int lineHeight = window.Editor().GetLineHeight();
+  const QPoint matchAt = Host().mapToGlobal(QPoint(window.Editor().GetLeftMargin() + 6 * window.Editor().GetCharWidth(), 2 * lineHeight + 1));
+  dialog.move(matchAt - QPoint(20, 5));
+  QCoreApplication::processEvents();
+  QTest::mouseClick(&dialog.FindNextButton(), Qt::LeftButton);
+  EXPECT_EQ(window.Editor().GetSelStart().Col, 6);
+  const TRect frame = dialog.GetWindowRect();
+  const bool covers = matchAt.x() >= frame.Left && matchAt.x() < frame.Right && matchAt.y() >= frame.Top &&
+                      matchAt.y() < frame.Bottom;
+  EXPECT_FALSE(covers) << frame.Left << "," << frame.Top << " " << frame.Right << "," << frame.Bottom;
+}
+
+TEST_F(KorvelMainWindowTest, ADamagedSettingsFileStartsWithTheDefaultsAndNoMessage) {
+  const std::string ini = temp.Path("korvel.ini");
+  std::string junk = "[Editor]\nWrap=banana\nMaxLineLength=99999999999999\nFont=Courier\n[Filenames]\nCount=7\n";
+  for (int i = 0; i < 256; ++i) junk += static_cast<char>(i);
+  TTempDir::Put(ini, junk);
+  window.SettingsFile = ini;
+  window.LoadSettingsFile();
+  EXPECT_TRUE(dialogs.Shown.empty());
+  EXPECT_EQ(window.Editor().GetWrapMode(), opNone);
+  EXPECT_EQ(window.RecentFiles().Count(), 4);  // Count=7 is taken as 4
+  EXPECT_FALSE(window.Command("FileName1")->isVisible());  // no file to open there
+}
+
 TEST_F(KorvelMainWindowTest, ClosingTheFindDialogGivesTheFocusBackToTheText) {
   Open("word\n");
   window.Command("Find1")->trigger();
