@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusTipEvent>
@@ -349,6 +350,31 @@ TEST_F(KorvelMainWindowTest, PrintWritesAPdfThroughThePrintCommand) {
   ASSERT_NE(window.PrintStatus(), nullptr);
   EXPECT_FALSE(window.PrintStatus()->isVisible());
   EXPECT_EQ(window.PrintStatus()->StatusLine().toStdString(), "Page 1 of 1");
+}
+
+TEST_F(KorvelMainWindowTest, ThePrintDialogOffersTheSelectionOnlyWithOne) {
+  TQtPrinter printer;
+  SetPrinter(&printer);
+  Open("one\n\ftwo\n");
+  std::vector<bool> offered;
+  const auto answerDialog = [&] {
+    QTimer::singleShot(50, [&] {
+      if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+        offered.push_back(dialog->testOption(QAbstractPrintDialog::PrintSelection));
+        EXPECT_EQ(dialog->maxPage(), 2);
+        dialog->reject();
+      }
+    });
+  };
+  for (int i = 0; i < 3; ++i) Key(Qt::Key_Right, Qt::ShiftModifier);
+  answerDialog();
+  window.Command("Print1")->trigger();
+  Key(Qt::Key_Right);
+  answerDialog();
+  window.Command("Print1")->trigger();
+  SetPrinter(nullptr);
+  EXPECT_EQ(offered, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(dialogs.Shown.empty());  // cancelled: nothing printed, nothing asked
 }
 
 TEST_F(KorvelMainWindowTest, PrintingWithoutAPrinterSaysSo) {
