@@ -10,6 +10,7 @@
 #include <QContextMenuEvent>
 #include <QTimer>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -28,6 +29,7 @@
 #include <set>
 #include <string>
 
+#include "app/about_box.h"
 #include "app/find_dialog.h"
 #include "app/help_window.h"
 #include "app/korvel_window.h"
@@ -484,6 +486,8 @@ TEST_F(KorvelMainWindowTest, EveryHelpContextHasAPageAndTheSearchFindsPages) {
   ASSERT_FALSE(found.empty());
   EXPECT_EQ(found.front(), "settings.html");
   EXPECT_TRUE(window.HelpWindow()->Search("nosuchwordanywhere").empty());
+  TAboutBox about(&window);
+  EXPECT_EQ(about.findChild<QLabel*>("Version")->text().toStdString(), "Issue 2.2c");
 }
 
 TEST_F(KorvelMainWindowTest, TheUUDecodeQuestionSavesUnderTheChosenNameOrTheTextsOwn) {
