@@ -6,6 +6,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <optional>
 
 #include "app/about_box.h"
 #include "app/find_dialog.h"
@@ -16,6 +17,8 @@
 #include "app/uudecode_dialog.h"
 #include "appcore/command_line.h"
 #include "appcore/program_paths.h"
+#include "appcore/uu_end_message.h"
+#include "platform/date_time.h"
 #include "platform/message_dialog.h"
 #include "platform/printer.h"
 #include "platform/qt/qt_ansi_text.h"
@@ -96,7 +99,18 @@ void TKorvel::SaveSelection1Click() {
   Guarded([&] { FEditor->SaveSelectionToFile(name); });
 }
 
-void TKorvel::UUDecode1Click() { RunPendingCommand("UUDecode1"); }
+void TKorvel::UUDecode1Click() { Guarded([this] { FEditor->UUDecode(); }); }
+
+void TKorvel::MailEditor1EndDecode(TUdStates State, TUUErrors Error, const std::string& FileName) {
+  const std::optional<TUUEndMessage> message = UUEndMessage(static_cast<int>(State), Error, FileName);
+  if (message) MessageDlg(message->Text, message->Kind, message->Buttons);
+}
+
+void TKorvel::MailEditor1ReplaceAll(int Count) {
+  // The count of a Replace All is worth telling: the text may be far larger than the window.
+  Application().MessageBeep();
+  MessageDlg(std::to_string(Count) + " items replaced", mtInformation, mbOK);
+}
 
 void TKorvel::MailEditor1StartDecode(std::string& FileName, bool& Cancel) {
   if (FUUDecodeDlg == nullptr) {
@@ -223,9 +237,9 @@ void TKorvel::Redo1Click() { Guarded([this] { FEditor->Redo(); }); }
 void TKorvel::Cut1Click() { Guarded([this] { FEditor->CutToClipboard(); }); }
 void TKorvel::Copy1Click() { Guarded([this] { FEditor->CopyToClipboard(); }); }
 void TKorvel::Paste1Click() { Guarded([this] { FEditor->PasteFromClipboard(); }); }
-void TKorvel::PasteQuote1Click() { RunPendingCommand("PasteQuote1"); }
+void TKorvel::PasteQuote1Click() { Guarded([this] { FEditor->PasteQuoted(); }); }
 void TKorvel::SelectAll1Click() { Guarded([this] { FEditor->SelectAll(); }); }
-void TKorvel::CapitaliseWords1Click() { RunPendingCommand("CapitaliseWords1"); }
+void TKorvel::CapitaliseWords1Click() { Guarded([this] { FEditor->CapitaliseWords(); }); }
 
 void TKorvel::FlowText1Click() {
   if ((FEditor->GetState() & stSelection) == 0 &&
@@ -233,11 +247,10 @@ void TKorvel::FlowText1Click() {
     FocusText();
     return;
   }
-  RunPendingCommand("FlowText1");
-  FocusText();
+  Guarded([this] { FEditor->FlowText(); });
 }
 
-void TKorvel::InsertDateTime1Click() { RunPendingCommand("InsertDateTime1"); }
+void TKorvel::InsertDateTime1Click() { Guarded([this] { FEditor->InsertDateTime(Now()); }); }
 void TKorvel::InsertPageBreak1Click() { Guarded([this] { FEditor->TypeChar('\f'); }); }
 void TKorvel::ReformatQuotedText1Click() { RunPendingCommand("ReformatQuotedText1"); }
 
@@ -267,9 +280,8 @@ TFindDialog& TKorvel::EnsureFindDialog(bool Replace) {
     dialog = new TFindDialog(Replace, this);
     dialog->SetOptions(frDown);
     dialog->OnFind = [this](TFindDialog& Sender) { FindRequested(Sender); };
-    dialog->OnReplace = [](TFindDialog&, bool) { RunPendingCommand("ReplaceNext"); };
+    dialog->OnReplace = [this](TFindDialog& Sender, bool) { ReplaceRequested(Sender); };
     dialog->OnHelp = [this](TFindDialog& Sender) { ShowHelpContext(Sender.IsReplace() ? 11 : 10); };
-    dialog->SetReplaceAvailable(!CommandPending("ReplaceNext"));
     dialog->OnClosed = [this](TFindDialog&) { FocusText(); };
   }
   return *dialog;
@@ -286,6 +298,17 @@ void TKorvel::FindRequested(TFindDialog& Dialog) {
   }
   if (!found) ShowTextNotFound();
   // The dialog stays where the user works with it.
+  if (Dialog.isVisible()) Dialog.FocusWindow();
+}
+
+void TKorvel::ReplaceRequested(TFindDialog& Dialog) {
+  bool found = true;
+  try {
+    found = FEditor->ReplaceNext(&Dialog, Dialog.FindText(), Dialog.ReplaceText(), Dialog.Options());
+  } catch (const std::exception& e) {
+    MessageDlg(e.what(), mtError, mbOK);
+  }
+  if (!found) ShowTextNotFound();
   if (Dialog.isVisible()) Dialog.FocusWindow();
 }
 

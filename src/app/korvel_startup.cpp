@@ -17,6 +17,7 @@ void TKorvel::LoadSettingsFile() {
   // The keys whose default is what the window has now.
   defaults.Font.Assign(FEditor->Font());
   defaults.MaxUndoLevels = FEditor->GetMaxUndoLevels();
+  defaults.MailQuote = FEditor->MailQuote;
   defaults.WindowState = isMaximized() ? wsMaximized : isMinimized() ? wsMinimized : wsNormal;
   {
     const TKVIniFile ini(SettingsFile);
@@ -29,6 +30,7 @@ void TKorvel::LoadSettingsFile() {
   }
   Command("WPMode1")->setChecked(FSettings.WPMode);
   FEditor->WPMode = FSettings.WPMode;
+  FEditor->MailQuote = FSettings.MailQuote;
   FSettingsLoaded = true;
   // The editor's share is applied once its window has its size (showEvent).
   if (isVisible()) ApplySettings(FSettings, *FEditor);
@@ -39,6 +41,7 @@ void TKorvel::LoadSettingsFile() {
 void TKorvel::SaveSettingsFile() {
   if (SettingsFile.empty()) return;
   CaptureSettings(*FEditor, FSettings);
+  FSettings.MailQuote = FEditor->MailQuote;
   FSettings.WPMode = Command("WPMode1")->isChecked();
   FSettings.WindowState = isMaximized() ? wsMaximized : isMinimized() ? wsMinimized : wsNormal;
   if (FSettings.WindowState == wsNormal) {

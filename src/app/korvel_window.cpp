@@ -34,7 +34,7 @@ void WakeIdleTurns() {
 TKorvel::TKorvel(QWidget* Parent) : QMainWindow(Parent) {
   setObjectName(QStringLiteral("Korvel"));
   if (MessageDialogBackend() == nullptr) FDialogs = std::make_unique<TQtMessageDialogBackend>();
-  FEditor = std::make_unique<TFileEditor>();
+  FEditor = std::make_unique<TMailEditor>();
   FHost = new TQtControlHost(*FEditor, this);
   FHost->setObjectName(QStringLiteral("MailEditor1"));
   setCentralWidget(FHost);
@@ -93,6 +93,13 @@ void TKorvel::ConnectEditorEvents() {
     MailEditor1ProgressEvent(Done, Total, Cancel);
   };
   FEditor->OnAbortRequest = [this](TLinesViewer&, int& Response) { MailEditor1AbortRequest(Response); };
+  FEditor->OnStartDecode = [this](TUUDecoder&, std::string& FileName, bool& Cancel) {
+    MailEditor1StartDecode(FileName, Cancel);
+  };
+  FEditor->OnEndDecode = [this](TUUDecoder&, TUdStates State, TUUErrors Error, const std::string& FileName) {
+    MailEditor1EndDecode(State, Error, FileName);
+  };
+  FEditor->OnReplaceAll = [this](TBigEditor&, int Count) { MailEditor1ReplaceAll(Count); };
 }
 
 void TKorvel::showEvent(QShowEvent* Event) {

@@ -1,6 +1,6 @@
 #pragma once
 // The main window of the korvel program, TKorvel: a Qt main window with the main menu, the pop-up menu,
-// the speed-button bar, the status bar and the editor control filling the rest.
+// the speed-button bar, the status bar and the mail editor filling the rest.
 //
 // Sources by concern: korvel_window.cpp (construction, opening and saving, the editor's questions,
 // closing, the caption and the recent files), korvel_menus.cpp (the command table: menus, pop-up menu,
@@ -21,7 +21,7 @@
 #include "appcore/command_line.h"
 #include "appcore/korvel_settings.h"
 #include "appcore/recent_files.h"
-#include "editor/file_editor.h"
+#include "editor/mail_editor.h"
 
 class QAction;
 class QActionGroup;
@@ -51,7 +51,7 @@ class TKorvel : public QMainWindow {
   // are shown in an error box. The result: whether the text is saved now.
   bool Save();
 
-  TFileEditor& Editor() { return *FEditor; }
+  TMailEditor& Editor() { return *FEditor; }
   TTextViewer& Viewer() { return *FEditor; }
   // The widget that holds the editor.
   TQtControlHost& ViewerHost() { return *FHost; }
@@ -210,6 +210,8 @@ class TKorvel : public QMainWindow {
   void MailEditor1SaveModified(TModalResult& SaveRequest);
   void MailEditor1SaveModePrompt(TSaveMode& Mode);
   void MailEditor1SaveNewFile();
+  void MailEditor1EndDecode(TUdStates State, TUUErrors Error, const std::string& FileName);
+  void MailEditor1ReplaceAll(int Count);
   void UpdateRecentMenu();
   void AddRecentFile(const std::string& Name);
   void OpenRecentFile(int Index);
@@ -224,10 +226,11 @@ class TKorvel : public QMainWindow {
   void FinishLayout();
   TFindDialog& EnsureFindDialog(bool Replace);
   void FindRequested(TFindDialog& Dialog);
+  void ReplaceRequested(TFindDialog& Dialog);
   void ShowTextNotFound();
 
   std::unique_ptr<TQtMessageDialogBackend> FDialogs;  // when no one else shows message boxes
-  std::unique_ptr<TFileEditor> FEditor;
+  std::unique_ptr<TMailEditor> FEditor;
   TQtControlHost* FHost;  // owned by this window as its central widget
   std::map<std::string, QAction*> FCommands;  // owned by this window
   QActionGroup* FWrapGroup = nullptr;

@@ -1,12 +1,11 @@
 #pragma once
-// Commands whose editor operations are not in the editor yet: the mail editor's Paste Quote,
-// Reformat Quoted Text and UUDecode, and the text operations Capitalise Words, Flow Text, Insert
-// Date/Time and Replace. Their menu items and buttons are present and stay disabled; the window's
+// Commands whose dialog is not in the program yet: Reformat Quoted Text (menu item and button) needs
+// the Reformat dialog. Their menu items and buttons are present and stay disabled; the window's
 // handlers call RunPendingCommand, which beeps.
 //
-// STUB, to be connected when TMailEditor and the editor's text operations are in the editor: make
-// CommandPending answer false for the connected names and call the operations in the handlers
-// (korvel_commands.cpp) instead of RunPendingCommand.
+// STUB, to be connected when the Reformat dialog exists: make CommandPending answer false for its
+// names and fill the dialog in ReformatQuotedText1Click (korvel_commands.cpp), which then calls the
+// mail editor's ReformatQuoted with the dialog's two prefixes.
 #include <string>
 
 // Whether the command of the command table named Name (e.g. "PasteQuote1", "ReformatBtn") waits for

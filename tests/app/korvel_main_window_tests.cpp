@@ -44,6 +44,7 @@
 #include "platform/qt/qt_primary_selection.h"
 #include "platform/qt/qt_printer.h"
 #include "support/temp_dir.h"
+#include "uucodec/uu_encoder.h"
 #include "support/test_message_dialog.h"
 #include "view/view_state.h"
 
@@ -149,8 +150,8 @@ TEST_F(KorvelMainWindowTest, MenuItemsCarryTheirCaptionsShortcutsAndHints) {
   QStringList local;
   for (QAction* item : window.LocalMenu().actions()) local << (item->isSeparator() ? "-" : item->objectName());
   EXPECT_EQ(local.join(','), "Find2,-,Cut2,Copy2,Paste2,PasteQuote2,-,FlowText2,SelectAll2,ReplaceBlock2");
-  // The commands whose editor operations are not in the editor yet stay disabled.
-  for (const char* name : {"CapitaliseWords1", "InsertDateTime1", "PasteQuote1", "UUDecode1"}) EXPECT_FALSE(Enabled(name)) << name;
+  // Reformat Quoted Text waits for its dialog.
+  for (const char* name : {"ReformatQuotedText1", "ReformatBtn"}) EXPECT_FALSE(Enabled(name)) << name;
   // The dialogs of other work are present and disabled.
   for (const char* name : {"Merge1", "Goto1", "AddBookmark1", "PageSetup1", "TabStops1", "LineWrap1", "MailQuotes1",
                            "FileInformation1", "Compression1"}) {
@@ -314,6 +315,29 @@ TEST_F(KorvelMainWindowTest, TheReplaceDialogFindsAndIsOnlyBroughtForwardWhenOpe
   window.Command("Replace1")->trigger();
   EXPECT_EQ(dialog->FindText(), "two");
   EXPECT_EQ(dialog->ReplaceText(), "three");
+  // Replace: the selection is not "two", so the next "two"... there is none after the caret.
+  dialogs.Answers = {mrOk};
+  QTest::mouseClick(&dialog->ReplaceButton(), Qt::LeftButton);
+  ASSERT_EQ(dialogs.Shown.size(), 1u);
+  EXPECT_EQ(dialogs.Shown[0].Msg, "Text not found");
+  // Replace All from the start replaces every "one" and tells the count.
+  dialog->FindEdit().setText("one");
+  window.ViewerHost().setFocus();
+  Key(Qt::Key_Home);
+  dialogs.Answers = {mrOk};
+  QTest::mouseClick(&dialog->ReplaceAllButton(), Qt::LeftButton);
+  EXPECT_EQ(Text(), "three two three\n");
+  ASSERT_EQ(dialogs.Shown.size(), 2u);
+  EXPECT_EQ(dialogs.Shown[1].Msg, "2 items replaced");
+  // Replace: the found match is replaced, then the next is found.
+  dialog->FindEdit().setText("three");
+  dialog->ReplaceEdit().setText("3");
+  window.ViewerHost().setFocus();
+  Key(Qt::Key_Home);
+  QTest::mouseClick(&dialog->FindNextButton(), Qt::LeftButton);
+  QTest::mouseClick(&dialog->ReplaceButton(), Qt::LeftButton);
+  EXPECT_EQ(Text(), "3 two three\n");
+  EXPECT_EQ(window.Editor().GetSelStart().Col, 6);
 }
 
 TEST_F(KorvelMainWindowTest, PrintWritesAPdfThroughThePrintCommand) {
@@ -752,6 +776,66 @@ TEST_F(KorvelMainWindowTest, ClosingTheFindDialogGivesTheFocusBackToTheText) {
   QTest::keyClick(&window.FindDialog()->FindEdit(), Qt::Key_Escape);
   EXPECT_FALSE(window.FindDialog()->isVisible());
   EXPECT_TRUE(Host().hasFocus());
+}
+
+TEST_F(KorvelMainWindowTest, TheMailAndTextCommandsReachTheEditor) {
+  Open("first line\nsecond line\n");
+  window.Editor().SetWrapMode(opNone);
+  QApplication::clipboard()->setText("quoted");
+  QCoreApplication::processEvents();
+  Key(Qt::Key_F6);  // Paste Quote
+  EXPECT_EQ(Text(), ">quoted\nfirst line\nsecond line\n");
+  // Flow Text without a selection asks first; No leaves the text.
+  dialogs.Answers = {mrNo};
+  Key(Qt::Key_F5, Qt::ShiftModifier);
+  ASSERT_EQ(dialogs.Shown.size(), 1u);
+  EXPECT_EQ(dialogs.Shown[0].Msg, "Reformat text from this point onwards?");
+  EXPECT_EQ(Text(), ">quoted\nfirst line\nsecond line\n");
+  dialogs.Answers = {mrYes};
+  Key(Qt::Key_F5, Qt::ShiftModifier);
+  EXPECT_EQ(Text(), ">quoted\nfirst line second line ");
+  // Capitalise Words on the word at the caret.
+  Key(Qt::Key_Home);
+  Key(Qt::Key_F3, Qt::ShiftModifier);
+  EXPECT_EQ(Text(), ">quoted\nFirst line second line ");
+  EXPECT_TRUE(Host().hasFocus());
+}
+
+TEST_F(KorvelMainWindowTest, AMailWithTwoFilesIsDecodedThroughTheStartAndEndDialogs) {
+  const std::string first = temp.Path("first.bin");
+  const std::string second = temp.Path("second.bin");
+  TTempDir::Put(first, std::string(3000, 'a') + "first file");
+  TTempDir::Put(second, "second file\n\x01\x02\xff");
+  const std::string mail = Open("From: someone\n\nTwo files follow.\n");
+  {
+    bool cancel = false;
+    TUUEncoder encoder;
+    TEditStream& store = *window.Editor().EditStore();
+    encoder.Encode(first, "first.bin", store, store.Size(), cancel);
+    encoder.Encode(second, "second.bin", store, store.Size(), cancel);
+  }
+  const std::string out = temp.Path("out");
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(out)));
+  std::vector<std::string> asked;
+  window.AskUUDecode = [&](TUUDecodeDlg& Dialog) {
+    asked.push_back(Dialog.Text().toStdString());
+    return true;
+  };
+  // The first goes where the Save dialog says; the second's Save dialog is cancelled: its own name.
+  int saves = 0;
+  window.Editor().DecodeDirectory = out;
+  window.AskSaveFileName = [&](const std::string&, const std::string& Suggested) {
+    return saves++ == 0 ? out + "/chosen-" + Suggested : std::string();
+  };
+  dialogs.Answers = {mrOk, mrOk};
+  window.Command("UUDecode1")->trigger();
+  EXPECT_EQ(asked, (std::vector<std::string>{"uuencoding of first.bin detected", "uuencoding of second.bin detected"}));
+  EXPECT_EQ(TTempDir::Content(out + "/chosen-first.bin"), TTempDir::Content(first));
+  EXPECT_EQ(TTempDir::Content(out + "/second.bin"), TTempDir::Content(second));
+  ASSERT_EQ(dialogs.Shown.size(), 2u);
+  EXPECT_EQ(dialogs.Shown[0].Msg, "Successful Decode of " + out + "/chosen-first.bin - file and section checksums OK");
+  EXPECT_EQ(dialogs.Shown[1].Msg, "Successful Decode of second.bin - file and section checksums OK");
+  EXPECT_EQ(dialogs.Shown[1].Type, mtInformation);
 }
 
 TEST_F(KorvelMainWindowTest, CtrlF5RunsReformatNotWPMode) {
