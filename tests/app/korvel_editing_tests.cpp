@@ -62,7 +62,7 @@ class KorvelEditingTest : public ::testing::Test {
   QApplication& application = TestApplication();
   TTempDir temp;
   TTestMessageDialog dialogs;  // installed before the window, so the window shows no boxes of its own
-  TKorvelWindow window;
+  TKorvel window;
 };
 
 TEST_F(KorvelEditingTest, TypingAndTheEditingKeysChangeTheTextAndUndoTakesThemBack) {
@@ -118,7 +118,7 @@ TEST_F(KorvelEditingTest, CtrlSSavesAndAsksWhetherSoftBreaksBecomeHard) {
 TEST_F(KorvelEditingTest, ANewTextIsSavedUnderTheNameTheUserGives) {
   QTest::keyClicks(&Host(), "new");
   const std::string path = temp.Path("new.txt");
-  window.AskSaveFileName = [&] { return path; };
+  window.AskSaveFileName = [&](const std::string&, const std::string&) { return path; };
   window.Editor().SetWrapMode(opNone);  // nothing to ask about line breaks
   EXPECT_TRUE(window.Save());
   EXPECT_EQ(TTempDir::Content(path), "new");

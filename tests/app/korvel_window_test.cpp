@@ -58,7 +58,7 @@ class KorvelWindowTest : public ::testing::Test {
     return image;
   }
   QApplication& application = TestApplication();
-  TKorvelWindow window;
+  TKorvel window;
 };
 
 TEST_F(KorvelWindowTest, ShowsAFileWithATabAFormFeedAndASelection) {
@@ -86,7 +86,7 @@ TEST_F(KorvelWindowTest, ShowsAFileWithATabAFormFeedAndASelection) {
   const int cw = viewer.GetCharWidth();
   const int width = image.width();
   const int m = viewer.GetLeftMargin();
-  EXPECT_EQ(m, TKorvelWindow::ScreenMargin);
+  EXPECT_EQ(m, TKorvel::ScreenMargin);
   ASSERT_GT(h, 4);
   // Nothing in the margin bands but the page-break bar, which runs across the window.
   for (const int top : {0, 3 * h}) {
