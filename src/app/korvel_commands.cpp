@@ -38,6 +38,8 @@ TQtPrinter* QtPrinter() { return dynamic_cast<TQtPrinter*>(Printer()); }
 
 void TKorvel::New1Click() {
   Guarded([this] { FEditor->Clear(); });
+  // Kept when the user chose to keep the text.
+  if (!FEditor->GetModified()) ClearBookmarks();
   FPrintTitle.clear();
 }
 
@@ -70,7 +72,7 @@ void TKorvel::RevertItemClick() {
   }
   FEditor->SetModified(false);
   // Setting the name of the file being edited opens it again.
-  Guarded([&] { FEditor->SetFileName(name); });
+  if (Guarded([&] { FEditor->SetFileName(name); })) ClearBookmarks();
 }
 
 void TKorvel::Save1Click() { Save(); }
@@ -252,7 +254,6 @@ void TKorvel::FlowText1Click() {
 
 void TKorvel::InsertDateTime1Click() { Guarded([this] { FEditor->InsertDateTime(Now()); }); }
 void TKorvel::InsertPageBreak1Click() { Guarded([this] { FEditor->TypeChar('\f'); }); }
-void TKorvel::ReformatQuotedText1Click() { RunPendingCommand("ReformatQuotedText1"); }
 
 void TKorvel::ReplaceBlock1Click() {
   bool ok = false;
@@ -335,8 +336,6 @@ void TKorvel::FindAgain1Click() {
     FocusText();
   }
 }
-
-void TKorvel::GotoBookmark1Click() {}
 
 // ---- Format and set-up
 

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <sys/stat.h>
 
+#include "app/bookmark_dialog.h"
 #include "app/find_dialog.h"
+#include "app/goto_dialog.h"
 #include "app/help_window.h"
 #include "app/print_status.h"
 #include "app/speed_button_icons.h"
@@ -131,6 +133,8 @@ void TKorvel::closeEvent(QCloseEvent* Event) {
   // The modeless dialogs go with the window.
   if (FFindDialog) FFindDialog->close();
   if (FReplaceDialog) FReplaceDialog->close();
+  if (FGotoDialog) FGotoDialog->close();
+  if (FAddBookmarkDlg) FAddBookmarkDlg->close();
   if (FHelpWindow) FHelpWindow->close();
   QMainWindow::closeEvent(Event);
 }
@@ -171,6 +175,7 @@ bool TKorvel::OpenFile(const std::string& FileName) {
     return false;
   }
   const bool opened = Guarded([&] { FEditor->SetFileName(FileName); }) && FEditor->GetFileName() == FileName;
+  if (opened) ClearBookmarks();
   WakeIdleTurns();
   return opened;
 }

@@ -66,7 +66,8 @@ void TAddBookmarkLogic::Delete(TTextViewer& Editor) {
 }
 
 void TAddBookmarkLogic::OK(TTextViewer& Editor) {
-  if (FCloseIsCancel) Add(Editor);
+  // A bookmark without a name could be neither told apart nor chosen in Goto.
+  if (FCloseIsCancel && AddEnabled()) Add(Editor);
 }
 
 void TAddBookmarkLogic::ClearBookmarks() {

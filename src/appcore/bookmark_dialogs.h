@@ -33,8 +33,8 @@ class TAddBookmarkLogic {
   void Add(TTextViewer& Editor);
   // Delete: the selected item's bookmark (nothing without a selection).
   void Delete(TTextViewer& Editor);
-  // OK (also Cancel/Close): adds the edit text first when nothing was added or deleted since Show; the
-  // form then hides.
+  // OK: adds the edit text first when nothing was added or deleted since Show and Add is enabled; the
+  // form then hides. Cancel and Close only hide: they add nothing.
   void OK(TTextViewer& Editor);
   // A new text: no items, no last bookmark, numbering from 1.
   void ClearBookmarks();

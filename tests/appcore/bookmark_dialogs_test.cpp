@@ -55,6 +55,15 @@ TEST_F(BookmarkDialogsTest, OKRightAfterOpeningAddsTheProposedBookmark) {
   EXPECT_EQ(Caret(), 7);
 }
 
+TEST_F(BookmarkDialogsTest, OKWithTheNameEmptiedAddsNothing) {
+  add.Show();
+  add.Activate();
+  add.ListChanged("", -1);
+  add.OK(window.editor);
+  EXPECT_TRUE(add.Items().empty());
+  EXPECT_EQ(add.LastBookmark(), -1);
+}
+
 TEST_F(BookmarkDialogsTest, Buttons) {
   add.Show();
   add.Activate();
