@@ -25,6 +25,8 @@ QLabel* ValueLabel(const char* Name, QWidget* Parent) {
 
 TFileInfo::TFileInfo(QWidget* Parent) : QDialog(Parent) {
   setObjectName(QStringLiteral("FileInfo"));
+  // Modal to the main window only, so that the help window it opens stays usable.
+  setWindowModality(Qt::WindowModal);
   setWindowTitle(QStringLiteral("File Information"));
   FFileName = new QLineEdit(this);
   FFileName->setObjectName(QStringLiteral("FileName"));

@@ -11,6 +11,8 @@
 
 TWrapOptionsDialog::TWrapOptionsDialog(QWidget* Parent) : QDialog(Parent) {
   setObjectName(QStringLiteral("WrapOptionsDialog"));
+  // Modal to the main window only, so that the help window it opens stays usable.
+  setWindowModality(Qt::WindowModal);
   setWindowTitle(QStringLiteral("Line Wrap Options"));
   // The items in the order of TWrapModes and TSaveMode.
   FWrap = new TRadioGroup(QStringLiteral("Wrap Mode"),

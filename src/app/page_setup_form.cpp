@@ -15,6 +15,8 @@
 
 TPageSetupDlg::TPageSetupDlg(QWidget* Parent) : QDialog(Parent) {
   setObjectName(QStringLiteral("PageSetupDlg"));
+  // Modal to the main window only, so that the help window it opens stays usable.
+  setWindowModality(Qt::WindowModal);
   setWindowTitle(QStringLiteral("Page Setup"));
   FTitle = new QLineEdit(this);
   FTitle->setObjectName(QStringLiteral("TitleBox"));

@@ -15,6 +15,8 @@
 
 TPreferencesDlg::TPreferencesDlg(QWidget* Parent) : QDialog(Parent) {
   setObjectName(QStringLiteral("PreferencesDlg"));
+  // Modal to the main window only, so that the help window it opens stays usable.
+  setWindowModality(Qt::WindowModal);
   setWindowTitle(QStringLiteral("Preferences"));
   FMailQuotes = new QLineEdit(this);
   FMailQuotes->setObjectName(QStringLiteral("MailQuotes"));

@@ -13,6 +13,8 @@
 
 TReformatDlg::TReformatDlg(QWidget* Parent) : QDialog(Parent) {
   setObjectName(QStringLiteral("ReformatDlg"));
+  // Modal to the main window only, so that the help window it opens stays usable.
+  setWindowModality(Qt::WindowModal);
   setWindowTitle(QStringLiteral("Reformat Quoted Text"));
   FOld = new QLineEdit(this);
   FOld->setObjectName(QStringLiteral("OldQuoteStr"));

@@ -12,6 +12,8 @@
 
 TTabStopDialog::TTabStopDialog(QWidget* Parent) : QDialog(Parent) {
   setObjectName(QStringLiteral("TabStopDialog"));
+  // Modal to the main window only, so that the help window it opens stays usable.
+  setWindowModality(Qt::WindowModal);
   setWindowTitle(QStringLiteral("Define Tab Stops"));
   FEdit = new QLineEdit(this);
   FEdit->setObjectName(QStringLiteral("TabStopList"));
