@@ -103,6 +103,11 @@ void TGotoLogic::TextChanged(const std::string& Text) {
   } else {
     FOption = goBookmark;
   }
+  // Goto goes where the field says: to the bookmark named so, not to one selected before the typing.
+  FSelected = -1;
+  for (size_t i = 0; i < FItems.size(); ++i) {
+    if (!TextLess(Text, FItems[i].Name) && !TextLess(FItems[i].Name, Text)) FSelected = static_cast<int>(i);
+  }
 }
 
 void TGotoLogic::ListClicked(int Selected) {

@@ -73,7 +73,8 @@ class TGotoLogic {
   // The user chose an option.
   void SetOption(TOption Option) { FOption = Option; }
   // Typed text: a leading digit turns Bookmark into Page; an empty text or any other start chooses
-  // Bookmark.
+  // Bookmark. The listed bookmark named as the text (without regard to ASCII case) is selected, else
+  // none.
   void TextChanged(const std::string& Text);
   // A click on the list: Bookmark when it has items; Selected is the clicked item (-1: none).
   void ListClicked(int Selected);

@@ -116,6 +116,23 @@ TEST_F(BookmarkDialogsTest, GotoListsTheBookmarksWithTheLastSelected) {
   EXPECT_TRUE(go.OKIsClose());
 }
 
+TEST_F(BookmarkDialogsTest, GotoTakesTheBookmarkNamedInTheField) {
+  AddAt(0);
+  AddAt(7);
+  go.Show();
+  go.Activate(add, window.editor);
+  ASSERT_EQ(go.Selected(), 1);
+  go.TextChanged("bookmark1");  // the name without regard to case
+  EXPECT_EQ(go.Selected(), 0);
+  go.Goto(window.editor);
+  EXPECT_EQ(Caret(), 0);
+  go.TextChanged("Bookmark");  // no such name: no jump
+  EXPECT_EQ(go.Selected(), -1);
+  window.CaretTo(14);
+  go.Goto(window.editor);
+  EXPECT_EQ(Caret(), 14);
+}
+
 TEST_F(BookmarkDialogsTest, GotoOptionSwitching) {
   go.Show();
   go.Activate(add, window.editor);  // no bookmarks: the page
