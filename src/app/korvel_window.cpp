@@ -75,6 +75,11 @@ TKorvel::~TKorvel() {
   delete FPrintStatus;
   delete FUUDecodeDlg;
   FUUDecodeDlg = nullptr;
+  // Goto and Add Bookmark work on the editor (and Goto on Add Bookmark's list): they go first.
+  delete FGotoDialog;
+  delete FAddBookmarkDlg;
+  FGotoDialog = nullptr;
+  FAddBookmarkDlg = nullptr;
   FFindDialog = FReplaceDialog = nullptr;
   FHelpWindow = nullptr;
   FPrintStatus = nullptr;
