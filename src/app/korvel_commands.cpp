@@ -53,10 +53,12 @@ void TKorvel::NewWindow1Click() {
 }
 
 void TKorvel::OpenItemClick() {
-  const std::string name = AskOpenFileName ? AskOpenFileName() : std::string();
+  bool readOnly = false;
+  const std::string name = AskOpenFileName ? AskOpenFileName(readOnly) : std::string();
   FocusText();
   if (name.empty()) return;
   FSettings.OpenDir = DirectoryPart(name);
+  FEditor->SetReadOnly(readOnly);
   OpenFile(name);
 }
 

@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QFileDialog>
 #include <QMenu>
 #include <algorithm>
@@ -48,7 +50,7 @@ TKorvel::TKorvel(QWidget* Parent) : QMainWindow(Parent) {
   AskSaveFileName = [this](const std::string& Title, const std::string& Suggested) {
     return DialogSaveFileName(Title, Suggested);
   };
-  AskOpenFileName = [this] { return DialogOpenFileName(); };
+  AskOpenFileName = [this](bool& ReadOnly) { return OpenDialogFileName(ReadOnly); };
   AskPrint = [this](bool HasSelection, Longint PageCount, TPrintChoice& Choice) {
     return DialogPrint(HasSelection, PageCount, Choice);
   };
@@ -228,14 +230,20 @@ std::string TKorvel::DialogSaveFileName(const std::string& Title, const std::str
   return QStringToFileName(dialog.selectedFiles().first());
 }
 
-std::string TKorvel::DialogOpenFileName() {
+std::string TKorvel::OpenDialogFileName(bool& ReadOnly) {
   QFileDialog dialog(this, QStringLiteral("Open"), FileNameToQString(FSettings.OpenDir));
   dialog.setFileMode(QFileDialog::ExistingFile);
+  // Qt's own dialog, so that it can carry the read-only choice below its fields.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  auto* readOnly = new QCheckBox(QStringLiteral("&Read only"), &dialog);
+  readOnly->setObjectName(QStringLiteral("ReadOnlyBox"));
+  if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) grid->addWidget(readOnly, grid->rowCount(), 0, 1, -1);
   if (!FOpenSuggestion.empty()) dialog.selectFile(FileNameToQString(FOpenSuggestion));
   FOpenSuggestion.clear();
   dialog.setNameFilters({QStringLiteral("Text Files (*.txt)"),
                          QStringLiteral("Source Files (*.c *.h *.pas *.cpp *.asm)"),
                          QStringLiteral("Batch Files (*.bat)"), QStringLiteral("All Files (*)")});
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::string();
+  ReadOnly = readOnly->isChecked();
   return QStringToFileName(dialog.selectedFiles().first());
 }
