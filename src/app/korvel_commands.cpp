@@ -103,8 +103,9 @@ void TKorvel::SaveSelection1Click() {
 
 void TKorvel::UUDecode1Click() { Guarded([this] { FEditor->UUDecode(); }); }
 
-void TKorvel::MailEditor1EndDecode(TUdStates State, TUUErrors Error, const std::string& FileName) {
-  const std::optional<TUUEndMessage> message = UUEndMessage(static_cast<int>(State), Error, FileName);
+void TKorvel::MailEditor1EndDecode(TUdStates State, TUUErrors Error, const std::string& FileName,
+                                   Longint DamagedLines) {
+  const std::optional<TUUEndMessage> message = UUEndMessage(static_cast<int>(State), Error, FileName, DamagedLines);
   if (message) MessageDlg(message->Text, message->Kind, message->Buttons);
 }
 

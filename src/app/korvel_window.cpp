@@ -98,8 +98,8 @@ void TKorvel::ConnectEditorEvents() {
   FEditor->OnStartDecode = [this](TUUDecoder&, std::string& FileName, bool& Cancel) {
     MailEditor1StartDecode(FileName, Cancel);
   };
-  FEditor->OnEndDecode = [this](TUUDecoder&, TUdStates State, TUUErrors Error, const std::string& FileName) {
-    MailEditor1EndDecode(State, Error, FileName);
+  FEditor->OnEndDecode = [this](TUUDecoder& Sender, TUdStates State, TUUErrors Error, const std::string& FileName) {
+    MailEditor1EndDecode(State, Error, FileName, Sender.DamagedLines());
   };
   FEditor->OnReplaceAll = [this](TBigEditor&, int Count) { MailEditor1ReplaceAll(Count); };
 }

@@ -212,7 +212,7 @@ class TKorvel : public QMainWindow {
   void MailEditor1SaveModified(TModalResult& SaveRequest);
   void MailEditor1SaveModePrompt(TSaveMode& Mode);
   void MailEditor1SaveNewFile();
-  void MailEditor1EndDecode(TUdStates State, TUUErrors Error, const std::string& FileName);
+  void MailEditor1EndDecode(TUdStates State, TUUErrors Error, const std::string& FileName, Longint DamagedLines);
   void MailEditor1ReplaceAll(int Count);
   void UpdateRecentMenu();
   void AddRecentFile(const std::string& Name);
