@@ -153,7 +153,9 @@ TEST_F(KorvelEditingTest, AFailedSaveShowsTheErrorAndKeepsTheText) {
   window.Editor().SetSaveFileSystem(nullptr);
   ASSERT_EQ(dialogs.Shown.size(), 1u);
   EXPECT_EQ(dialogs.Shown[0].Type, mtError);
-  EXPECT_EQ(dialogs.Shown[0].Msg, "Unable to replace current file (\"" + path + "\": Device or resource busy)");
+  // The backup is the first file renamed into place.
+  EXPECT_EQ(dialogs.Shown[0].Msg,
+            "Unable to rename current file to \".bak\" file (\"" + path + "\": Device or resource busy)");
   EXPECT_EQ(TTempDir::Content(path), "abc");
   EXPECT_EQ(Text(), "xabc");
   EXPECT_TRUE(window.Editor().GetModified());
