@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "app/korvel_window.h"
@@ -155,7 +156,8 @@ TEST_F(KorvelEditingTest, AFailedSaveShowsTheErrorAndKeepsTheText) {
   EXPECT_EQ(dialogs.Shown[0].Type, mtError);
   // The backup is the first file renamed into place.
   EXPECT_EQ(dialogs.Shown[0].Msg,
-            "Unable to rename current file to \".bak\" file (\"" + path + "\": Device or resource busy)");
+            "Unable to rename current file to \".bak\" file (\"" + path + "\": " + std::strerror(EBUSY) + ")")
+      << "the system's reason comes in the user's language";
   EXPECT_EQ(TTempDir::Content(path), "abc");
   EXPECT_EQ(Text(), "xabc");
   EXPECT_TRUE(window.Editor().GetModified());

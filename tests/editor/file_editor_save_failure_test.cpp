@@ -185,7 +185,7 @@ TEST(FileEditorSaveFailure, ADirectoryWithoutWritePermissionRefusesTheSave) {
   TEditedFile f(smParagraph);
   f.w.temp.MakeDir("elsewhere", 0777);
   ::chmod(f.w.temp.Dir().c_str(), 0555);
-  const std::string skipped = RunUnprivileged([&] {
+  const std::string skipped = RunUnprivileged(f.w.temp.Dir(), [&] {
     try {
       f.w.editor.Save();
       ADD_FAILURE() << "saved into a directory without write permission";

@@ -107,7 +107,7 @@ TEST(FileEditorOpen, AFileWithoutReadPermissionIsRefusedAndCostsNothing) {
   w.Open("kept.txt", "kept");
   const std::string secret = w.File("secret.txt", "secret");
   ::chmod(secret.c_str(), 0200);
-  const std::string skipped = RunUnprivileged([&] {
+  const std::string skipped = RunUnprivileged(w.temp.Dir(), [&] {
     EXPECT_THROW(w.editor.SetFileName(secret), EFOpenError);
     EXPECT_EQ(w.Text(), "kept");
     EXPECT_EQ(w.editor.GetFileName(), w.temp.Path("kept.txt"));

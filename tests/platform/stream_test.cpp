@@ -2,32 +2,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "platform/exceptions.h"
 #include "platform/file_stream.h"
 #include "platform/memory_stream.h"
+#include "support/temp_dir.h"
 
 namespace {
 
-class TempDir {
+// A private directory under TMPDIR with a file helper.
+class TempDir : public TTempDir {
  public:
-  TempDir() {
-    char pattern[] = "/tmp/korvel-stream-XXXXXX";
-    FPath = ::mkdtemp(pattern);
-  }
-  ~TempDir() { std::system(("rm -rf '" + FPath + "'").c_str()); }
   std::string File(const std::string& name, const std::string& content) const {
-    const std::string path = FPath + "/" + name;
-    std::ofstream(path, std::ios::binary) << content;
+    const std::string path = TTempDir::Path(name);
+    Put(path, content);
     return path;
   }
-  const std::string& Path() const { return FPath; }
-
- private:
-  std::string FPath;
+  const std::string& Path() const { return Dir(); }
 };
 
 std::string ReadAll(TStream& s) {
