@@ -94,6 +94,25 @@ TEST(FileStream, OpenErrorsNameTheFileAndTheReason) {
   EXPECT_THROW(TFileStream(dir.Path() + "/no/such/dir/x", fmCreate), EFCreateError);
 }
 
+TEST(FileStream, RegularFileModeRefusesPipesAndDevicesWithoutWaiting) {
+  TempDir dir;
+  const std::string fifo = dir.Path() + "/pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& name : {fifo, std::string("/dev/zero")}) {
+    try {
+      TFileStream f(name, fmOpenRead | fmRegularFile | fmShareExclusive);
+      ADD_FAILURE() << name << " opened";
+    } catch (const EFOpenError& e) {
+      EXPECT_EQ(e.Message(), "Cannot open file \"" + name + "\": it is not a regular file");
+    }
+  }
+  TFileStream regular(dir.File("a.txt", "abc"), fmOpenRead | fmRegularFile | fmShareExclusive);
+  char buffer[3];
+  EXPECT_EQ(regular.Read(buffer, 3), 3);
+  EXPECT_EQ(std::string(buffer, 3), "abc");
+  EXPECT_THROW(TFileStream(dir.Path(), fmOpenRead | fmRegularFile), EFOpenError);
+}
+
 TEST(FileStream, ExclusiveShareModeRefusesASecondLockingOpener) {
   TempDir dir;
   const std::string path = dir.File("locked.txt", "abc");
