@@ -80,8 +80,8 @@ TSafeSaveFileSystem& TFileEditor::SaveFileSystem() const {
 }
 
 std::unique_ptr<TFileStream> TFileEditor::OpenEditedFile(const std::string& Name) const {
-  return std::make_unique<TFileStream>(Name,
-                                       fmOpenRead | fmRegularFile | (FileLocking ? fmShareExclusive : fmShareDenyNone));
+  const Word share = FileLocking ? fmShareExclusive : fmShareDenyNone;
+  return std::make_unique<TFileStream>(Name, fmOpenRead | fmRegularFile | share);
 }
 
 TFileEditor::TFileIdentity TFileEditor::IdentityOf(const TFileStream& Stream) {

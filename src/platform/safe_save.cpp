@@ -337,7 +337,8 @@ std::string ReplaceFileExt(const std::string& Path, const std::string& Ext) {
 
 std::string TemporaryName(const std::string& Path, int Index) {
   if (Index < 0 || Index >= TemporaryNameCount) return {};
-  std::string ext = Index == 0 ? ".$$$" : Index < 10 ? ".$$" + std::to_string(Index) : ".$" + std::to_string(Index);
+  const std::string number = std::to_string(Index);
+  const std::string ext = Index == 0 ? ".$$$" : Index < 10 ? ".$$" + number : ".$" + number;
   std::string name = ReplaceFileExt(Path, ext);
   return name == Path ? std::string() : name;
 }

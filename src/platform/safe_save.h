@@ -105,8 +105,8 @@ class TSafeSave {
   int CompleteTemporary(const std::string& Temporary, const std::string& Target);
   // Backup receives Target's content atomically: Target is linked (or, where links fail, copied and
   // flushed) under a temporary name of the pattern of TemporaryName beside Backup, which then replaces
-  // Backup in one rename, so Backup always holds a complete file, the old or the new one. A Target that
-  // does not exist (deleted while it was edited) leaves nothing to keep and is no error.
+  // Backup in one rename, so Backup always holds a complete file: the older backup or Target. A Target
+  // that does not exist (deleted while it was edited) leaves nothing to keep and is no error.
   int MakeBackup(const std::string& Target, const std::string& Backup);
   // Temporary takes Target's name in one rename; then the directory is flushed.
   int Replace(const std::string& Temporary, const std::string& Target);

@@ -13,12 +13,14 @@ namespace {
 using TStep = TFailingFileSystem::TStep;
 
 // A text of a few writing pieces (64 KiB each), so that the other save can run in the middle.
-std::string TextOf(char Ch) { return std::string(200 << 10, Ch) + "\r\n"; }
+std::string TextOf(char Ch) {
+  return std::string(200 << 10, Ch) + "\r\n";
+}
 
 struct TInterleaving {
-  int step;           // the other save runs at the first save's step of this number ...
-  bool inWrite;       // ... or once the first save has written this many pieces
-  bool firstIsTxt;    // which window saves first
+  int step;         // the other save runs at the first save's step of this number ...
+  bool inWrite;     // ... or once the first save has written this many pieces
+  bool firstIsTxt;  // which window saves first
 };
 
 // Runs a save in Window A and, at Point, the whole save of Window B; answers whether A got there.
