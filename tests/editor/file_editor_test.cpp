@@ -340,6 +340,22 @@ TEST(FileEditorSave, OverAFileReplacedByAPipeNothingChanges) {
   EXPECT_EQ(w.temp.Names(), std::vector<std::string>{"t.txt"}) << "no backup, no temporary file";
   EXPECT_EQ(w.Text(), "my text");
   EXPECT_TRUE(w.editor.GetModified());
+
+  // Nor is a pipe or a device replaced under another name.
+  for (const std::string other : {path, std::string("/dev/null")}) {
+    w.editor.SetFileName("");  // the edited file is gone; its text becomes a new one
+    w.TypeAt(0, "x");
+    try {
+      w.editor.SaveToFile(other);
+      ADD_FAILURE() << "saved over " << other;
+    } catch (const EFCreateError& e) {
+      EXPECT_EQ(e.Message(), "Cannot save file \"" + other + "\": it is not a regular file");
+    }
+    EXPECT_TRUE(w.editor.GetModified());
+  }
+  ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(w.temp.Names(), std::vector<std::string>{"t.txt"});
 }
 
 TEST(FileEditorSave, UnderAnotherNameTheEditorMovesToThatFile) {
