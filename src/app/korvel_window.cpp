@@ -8,7 +8,6 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <algorithm>
-#include <sys/stat.h>
 
 #include "app/find_dialog.h"
 #include "app/help_window.h"
@@ -164,14 +163,6 @@ bool TKorvel::Guarded(const std::function<void()>& Command) {
 }
 
 bool TKorvel::OpenFile(const std::string& FileName) {
-  // Opening a FIFO waits for a writer and a device may never end: only files and directories (which
-  // the editor refuses with its own message) go on.
-  struct stat info {};
-  if (::stat(FileName.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
-    MessageDlg("Cannot open " + FileName + ": not a regular file", mtError, mbOK);
-    FocusText();
-    return false;
-  }
   const bool opened = Guarded([&] { FEditor->SetFileName(FileName); }) && FEditor->GetFileName() == FileName;
   WakeIdleTurns();
   return opened;
