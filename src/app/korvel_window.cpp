@@ -68,6 +68,10 @@ TKorvel::TKorvel(QWidget* Parent) : QMainWindow(Parent) {
 
 TKorvel::~TKorvel() {
   Application().OnIdle = nullptr;
+  // The dialogs go first; they no longer hand the focus back.
+  for (TFindDialog* dialog : {FFindDialog, FReplaceDialog}) {
+    if (dialog != nullptr) dialog->OnClosed = nullptr;
+  }
   delete FFindDialog;
   delete FReplaceDialog;
   delete FHelpWindow;
