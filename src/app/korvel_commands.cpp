@@ -339,8 +339,6 @@ void TKorvel::FindAgain1Click() {
   }
 }
 
-void TKorvel::GotoBookmark1Click() {}
-
 // ---- Format and set-up
 
 void TKorvel::Font1Click() {

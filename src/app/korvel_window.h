@@ -139,7 +139,6 @@ class TKorvel : public QMainWindow {
   void Find1Click();
   void FindAgain1Click();
   void Replace1Click();
-  void GotoBookmark1Click();
   void Font1Click();
   void ToggleWrapMode1Click();
   void WPMode1Click();

@@ -216,7 +216,9 @@ TEST_F(KorvelMainWindowTest, TheUUDecodeQuestionSavesUnderTheChosenNameOrTheText
     window.MailEditor1StartDecode(name, cancel);
     EXPECT_EQ(name, c.Expected);
     EXPECT_EQ(cancel, c.Cancel);
-    if (c.Save) EXPECT_EQ(suggested, "found.zip");
+    if (c.Save) {
+      EXPECT_EQ(suggested, "found.zip");
+    }
     EXPECT_TRUE(Host().hasFocus());
   }
 }
