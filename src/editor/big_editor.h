@@ -98,6 +98,10 @@ class TBigEditor : public TTextViewer {
   // same pixel offset on consecutive lines, short lines filled with spaces, a line appended at the end
   // of the text for a row that has none to go to), else plain text up to its first NUL. Nothing to
   // paste: a beep, and a selection stays. A paste cut short by MaxTextSize keeps what fitted and beeps.
+  // Plain text from another program with characters Windows-1252 lacks is pasted, with '?' for them,
+  // only when the user says Yes to the question "The clipboard text holds N characters that this text
+  // cannot store; paste them as '?'?"; No changes nothing. The whole paste, a replaced selection
+  // included, is one undo step.
   void PasteFromClipboard();
 
   // ---- Editing primitives (used by the text operations and the application)
@@ -204,6 +208,8 @@ class TBigEditor : public TTextViewer {
   void InvalidateFromLine(Longint Line);
 
   Longint SpaceWidth();
+  // Asks whether a paste whose Count characters the text cannot store goes in with '?' for them.
+  bool ConfirmUnconvertiblePaste(Longint Count);
   // Bytes actually inserted (the store cuts under MaxTextSize, skips under write protection).
   Longint InsertBytes(const char* Bytes, Longint Pos, Longint Count);
   // Inserts Count spaces at Pos on the cursor line without the caret checks of InsertSpaces.

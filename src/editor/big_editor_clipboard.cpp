@@ -5,6 +5,7 @@
 
 #include "editor/big_editor.h"
 #include "platform/clipboard.h"
+#include "platform/message_dialog.h"
 
 namespace {
 
@@ -48,38 +49,46 @@ void TBigEditor::CutToClipboard() {
 void TBigEditor::PasteFromClipboard() {
   if (!CanChangeText()) return;
   TClipboard& clip = FClipboard != nullptr ? *FClipboard : Clipboard();
+  TGlobalBlock block;
+  bool column = false;
+  Longint unconvertible = 0;
+  {
+    // Only for taking the block: the question below must not keep the clipboard open.
+    TClipboardOpening opening(clip);
+    column = FColumnFormat != 0 && clip.HasFormat(FColumnFormat);
+    if (column) {
+      block = clip.GetAsHandle(FColumnFormat);
+    } else if (clip.HasFormat(CF_TEXT)) {
+      block = clip.GetAsHandle(CF_TEXT, unconvertible);
+    }
+  }
+  const Longint wanted = block.IsEmpty() ? 0 : TextLengthOf(block);
+  if (wanted == 0) {
+    Beep();
+    return;
+  }
+  if (unconvertible > 0 && !ConfirmUnconvertiblePaste(unconvertible)) return;
+
   TEditStream& store = *FEditStore;
   Longint pos = 0;
   Longint end = 0;
   Longint changedFrom = 0;
-  Longint wanted = 0;
   TSelModes mode = slNone;
-  {
-    TClipboardOpening opening(clip);
-    const bool column = FColumnFormat != 0 && clip.HasFormat(FColumnFormat);
-    if (!column && !clip.HasFormat(CF_TEXT)) {
-      Beep();
-      return;
-    }
-    TGlobalBlock block = clip.GetAsHandle(column ? FColumnFormat : CF_TEXT);
-    wanted = TextLengthOf(block);
-    if (wanted == 0) {
-      Beep();
-      return;
-    }
+  if (column) {
+    // The whole paste is one undo step, the selection it replaces included.
+    TLinkedUndo linked(FLinkUndo, store);
     pos = PrepareInsert();
-    end = pos;
     SeekLine(FCaretLine, false);
     changedFrom = std::min(pos, ChangedLineStart());
-    if (column) {
-      TLinkedUndo linked(FLinkUndo, store);
-      end = PasteColumnText(block, pos);
-    } else {
-      const Longint count = store.InsertFromHandle(block, pos);
-      ResyncCaretLine();
-      end = pos + count;
-      mode = slStream;
-    }
+    end = PasteColumnText(block, pos);
+  } else {
+    pos = PrepareInsert();
+    SeekLine(FCaretLine, false);
+    changedFrom = std::min(pos, ChangedLineStart());
+    const Longint count = store.InsertFromHandle(block, pos);
+    ResyncCaretLine();
+    end = pos + count;
+    mode = slStream;
   }
   if (end == pos) {
     // Nothing went in: no room left under MaxTextSize.
@@ -100,6 +109,12 @@ void TBigEditor::PasteFromClipboard() {
   InvalidateAll();
   // A paste cut short by MaxTextSize says so the only way a control can.
   if (mode == slStream && end - pos < wanted) Beep();
+}
+
+bool TBigEditor::ConfirmUnconvertiblePaste(Longint Count) {
+  const std::string question = "The clipboard text holds " + std::to_string(Count) +
+                               " characters that this text cannot store; paste them as '?'?";
+  return MessageDlg(question, mtConfirmation, mbYes | mbNo) == mrYes;
 }
 
 Longint TBigEditor::PasteColumnText(TGlobalBlock& Block, Longint Pos) {

@@ -153,6 +153,40 @@ TEST_F(BigEditorClipboardTest, ColumnBlockCutAndPastedBackRestoresTheText) {
   EXPECT_EQ(w.Text(), "abcdef\r\nabcdef\r\nabcdef");
 }
 
+TEST_F(BigEditorClipboardTest, AColumnPasteOverASelectionUndoesInOneStep) {
+  // The block "cd" / "" / "cd" pasted over a column block and over a stream selection: one Undo gives
+  // the text before the paste, the selection included, and a Redo the text after it.
+  struct TCase {
+    const char* Name;
+    TTextPos Start;
+    TTextPos End;
+    TSelModes Mode;
+  };
+  const TCase cases[] = {{"over the same column block", {2, 0}, {4, 2}, slColumn},
+                         {"over a stream selection", {1, 0}, {1, 1}, slStream}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string text = "abcdef\r\nxy\r\nabcdefgh\r\n";
+    w.Load(text);
+    editor.SetSel(TTextPos{2, 0}, TTextPos{4, 2}, slColumn);
+    editor.CopyToClipboard();
+    editor.SetSel(c.Start, c.End, c.Mode);
+    const Longint selStart = editor.FSelStartOffset;
+    const Longint selEnd = editor.FSelEndOffset;
+    const int levels = editor.EditStore()->UndoLevels();
+    editor.PasteFromClipboard();
+    const std::string pasted = w.Text();
+    EXPECT_EQ(editor.EditStore()->UndoLevels(), levels + 1);
+    editor.Undo();
+    EXPECT_EQ(w.Text(), text);
+    EXPECT_EQ(editor.GetSelMode(), c.Mode);
+    EXPECT_EQ(editor.FSelStartOffset, selStart);
+    EXPECT_EQ(editor.FSelEndOffset, selEnd);
+    editor.Redo();
+    EXPECT_EQ(w.Text(), pasted);
+  }
+}
+
 TEST_F(BigEditorClipboardTest, AColumnBlockWithoutNulIsReadToItsEnd) {
   w.Load("ab\r\nab");
   w.CaretTo(1);

@@ -60,11 +60,17 @@ void TQtClipboard::Publish(const TContents& Contents) {
 }
 
 bool TQtClipboard::Fetch(TClipboardFormat Format, std::string& Data) {
+  Longint unconvertible = 0;
+  return FetchCounting(Format, Data, unconvertible);
+}
+
+bool TQtClipboard::FetchCounting(TClipboardFormat Format, std::string& Data, Longint& Unconvertible) {
+  Unconvertible = 0;
   const QMimeData* mime = System().mimeData();
   if (mime == nullptr) return false;
   if (Format == CF_TEXT) {
     if (!mime->hasText()) return false;
-    Data = QStringToAnsi(mime->text());
+    Data = QStringToAnsi(mime->text(), &Unconvertible);
     return true;
   }
   const QString type = MimeTypeOf(Format);
