@@ -105,12 +105,22 @@ void TTextViewer::RefreshSelectionEnd(TTextPos Pos, TSelModes Mode, Longint& Off
 }
 
 void TTextViewer::SetSelection(TTextPos StartPos, TTextPos EndPos, TSelModes Mode) {
-  if (!(StartPos == FSelStart) || Mode != FSelMode) {
-    RefreshSelectionEnd(StartPos, Mode, FSelStartOffset, FSelStartX, FSelStartPage);
-  }
-  if (!(EndPos == FSelEnd) || Mode != FSelMode) {
-    RefreshSelectionEnd(EndPos, Mode, FSelEndOffset, FSelEndX, FSelEndPage);
-  }
+  // Both ends are worked out before either is stored: the old ends are anchors of the line cursor
+  // meanwhile, and an anchor with a new offset but its old line would misplace the other end.
+  Longint startOffset = FSelStartOffset;
+  Longint startX = FSelStartX;
+  Longint startPage = FSelStartPage;
+  Longint endOffset = FSelEndOffset;
+  Longint endX = FSelEndX;
+  Longint endPage = FSelEndPage;
+  if (!(StartPos == FSelStart) || Mode != FSelMode) RefreshSelectionEnd(StartPos, Mode, startOffset, startX, startPage);
+  if (!(EndPos == FSelEnd) || Mode != FSelMode) RefreshSelectionEnd(EndPos, Mode, endOffset, endX, endPage);
+  FSelStartOffset = startOffset;
+  FSelStartX = startX;
+  FSelStartPage = startPage;
+  FSelEndOffset = endOffset;
+  FSelEndX = endX;
+  FSelEndPage = endPage;
   TLinesViewer::SetSelection(StartPos, EndPos, Mode);
 }
 

@@ -8,6 +8,7 @@
 #include "editor/big_editor.h"
 #include "editor/big_editor_fixture.h"
 #include "platform/clipboard.h"
+#include "support/test_message_dialog.h"
 
 namespace {
 
@@ -185,6 +186,38 @@ TEST_F(BigEditorClipboardTest, AColumnPasteOverASelectionUndoesInOneStep) {
     editor.Redo();
     EXPECT_EQ(w.Text(), pasted);
   }
+}
+
+TEST_F(BigEditorClipboardTest, APasteWithCharactersTheTextCannotStoreAsksFirst) {
+  // "héllo ☃ “x” Ω": the snowman and the omega have no byte in Windows-1252.
+  const std::string question = "The clipboard text holds 2 characters that this text cannot store; paste them as '?'?";
+  for (const TModalResult answer : {mrYes, mrNo}) {
+    SCOPED_TRACE(answer == mrYes ? "Yes" : "No");
+    TTestMessageDialog dialogs;
+    dialogs.Answers.push_back(answer);
+    w.Load("ab");
+    editor.SetSel(TTextPos{0, 0}, TTextPos{1, 0}, slStream);
+    clip.ExternalUnicodeText(U"h\u00e9llo \u2603 \u201cx\u201d \u03a9");
+    editor.PasteFromClipboard();
+    ASSERT_EQ(dialogs.Shown.size(), 1u);
+    EXPECT_EQ(dialogs.Shown[0].Msg, question);
+    EXPECT_EQ(dialogs.Shown[0].Type, mtConfirmation);
+    EXPECT_EQ(dialogs.Shown[0].Buttons, mbYes | mbNo);
+    if (answer == mrYes) {
+      EXPECT_EQ(w.Text(), "h\xe9llo ? \x93x\x94 ?b");
+    } else {
+      EXPECT_EQ(w.Text(), "ab");
+      EXPECT_EQ(editor.FSelEndOffset, 1) << "the selection stays";
+      EXPECT_TRUE(w.app.Beeps.empty());
+    }
+  }
+  // Text that converts completely is pasted without a word.
+  TTestMessageDialog dialogs;
+  w.Load("");
+  clip.ExternalUnicodeText(U"h\u00e9llo \u201cx\u201d");
+  editor.PasteFromClipboard();
+  EXPECT_TRUE(dialogs.Shown.empty());
+  EXPECT_EQ(w.Text(), "h\xe9llo \x93x\x94");
 }
 
 TEST_F(BigEditorClipboardTest, AColumnBlockWithoutNulIsReadToItsEnd) {

@@ -1,7 +1,8 @@
 // A random run of editing commands (fixed seeds) checked after every step against a model: the text the
 // command must leave, where the caret must stand, and what a freshly opened viewer of the same text
 // shows. It catches layout that an edit left stale: lines shown twice or not at all, a caret on the
-// wrong line, wrapping that only a new layout would give.
+// wrong line, wrapping that only a new layout would give. A second run copies column blocks and pastes
+// them over column blocks and stream selections between typing: one Undo must take a paste back whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -61,6 +62,78 @@ bool OnlySoftBreaksDiffer(const std::vector<std::string>& A, const std::vector<s
     if (A[r] != B[r] && !IsSoftBreakBar(A[r]) && !IsSoftBreakBar(B[r])) return false;
   }
   return true;
+}
+
+// A random column block of up to three lines is copied, then pasted over the same block, another
+// block or a stream selection. One Undo gives the text before the paste (selection included), or, when
+// the paste went on where the command before it left off and so joined its step, a text the run had
+// before; never a text that never existed. A Redo brings the pasted text again. Text becomes it.
+void PasteColumnBlock(std::mt19937& Rng, TEditorWindow& W, std::string& Text, const std::vector<std::string>& History) {
+  TTestBigEditor& editor = W.editor;
+  const auto block = [&] {
+    const Longint first = static_cast<Longint>(Rng() % static_cast<unsigned>(editor.GetLastLine() + 1));
+    const Longint last = std::min<Longint>(editor.GetLastLine(), first + static_cast<Longint>(Rng() % 3));
+    Longint left = static_cast<Longint>(Rng() % 8);
+    Longint right = static_cast<Longint>(Rng() % 8);
+    if (right < left) std::swap(left, right);
+    editor.SetSel(TTextPos{left, first}, TTextPos{right, last}, slColumn);
+  };
+  block();
+  editor.CopyToClipboard();
+  const unsigned target = Rng() % 4;
+  if (target == 1) block();
+  if (target >= 2) {
+    Longint from = RandomOffset(Rng, Text);
+    Longint to = RandomOffset(Rng, Text);
+    if (to < from) std::swap(from, to);
+    editor.SetSel(editor.OffsetToTextPos(from), editor.OffsetToTextPos(to), slStream);
+  }
+  const TSelModes mode = editor.GetSelMode();
+  const Longint selStart = editor.FSelStartOffset;
+  const Longint selEnd = editor.FSelEndOffset;
+  // A selection that held text comes back with the Undo (a column block that held none is no change).
+  const bool selected = mode == slStream && selEnd > selStart;
+  editor.PasteFromClipboard();
+  const std::string pasted = W.Text();
+  if (pasted == Text) return;  // pieces put back where they were
+  editor.Undo();
+  const std::string undone = W.Text();
+  if (undone == Text) {
+    if (selected) {
+      EXPECT_EQ(editor.GetSelMode(), mode);
+      EXPECT_EQ(editor.FSelStartOffset, selStart);
+      EXPECT_EQ(editor.FSelEndOffset, selEnd);
+    }
+  } else {
+    ASSERT_NE(std::find(History.begin(), History.end(), undone), History.end())
+        << "one Undo of a column paste over a " << (mode == slColumn ? "column block" : "stream selection")
+        << " gave a text the run never had";
+  }
+  editor.Redo();
+  ASSERT_EQ(W.Text(), pasted) << "redo of a column paste";
+  Text = pasted;
+}
+
+TEST(BigEditorColumnPasteModelTest, EveryColumnPasteOverASelectionUndoesAsOneStep) {
+  std::mt19937 rng(21);
+  TEditorWindow w(640, 400);
+  w.Load(RandomText(rng, 40));
+  w.editor.SetMaxUndoLevels(30000);
+  std::vector<std::string> history{w.Text()};
+  for (int step = 0; step < 300; ++step) {
+    std::string text = w.Text();
+    w.CaretTo(RandomOffset(rng, text));
+    const unsigned op = rng() % 4;
+    if (op == 0) {
+      w.Type(std::string(1, "abc \n"[rng() % 5]));
+    } else if (op == 1) {
+      w.Press(rng() % 2 == 0 ? VK_BACK : VK_DELETE);
+    } else {
+      PasteColumnBlock(rng, w, text, history);
+      ASSERT_FALSE(HasFatalFailure()) << "step " << step;
+    }
+    if (w.Text() != history.back()) history.push_back(w.Text());
+  }
 }
 
 class BigEditorModelTest : public ::testing::TestWithParam<TModelCase> {};

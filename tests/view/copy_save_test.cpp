@@ -121,6 +121,18 @@ INSTANTIATE_TEST_SUITE_P(
         TSaveCase{"LoneCrIsNoLineEnd", "a\rb", 0, smLineBreaks, "a\rb"}),
     [](const ::testing::TestParamInfo<TSaveCase>& Info) { return Info.param.Name; });
 
+TEST_F(CopySaveTest, ANewSelectionFindsBothOffsetsFromConsistentAnchors) {
+  // While the new start is worked out the old end is still an anchor, and the other way round: an
+  // anchor must never pair a new offset with an old line.
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "line " + std::to_string(10 + i) + "\r\n";  // 9 bytes a line
+  Open(text);
+  Select(TTextPos{4, 30}, TTextPos{7, 30}, slColumn);
+  Select(TTextPos{3, 10}, TTextPos{0, 23}, slStream);
+  EXPECT_EQ(viewer.SelStartOffset(), 10 * 9 + 3);
+  EXPECT_EQ(viewer.SelEndOffset(), 23 * 9);
+}
+
 TEST_F(CopySaveTest, APromptWithoutHandlerSavesLineBreaksAndAHandlerChoosesTheMode) {
   OpenWrapped("hello world!", 10);
   EXPECT_EQ(SavedAs(smPrompt), "hello \r\nworld!");
