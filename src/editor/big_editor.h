@@ -72,7 +72,8 @@ class TBigEditor : public TTextViewer {
   // replaced, except at a line break or the end of the text, where Ch is inserted. A caret standing
   // beyond the end of its line first gets the missing spaces inserted. Character 12 is a page break.
   void TypeChar(char Ch);
-  // Inserts CR LF at the caret (no indentation); the caret goes to the start of the new line.
+  // Inserts the text's line break (LineBreak: LF in a text whose first break is a bare LF, else CR LF)
+  // at the caret, without indentation; the caret goes to the start of the new line.
   void NewLine();
   // Deletes the selection, or the character before the caret (a line break as one unit). At column 0 of
   // a wrapped continuation line it deletes the last character of the previous display line. Beeps at

@@ -133,6 +133,8 @@ Longint TBigEditor::PasteColumnText(TGlobalBlock& Block, Longint Pos) {
   rows.InsertFromHandle(Block, 0);
   if (rows.Size() == 0 || !rows.UpdateFontInfo(TLinesBuffer::fiAll)) return Pos;
 
+  const std::string lineBreak = store.LineBreak();
+  const auto breakLength = static_cast<Longint>(lineBreak.size());
   SeekOffset(Pos);
   const Longint x = store.TextWidth(FCurStart, Pos);
   const Longint space = SpaceWidth();
@@ -162,8 +164,8 @@ Longint TBigEditor::PasteColumnText(TGlobalBlock& Block, Longint Pos) {
     if (AtLastLine()) {
       // The next row needs a line to go to.
       const Longint size = store.Size();
-      const Longint added = InsertBytes("\r\n", size, 2);
-      if (added < 2) {
+      const Longint added = InsertBytes(lineBreak.data(), size, breakLength);
+      if (added < breakLength) {
         // No room for it under MaxTextSize: the rest of the block stays out, and so does half a break.
         if (added > 0) store.DeleteText(size, added);
         break;

@@ -53,6 +53,8 @@ bool TTextViewer::IsFormFeedAt(Longint Pos) const { return FTextStore != nullptr
 
 Longint TTextViewer::GetTextSize() { return FTextStore != nullptr ? FTextStore->Size() : 0; }
 
+std::string TTextViewer::TextLineBreak() { return FTextStore != nullptr ? FTextStore->LineBreak() : "\r\n"; }
+
 Longint TTextViewer::ParagraphStartAt(Longint Offset) const {
   if (Offset <= 0 || FTextStore == nullptr) return 0;
   Offset = std::min(Offset, FTextStore->Size());

@@ -164,6 +164,7 @@ class TTextViewer : public TLinesViewer {
   void WordStart(TTextPos& Result, TTextPos Pos) override;
   void WordEnd(TTextPos& Result, TTextPos Pos) override;
   Longint GetTextSize() override;
+  std::string TextLineBreak() override;
   void RelocateCaret(Longint Offset) override;
   void GetLineInfo(Longint Line, Longint& Width, Longint& Length, Longint& Page, Longint& HardBreaksBefore,
                    Longint& SectionStartLine) override;

@@ -121,6 +121,11 @@ TEST(BigEditorColumnPasteModelTest, EveryColumnPasteOverASelectionUndoesAsOneSte
   w.editor.SetMaxUndoLevels(30000);
   std::vector<std::string> history{w.Text()};
   for (int step = 0; step < 300; ++step) {
+    if (w.Text().size() < 400) {
+      // Pastes over long stream selections shrink the text fast: a fresh one keeps blocks to copy.
+      w.Load(RandomText(rng, 40));
+      history = {w.Text()};
+    }
     std::string text = w.Text();
     w.CaretTo(RandomOffset(rng, text));
     const unsigned op = rng() % 4;
@@ -193,9 +198,12 @@ TEST_P(BigEditorModelTest, EveryEditLeavesTheTextCaretAndScreenOfAFreshView) {
       caret = pos + 1;
     } else if (op < 55) {
       name = "new line";
-      text.insert(p, "\r\n");
+      // The text's own convention: LF when its first break is a bare LF, else CR LF.
+      const std::size_t lf = text.find('\n');
+      const std::string lineBreak = lf != std::string::npos && (lf == 0 || text[lf - 1] != '\r') ? "\n" : "\r\n";
+      text.insert(p, lineBreak);
       w.Press(VK_RETURN);
-      caret = pos + 2;
+      caret = pos + static_cast<Longint>(lineBreak.size());
     } else if (op < 72) {
       name = "backspace";
       if (p > 0) {

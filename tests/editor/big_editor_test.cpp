@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/big_editor_fixture.h"
+#include "platform/clipboard.h"
 
 namespace {
 
@@ -459,6 +460,43 @@ TEST_F(BigEditorTest, UndoFarAboveTheWindowShowsTheChangeCorrectly) {
   editor.Redo();
   LayOutFully(editor);
   ExpectScreenLikeFreshView();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Line breaks the editor inserts follow the text's own convention
+
+TEST_F(BigEditorTest, EveryBreakTheEditorInsertsFollowsTheTextsFirstBreak) {
+  struct TCase {
+    const char* Name;
+    std::string Text;
+    std::string Break;
+  };
+  const TCase cases[] = {{"an LF text", "ab\ncd\r\nef", "\n"},
+                         {"a CR LF text", "ab\r\ncd\nef", "\r\n"},
+                         {"a text without breaks", "abcdef", "\r\n"}};
+  const TClipboardFormat column = RegisterClipboardFormat("KORVEL_COLUMN_TEXT");
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // Enter.
+    w.Load(c.Text);
+    w.CaretTo(1);
+    w.Press(VK_RETURN);
+    EXPECT_EQ(w.Text(), "a" + c.Break + c.Text.substr(1));
+    EXPECT_EQ(w.Caret(), 1 + static_cast<Longint>(c.Break.size()));
+    // A column paste at the last line adds lines of the same kind for its rows.
+    w.Load(c.Text);
+    w.CaretTo(static_cast<Longint>(c.Text.size()));
+    w.clipboard->ExternalChange({{column, "1\r\n2\r\n"}, {CF_TEXT, "1\r\n2\r\n"}});
+    editor.PasteFromClipboard();
+    const std::string last = c.Text.substr(c.Text.rfind('\n') == std::string::npos ? 0 : c.Text.rfind('\n') + 1);
+    EXPECT_EQ(w.Text(), c.Text + "1" + c.Break + std::string(last.size(), ' ') + "2");
+    // The search code ^P finds the text's break.
+    w.Load("x" + c.Break + "y" + c.Text);
+    w.CaretTo(0);
+    EXPECT_TRUE(editor.Find(nullptr, "x^Py", 1));
+    EXPECT_EQ(editor.FSelStartOffset, 0);
+    EXPECT_EQ(editor.FSelEndOffset, 2 + static_cast<Longint>(c.Break.size()));
+  }
 }
 
 }  // namespace

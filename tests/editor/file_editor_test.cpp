@@ -279,7 +279,8 @@ TEST(FileEditorSave, LineBreakModeWritesTheWrappingAndTheTextReadsItBack) {
   w.editor.SetSel(start, end, slStream);
   w.editor.Save();
   EXPECT_EQ(prompts, 1);
-  const std::string saved = "xaaaa \r\nbbbb \r\ncccc \r\ndddd\r\neeee";
+  // An LF text: the breaks written are LF too.
+  const std::string saved = "xaaaa \nbbbb \ncccc \ndddd\neeee";
   EXPECT_EQ(TTempDir::Content(path), saved);
   EXPECT_EQ(w.Text(), saved);
   // The selection moved into the saved file with its text.
