@@ -156,6 +156,9 @@ class TBigEditor : public TTextViewer {
   // The inherited handler (OnKeyPress), then TypeChar with the character as the handler left it; a
   // character the handler turned into 0 is dropped.
   void KeyPress(char& Key) override;
+  // A typed character that Windows-1252 lacks cannot go into the text: a beep (on a read-only text the
+  // write protection speaks instead, as for any character typed).
+  void UnicodeKeyPress(char32_t Code) override;
   // The inherited answer with DLGC_WANTCHARS, and DLGC_WANTTAB as WantTabs says.
   void WMGetDlgCode(TMessage& Message) override;
   void WMCut(TMessage& Message) override;

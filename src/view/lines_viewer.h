@@ -379,6 +379,8 @@ class TLinesViewer : public TFlickerFreeControl {
   Longint RowOfY(int Y) const;
 
   void WMChar(TMessage& Message) override;
+  // As WMChar: a bound key's character goes nowhere.
+  void WMUniChar(TMessage& Message) override;
   void WMSize(TMessage& Message) override;
   void WMSetFocus(TMessage& Message) override;
   void WMKillFocus(TMessage& Message) override;

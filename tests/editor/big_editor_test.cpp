@@ -67,6 +67,27 @@ TEST_F(BigEditorTest, CharactersOfBoundKeysAndStrayControlCodesAreNotTyped) {
   EXPECT_EQ(w.Text(), "a\r\nx\tb");
 }
 
+TEST_F(BigEditorTest, ATypedCharacterTheTextCannotStoreBeeps) {
+  w.Load("ab");
+  w.CaretTo(1);
+  host.Send(WM_UNICHAR, 0x0436);  // Cyrillic zhe
+  EXPECT_EQ(w.Text(), "ab");
+  EXPECT_EQ(w.app.Beeps, std::vector<unsigned>{MB_ICONASTERISK});
+  // A bound key's character is not typed, and so not refused either.
+  host.KeyDown(VK_BACK);
+  host.Send(WM_UNICHAR, 0x0436);
+  host.KeyUp(VK_BACK);
+  EXPECT_EQ(w.Text(), "b");
+  EXPECT_EQ(w.Beeps(), 1u);
+  // A read-only text refuses it as it refuses every character.
+  int refused = 0;
+  editor.SetOnWriteProtect([&](TTextBuffer&) { ++refused; });
+  w.Store().ReadOnly = true;
+  host.Send(WM_UNICHAR, 0x2603);
+  EXPECT_EQ(refused, 1);
+  EXPECT_EQ(w.Beeps(), 1u);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Typing
 
