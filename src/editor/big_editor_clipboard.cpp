@@ -9,11 +9,15 @@
 
 namespace {
 
-// FLinkUndo for a scope: every change joins one undo step, which is closed at the end (also when an
-// exception passes), so a failing paste still undoes in one step.
+// FLinkUndo for a scope: every change joins one undo step of its own, which is closed at the end
+// (also when an exception passes), so a failing paste still undoes in one step. Its first change must
+// not continue the edit before it, or part of the scope would undo with the step before.
 class TLinkedUndo {
  public:
-  TLinkedUndo(bool& Link, TEditStream& Store) : FLink(Link), FStore(Store) { FLink = true; }
+  TLinkedUndo(bool& Link, TEditStream& Store) : FLink(Link), FStore(Store) {
+    FStore.EndEditRun();
+    FLink = true;
+  }
   ~TLinkedUndo() {
     FLink = false;
     FStore.EndUndoGroup();

@@ -158,6 +158,8 @@ Longint TBigEditor::ReplaceColumnBlock(const std::string& Text, bool KeepUndoOpe
   if (FSelMode != slColumn) throw EInternalError("Not in Column Selection Mode");
   if (!CanChangeText()) return 0;
   TEditStream& store = *FEditStore;
+  // The block's step is its own: its first deletion must not continue the edit before it.
+  store.EndEditRun();
   const TTextPos first = FSelStart;
   const TTextPos last = FSelEnd;
   const Longint leftX = FSelStartX;

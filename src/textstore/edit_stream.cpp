@@ -125,6 +125,11 @@ void TEditStream::CommitEdits() {
   }
 }
 
+void TEditStream::EndEditRun() {
+  CommitEdits();
+  FEditPos = -1;
+}
+
 void TEditStream::CopyToStream(TStream& Dest, Longint Pos, Longint Count) {
   CommitEdits();
   FList.Seek(Pos);

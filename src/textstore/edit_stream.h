@@ -98,6 +98,10 @@ class TEditStream : public TTextStream {
 
   // Moves the pending edit into the piece list (and its record into the undo list).
   void CommitEdits();
+  // Commits the pending edit and ends its run: the next change starts an undo record of its own
+  // instead of continuing the last one (an operation of several changes that must be a step of its
+  // own starts so).
+  void EndEditRun();
   // A refused change: OnWriteProtect when assigned, else EWriteProtectError "Write protected!".
   void WriteProtect();
 

@@ -301,7 +301,9 @@ void TTextViewer::WriteWithLineBreaks(TStream& Stream, const std::string& FileNa
   // is complete: painting during the save still reads the old text.
   TOffsetMove moves[] = {{&FCurPrev, FCurPrev, 0, false},         {&FCurStart, FCurStart, 0, false},
                          {&FCurNext, FCurNext, 0, false},         {&FLayoutPos, FLayoutPos, 0, false},
-                         {&FCaretLineStart, FCaretLineStart, 0, false}, {&FTopLineStart, FTopLineStart, 0, false}};
+                         {&FCaretLineStart, FCaretLineStart, 0, false}, {&FTopLineStart, FTopLineStart, 0, false},
+                         {&FSelStartLineStart, FSelStartLineStart, 0, false},
+                         {&FSelEndLineStart, FSelEndLineStart, 0, false}};
   Longint selStart = FSelStartOffset;
   Longint selEnd = FSelEndOffset;
   TBookmarkMoves bookmarks(FTextStore->BookmarkPositions());

@@ -188,6 +188,23 @@ TEST_F(BigEditorClipboardTest, AColumnPasteOverASelectionUndoesInOneStep) {
   }
 }
 
+TEST_F(BigEditorClipboardTest, AColumnPasteWhereADeletionStoppedIsAStepOfItsOwn) {
+  // Delete takes the "d" of the second line; the block pasted over then starts at that very point.
+  w.Load("abcdef\r\nabcdef\r\n");
+  w.CaretTo(11);
+  w.Press(VK_DELETE);
+  const std::string deleted = "abcdef\r\nabcef\r\n";
+  ASSERT_EQ(w.Text(), deleted);
+  ExternalColumn(std::string("XY\r\nZW\r\n\0", 9));
+  editor.SetSel(TTextPos{3, 0}, TTextPos{5, 1}, slColumn);
+  editor.PasteFromClipboard();
+  EXPECT_EQ(w.Text(), "abcXYf\r\nabcZW\r\n");
+  editor.Undo();
+  EXPECT_EQ(w.Text(), deleted);
+  editor.Undo();
+  EXPECT_EQ(w.Text(), "abcdef\r\nabcdef\r\n");
+}
+
 TEST_F(BigEditorClipboardTest, APasteWithCharactersTheTextCannotStoreAsksFirst) {
   // "héllo ☃ “x” Ω": the snowman and the omega have no byte in Windows-1252.
   const std::string question = "The clipboard text holds 2 characters that this text cannot store; paste them as '?'?";

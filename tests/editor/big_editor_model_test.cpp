@@ -65,9 +65,9 @@ bool OnlySoftBreaksDiffer(const std::vector<std::string>& A, const std::vector<s
 }
 
 // A random column block of up to three lines is copied, then pasted over the same block, another
-// block or a stream selection. One Undo gives the text before the paste (selection included), or, when
-// the paste went on where the command before it left off and so joined its step, a text the run had
-// before; never a text that never existed. A Redo brings the pasted text again. Text becomes it.
+// block or a stream selection. One Undo gives the text before the paste (selection included): the
+// paste is a step of its own, even where it goes on from the command before it. A Redo brings the
+// pasted text again. Text becomes it.
 void PasteColumnBlock(std::mt19937& Rng, TEditorWindow& W, std::string& Text, const std::vector<std::string>& History) {
   TTestBigEditor& editor = W.editor;
   const auto block = [&] {
@@ -98,32 +98,36 @@ void PasteColumnBlock(std::mt19937& Rng, TEditorWindow& W, std::string& Text, co
   if (pasted == Text) return;  // pieces put back where they were
   editor.Undo();
   const std::string undone = W.Text();
-  if (undone == Text) {
-    if (selected) {
-      EXPECT_EQ(editor.GetSelMode(), mode);
-      EXPECT_EQ(editor.FSelStartOffset, selStart);
-      EXPECT_EQ(editor.FSelEndOffset, selEnd);
-    }
-  } else {
-    ASSERT_NE(std::find(History.begin(), History.end(), undone), History.end())
-        << "one Undo of a column paste over a " << (mode == slColumn ? "column block" : "stream selection")
-        << " gave a text the run never had";
+  ASSERT_EQ(undone, Text) << "one Undo of a column paste over a "
+                          << (mode == slColumn ? "column block" : "stream selection")
+                          << (std::find(History.begin(), History.end(), undone) == History.end()
+                                  ? " gave a text the run never had"
+                                  : " took a step before it along");
+  if (selected) {
+    EXPECT_EQ(editor.GetSelMode(), mode);
+    EXPECT_EQ(editor.FSelStartOffset, selStart);
+    EXPECT_EQ(editor.FSelEndOffset, selEnd);
   }
   editor.Redo();
   ASSERT_EQ(W.Text(), pasted) << "redo of a column paste";
   Text = pasted;
 }
 
-TEST(BigEditorColumnPasteModelTest, EveryColumnPasteOverASelectionUndoesAsOneStep) {
-  std::mt19937 rng(21);
-  TEditorWindow w(640, 400);
+class BigEditorColumnPasteModelTest : public ::testing::TestWithParam<TModelCase> {};
+
+TEST_P(BigEditorColumnPasteModelTest, EveryColumnPasteOverASelectionUndoesAsOneStep) {
+  const TModelCase& c = GetParam();
+  std::mt19937 rng(c.Seed);
+  TEditorWindow w(c.Width, c.Height);
   w.Load(RandomText(rng, 40));
+  w.Wrap(c.Wrapping);
   w.editor.SetMaxUndoLevels(30000);
   std::vector<std::string> history{w.Text()};
   for (int step = 0; step < 300; ++step) {
     if (w.Text().size() < 400) {
       // Pastes over long stream selections shrink the text fast: a fresh one keeps blocks to copy.
       w.Load(RandomText(rng, 40));
+      w.Wrap(c.Wrapping);
       history = {w.Text()};
     }
     std::string text = w.Text();
@@ -138,8 +142,25 @@ TEST(BigEditorColumnPasteModelTest, EveryColumnPasteOverASelectionUndoesAsOneSte
       ASSERT_FALSE(HasFatalFailure()) << "step " << step;
     }
     if (w.Text() != history.back()) history.push_back(w.Text());
+    // Every offset lies where a fresh view of the text puts it: the selections set above are anchors of
+    // the line cursor, and must number it right.
+    TEditorWindow fresh(c.Width, c.Height);
+    fresh.Load(w.Text());
+    fresh.Wrap(c.Wrapping);
+    for (Longint o = 0; o <= static_cast<Longint>(w.Text().size()); ++o) {
+      const TTextPos shown = w.editor.OffsetToTextPos(o);
+      const TTextPos expected = fresh.editor.OffsetToTextPos(o);
+      ASSERT_TRUE(shown.Line == expected.Line && shown.Col == expected.Col)
+          << "offset " << o << " after " << (op == 0 ? "typing" : op == 1 ? "a deletion" : "a column paste") << ", step "
+          << step;
+    }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Wrapping, BigEditorColumnPasteModelTest,
+                         ::testing::Values(TModelCase{"NoWrap", {opNone, 0}, 640, 400, 21},
+                                           TModelCase{"AbsoluteWrap", {opAbsoluteWrap, 12}, 320, 160, 22}),
+                         [](const ::testing::TestParamInfo<TModelCase>& Info) { return std::string(Info.param.Name); });
 
 class BigEditorModelTest : public ::testing::TestWithParam<TModelCase> {};
 

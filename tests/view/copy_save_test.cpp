@@ -123,6 +123,39 @@ INSTANTIATE_TEST_SUITE_P(
         TSaveCase{"LoneCrIsNoLineEnd", "a\rb", 0, smLineBreaks, "a\rb"}),
     [](const ::testing::TestParamInfo<TSaveCase>& Info) { return Info.param.Name; });
 
+TEST_F(CopySaveTest, SelectionPointsOnALineBoundaryKeepTheLineNumbersRight) {
+  // The end of a soft-wrapped line is the offset where the next line starts; a column point beyond a
+  // line that a form feed ends is the offset of the form feed line. As anchors of the line cursor
+  // such points must still number every line as before.
+  struct TCase {
+    const char* Name;
+    std::string Text;
+    int WrapChars;  // 0: no wrapping
+    TTextPos Start;
+    TTextPos End;
+    TSelModes Mode;
+  };
+  const TCase cases[] = {
+      {"to the end of a wrapped line", "aaaa bbbb cccc dddd eeee ffff gggg hhhh", 10, {0, 0}, {10, 1}, slStream},
+      {"beyond a line a form feed ends", "ab\r\nx\fq\r\ncd\r\nef", 0, {2, 1}, {5, 2}, slColumn},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.WrapChars > 0) {
+      host.reset();
+      OpenWrapped(c.Text, c.WrapChars);
+    } else {
+      Open(c.Text);
+    }
+    std::vector<Longint> starts;
+    for (Longint line = 0; line <= viewer.GetLastLine(); ++line) starts.push_back(viewer.PosToOffset(TTextPos{0, line}));
+    Select(c.Start, c.End, c.Mode);
+    for (Longint line = viewer.GetLastLine(); line >= 0; --line) {
+      EXPECT_EQ(viewer.PosToOffset(TTextPos{0, line}), starts[static_cast<size_t>(line)]) << "line " << line;
+    }
+  }
+}
+
 TEST_F(CopySaveTest, ANewSelectionFindsBothOffsetsFromConsistentAnchors) {
   // While the new start is worked out the old end is still an anchor, and the other way round: an
   // anchor must never pair a new offset with an old line.
