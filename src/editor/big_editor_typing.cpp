@@ -9,6 +9,9 @@ Longint TBigEditor::PrepareInsert() {
   if ((FState & stSelection) != 0) {
     const Longint start = FSelStartOffset;
     DeleteSelection();
+    // The change goes on the caret's line: a column block leaves the caret on its last line, which is
+    // not where the start lies when the block starts on a form feed line.
+    if (GetCaretOffset() != start) MoveCaretToOffset(start, false);
     return start;
   }
   const TTextPos point{FCaretCol, FCaretLine};

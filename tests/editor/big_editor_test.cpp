@@ -88,6 +88,23 @@ TEST_F(BigEditorTest, ATypedCharacterTheTextCannotStoreBeeps) {
   EXPECT_EQ(w.Beeps(), 1u);
 }
 
+TEST_F(BigEditorTest, TypingOverAColumnBlockThatStartsOnAFormFeedLineKeepsTheLinesNumbered) {
+  // The block's start is the form feed's offset, which as a character position ends the line before;
+  // the typed character goes there, and the layout must know it.
+  const std::string text = "ab\r\nquoted quoted\f";
+  w.Load(text);
+  editor.SetSel(TTextPos{2, 2}, TTextPos{7, 3}, slColumn);
+  w.Type("b");
+  EXPECT_EQ(w.Text(), "ab\r\nquoted quotedb\f");
+  EXPECT_EQ(w.Caret(), 18);
+  TEditorWindow fresh;
+  fresh.Load(w.Text());
+  for (Longint offset = 0; offset <= static_cast<Longint>(w.Text().size()); ++offset) {
+    EXPECT_EQ(editor.OffsetToTextPos(offset), fresh.editor.OffsetToTextPos(offset)) << offset;
+  }
+  ExpectScreenLikeFreshView();
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Typing
 
