@@ -55,10 +55,12 @@ void TKorvel::NewWindow1Click() {
 }
 
 void TKorvel::OpenItemClick() {
-  const std::string name = AskOpenFileName ? AskOpenFileName() : std::string();
+  bool readOnly = false;
+  const std::string name = AskOpenFileName ? AskOpenFileName(readOnly) : std::string();
   FocusText();
   if (name.empty()) return;
   FSettings.OpenDir = DirectoryPart(name);
+  FEditor->SetReadOnly(readOnly);
   OpenFile(name);
 }
 
@@ -103,8 +105,9 @@ void TKorvel::SaveSelection1Click() {
 
 void TKorvel::UUDecode1Click() { Guarded([this] { FEditor->UUDecode(); }); }
 
-void TKorvel::MailEditor1EndDecode(TUdStates State, TUUErrors Error, const std::string& FileName) {
-  const std::optional<TUUEndMessage> message = UUEndMessage(static_cast<int>(State), Error, FileName);
+void TKorvel::MailEditor1EndDecode(TUdStates State, TUUErrors Error, const std::string& FileName,
+                                   Longint DamagedLines) {
+  const std::optional<TUUEndMessage> message = UUEndMessage(static_cast<int>(State), Error, FileName, DamagedLines);
   if (message) MessageDlg(message->Text, message->Kind, message->Buttons);
 }
 

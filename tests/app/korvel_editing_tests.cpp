@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "app/korvel_window.h"
@@ -153,7 +154,10 @@ TEST_F(KorvelEditingTest, AFailedSaveShowsTheErrorAndKeepsTheText) {
   window.Editor().SetSaveFileSystem(nullptr);
   ASSERT_EQ(dialogs.Shown.size(), 1u);
   EXPECT_EQ(dialogs.Shown[0].Type, mtError);
-  EXPECT_EQ(dialogs.Shown[0].Msg, "Unable to replace current file (\"" + path + "\": Device or resource busy)");
+  // The backup is the first file renamed into place.
+  EXPECT_EQ(dialogs.Shown[0].Msg,
+            "Unable to rename current file to \".bak\" file (\"" + path + "\": " + std::strerror(EBUSY) + ")")
+      << "the system's reason comes in the user's language";
   EXPECT_EQ(TTempDir::Content(path), "abc");
   EXPECT_EQ(Text(), "xabc");
   EXPECT_TRUE(window.Editor().GetModified());

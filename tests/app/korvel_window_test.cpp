@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -129,7 +131,8 @@ TEST_F(KorvelWindowTest, AFileThatCannotBeOpenedShowsAnErrorNamingItAndTheReason
   });
   EXPECT_FALSE(window.OpenFile("/nonexistent/korvel-missing.txt"));
   EXPECT_TRUE(shown.contains("/nonexistent/korvel-missing.txt")) << shown.toStdString();
-  EXPECT_TRUE(shown.contains("No such file or directory")) << shown.toStdString();
+  // The system's reason, in the user's language.
+  EXPECT_TRUE(shown.contains(QString::fromLocal8Bit(std::strerror(ENOENT)))) << shown.toStdString();
   EXPECT_EQ(window.windowTitle().toStdString(), "Korvel");
   EXPECT_EQ(window.Viewer().GetTextSize(), 0);
 }

@@ -57,6 +57,7 @@ struct TEditedFile {
     caret = w.editor.GetCaretOffset();
     selStart = w.editor.FSelStartOffset;
     selEnd = w.editor.FSelEndOffset;
+    mark = w.editor.EditStore()->AddBookmark(kMarkPos);
   }
   ~TEditedFile() {
     if (lockFd >= 0) ::close(lockFd);
@@ -70,6 +71,7 @@ struct TEditedFile {
     EXPECT_EQ(w.editor.GetCaretOffset(), caret);
     EXPECT_EQ(w.editor.FSelStartOffset, selStart);
     EXPECT_EQ(w.editor.FSelEndOffset, selEnd);
+    EXPECT_EQ(w.editor.EditStore()->GetBookmark(mark), kMarkPos) << "a bookmark stays on its text";
     w.host.PaintPending();
     EXPECT_EQ(w.host.Screen.Row(0), "xaaaa");
     EXPECT_EQ(w.host.Screen.Row(2), "cccc");
@@ -94,6 +96,8 @@ struct TEditedFile {
   Longint caret = 0;
   Longint selStart = 0;
   Longint selEnd = 0;
+  static constexpr Longint kMarkPos = 17;  // in "dddd"
+  int mark = 0;
   int lockFd = -1;  // another program's lock
 };
 
@@ -104,6 +108,13 @@ struct TFailureCase {
   const char* messageStart;  // the message starts so (and names the file)
   bool newFileInPlace;       // the failure came after the new file took the name
 };
+
+// The backup is renamed into place first; the renames after it fail.
+void FailRenamesAfterTheBackup(TEditedFile& f) {
+  f.w.fileSystem.AfterStep = [&f](TStep Step, const std::string&) {
+    if (Step == TFailingFileSystem::fsRename) f.w.fileSystem.Fail(TFailingFileSystem::fsRename, EBUSY);
+  };
+}
 
 TEST(FileEditorSaveFailure, EveryFailingStepLeavesTheFileAndTheEditorAsTheyWere) {
   const TFailureCase cases[] = {
@@ -116,15 +127,16 @@ TEST(FileEditorSaveFailure, EveryFailingStepLeavesTheFileAndTheEditorAsTheyWere)
        "Cannot save file", false},
       {"backup fails", smParagraph, [](TEditedFile& f) { f.w.fileSystem.Fail(TFailingFileSystem::fsLink, EIO); },
        "Unable to rename current file to \".bak\" file", false},
-      {"rename fails", smParagraph, [](TEditedFile& f) { f.w.fileSystem.Fail(TFailingFileSystem::fsRename, EBUSY); },
-       "Unable to replace current file", false},
-      {"rename fails after a line-break write", smLineBreaks,
+      {"the backup's rename fails", smParagraph,
        [](TEditedFile& f) { f.w.fileSystem.Fail(TFailingFileSystem::fsRename, EBUSY); },
+       "Unable to rename current file to \".bak\" file", false},
+      {"rename fails", smParagraph, FailRenamesAfterTheBackup, "Unable to replace current file", false},
+      {"rename fails after a line-break write", smLineBreaks, FailRenamesAfterTheBackup,
        "Unable to replace current file", false},
       {"saved file locked by another program before it is read back", smLineBreaks,
        [](TEditedFile& f) {
-         f.w.fileSystem.AfterStep = [&f](TStep Step, const std::string&) {
-           if (Step != TFailingFileSystem::fsRename || f.lockFd >= 0) return;
+         f.w.fileSystem.AfterStep = [&f, old = TTempDir::Inode(f.path)](TStep Step, const std::string&) {
+           if (Step != TFailingFileSystem::fsRename || f.lockFd >= 0 || TTempDir::Inode(f.path) == old) return;
            f.lockFd = ::open(f.path.c_str(), O_RDONLY | O_CLOEXEC);
            ::flock(f.lockFd, LOCK_EX);
          };
@@ -177,7 +189,7 @@ TEST(FileEditorSaveFailure, ADirectoryWithoutWritePermissionRefusesTheSave) {
   TEditedFile f(smParagraph);
   f.w.temp.MakeDir("elsewhere", 0777);
   ::chmod(f.w.temp.Dir().c_str(), 0555);
-  const std::string skipped = RunUnprivileged([&] {
+  const std::string skipped = RunUnprivileged(f.w.temp.Dir(), [&] {
     try {
       f.w.editor.Save();
       ADD_FAILURE() << "saved into a directory without write permission";
