@@ -212,6 +212,8 @@ class TBigEditor : public TTextViewer {
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  // Another window takes the mouse: a block being dragged is not dropped.
+  void WMCancelMode(TMessage& Message) override;
   // Clipboard changes: state bit stClipboardText follows whether the clipboard holds plain text.
   void WMDrawClipboard(TMessage& Message) override;
   void WMChangeCBChain(TMessage& Message) override;

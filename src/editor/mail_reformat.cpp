@@ -9,6 +9,7 @@
 
 #include "editor/edit_scopes.h"
 #include "editor/mail_editor.h"
+#include "editor/text_line_reader.h"
 
 namespace {
 
@@ -34,87 +35,6 @@ bool IsSeparator(const std::string& Text, const std::string& OldQuote) {
   const std::string bare = WithoutTrailingBlanks(Text);
   return bare.empty() || bare == WithoutTrailingBlanks(OldQuote);
 }
-
-// One text line: its bytes without the break, and the break as it stands ("\r\n", "\n", a form feed
-// with or without a CR before it, or nothing at the end of the text).
-struct TTextLine {
-  Longint Start = 0;
-  std::string Text;
-  std::string Break;
-  bool PageBreak() const { return Break.find('\f') != std::string::npos; }
-};
-
-// Reads a store's text lines forwards through a buffer. After the text just read has been replaced,
-// Shift tells the reader how far the rest moved; the bytes it holds beyond are still the text's.
-class TLineReader {
- public:
-  TLineReader(TTextBuffer& Store, Longint Pos) : FStore(Store), FBufStart(Pos) {}
-
-  // The next line; false at the end of the text.
-  bool Peek(TTextLine& Line) {
-    if (FHavePeeked) {
-      Line = FPeeked;
-      return true;
-    }
-    std::size_t end = FIndex;
-    for (;;) {
-      while (end < FBuffer.size() && FBuffer[end] != '\n' && FBuffer[end] != '\f') ++end;
-      if (end < FBuffer.size() || !Refill(end)) break;
-    }
-    if (end == FIndex && end >= FBuffer.size()) return false;
-    FPeeked.Start = FBufStart + static_cast<Longint>(FIndex);
-    std::size_t textEnd = end;
-    if (end < FBuffer.size()) {
-      if (textEnd > FIndex && FBuffer[textEnd - 1] == '\r') --textEnd;
-      FPeeked.Break.assign(FBuffer.data() + textEnd, end + 1 - textEnd);
-    } else {
-      FPeeked.Break.clear();
-    }
-    FPeeked.Text.assign(FBuffer.data() + FIndex, textEnd - FIndex);
-    FPeekedEnd = end < FBuffer.size() ? end + 1 : end;
-    FHavePeeked = true;
-    Line = FPeeked;
-    return true;
-  }
-  void Consume() {
-    FIndex = FPeekedEnd;
-    FHavePeeked = false;
-  }
-  // The store position of the next unread byte.
-  Longint Position() const { return FBufStart + static_cast<Longint>(FIndex); }
-  void Shift(Longint Delta) {
-    FBufStart += Delta;
-    if (FHavePeeked) FPeeked.Start += Delta;
-  }
-
- private:
-  // Appends the next chunk (dropping what was read); false at the end of the text. Scan keeps its
-  // place in the buffer.
-  bool Refill(std::size_t& Scan) {
-    if (FIndex > 0) {
-      FBuffer.erase(0, FIndex);
-      FBufStart += static_cast<Longint>(FIndex);
-      Scan -= FIndex;
-      FIndex = 0;
-    }
-    const Longint from = FBufStart + static_cast<Longint>(FBuffer.size());
-    const Longint count = std::min<Longint>(Chunk, FStore.Size() - from);
-    if (count <= 0) return false;
-    const std::size_t old = FBuffer.size();
-    FBuffer.resize(old + static_cast<std::size_t>(count));
-    FBuffer.resize(old + static_cast<std::size_t>(FStore.ReadText(FBuffer.data() + old, from, count)));
-    return FBuffer.size() > old;
-  }
-
-  static constexpr Longint Chunk = 16 * 1024;
-  TTextBuffer& FStore;
-  std::string FBuffer;
-  std::size_t FIndex = 0;
-  Longint FBufStart;
-  TTextLine FPeeked;
-  std::size_t FPeekedEnd = 0;
-  bool FHavePeeked = false;
-};
 
 // Breaks paragraphs as a store breaks its lines: a scratch store with the same canvas, metrics, wrap
 // width and tabs lays the paragraph out.
@@ -203,7 +123,7 @@ void TMailEditor::ReformatQuoted(const std::string& OldQuote, const std::string&
     TUndoStepScope step(FLinkUndo, *store);
     TThrottledWork work(*this);
     TParagraphBreaker breaker(*store);
-    TLineReader reader(*store, rangeStart);
+    TTextLineReader reader(*store, rangeStart);
     TTextLine line;
     std::string out;
     // Puts Out in place of the text from From up to the reader's position; the range end follows.

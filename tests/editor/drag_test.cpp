@@ -152,6 +152,30 @@ TEST_F(DragTest, AColumnBlockMovesSidewaysWithinItsOwnLines) {
   EXPECT_EQ(w.Text(), "ab---ab\r\ncd---cd");
 }
 
+TEST_F(DragTest, AnotherWindowTakingTheMouseEndsTheDragWithoutADrop) {
+  w.Load("abc def");
+  SelectStream(0, 3);
+  host.MouseMove(XOf(1), YOf(0));
+  host.MouseDown(mbLeft, XOf(1), YOf(0));
+  host.MouseMove(XOf(6), YOf(0));
+  host.Send(WM_CANCELMODE);
+  EXPECT_EQ(editor.GetState() & stDragging, 0);
+  EXPECT_EQ(editor.GetCursorState() & csDrag, 0);
+  EXPECT_FALSE(host.Captured);
+  host.MouseUp(mbLeft, XOf(6), YOf(0));
+  EXPECT_EQ(w.Text(), "abc def");
+}
+
+TEST_F(DragTest, APressOnTheLeftMarginLineDragsTheMarginNotTheBlock) {
+  editor.SetLeftMargin(16);
+  w.Load("abc def");
+  SelectStream(0, 7);
+  host.MouseDown(mbLeft, 16, YOf(0));
+  EXPECT_TRUE(editor.MarginDragRunning());
+  host.MouseUp(mbLeft, 24, YOf(0));
+  EXPECT_EQ(w.Text(), "abc def");
+}
+
 TEST_F(DragTest, AReadOnlyTextRefusesTheDrop) {
   w.Load("abc def");
   int refusals = 0;

@@ -130,6 +130,17 @@ TEST_F(TextOpsTest, FlowTextKeepsTheCaretOnItsTextAndSelectsTheFlowedRange) {
   EXPECT_EQ(editor.FSelEndOffset, 11);
 }
 
+TEST_F(TextOpsTest, FlowTextKeepsBookmarksOnTheirText) {
+  w.Load("aaa\r\nbbb\r\nccc");
+  const int inLine = w.Store().AddBookmark(6);    // the middle "b"
+  const int atLine = w.Store().AddBookmark(10);   // the first "c"
+  w.CaretTo(0);
+  editor.FlowText();
+  EXPECT_EQ(w.Text(), "aaa bbb ccc");
+  EXPECT_EQ(w.Store().GetBookmark(inLine), 5);
+  EXPECT_EQ(w.Store().GetBookmark(atLine), 8);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Date and time
 

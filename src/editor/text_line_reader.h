@@ -1,0 +1,122 @@
+#pragma once
+// Reading a store's text lines forwards, and applying replacements that follow one another through a
+// text in runs. Both serve the editor's bulk operations, which must cost the same per byte whatever the
+// size of the text.
+#include <algorithm>
+#include <string>
+
+#include "textstore/edit_stream.h"
+
+// One text line: its bytes without the break, and the break as it stands ("\r\n", "\n", a form feed
+// with or without a CR before it, or nothing at the end of the text).
+struct TTextLine {
+  Longint Start = 0;
+  std::string Text;
+  std::string Break;
+  bool PageBreak() const { return Break.find('\f') != std::string::npos; }
+};
+
+// Reads a store's text lines forwards through a buffer. After the text just read has been replaced,
+// Shift tells the reader how far the rest moved; the bytes it holds beyond are still the text's.
+class TTextLineReader {
+ public:
+  TTextLineReader(TTextBuffer& Store, Longint Pos) : FStore(Store), FBufStart(Pos) {}
+
+  // The next line; false at the end of the text.
+  bool Peek(TTextLine& Line) {
+    if (FHavePeeked) {
+      Line = FPeeked;
+      return true;
+    }
+    std::size_t end = FIndex;
+    for (;;) {
+      while (end < FBuffer.size() && FBuffer[end] != '\n' && FBuffer[end] != '\f') ++end;
+      if (end < FBuffer.size() || !Refill(end)) break;
+    }
+    if (end == FIndex && end >= FBuffer.size()) return false;
+    FPeeked.Start = FBufStart + static_cast<Longint>(FIndex);
+    std::size_t textEnd = end;
+    if (end < FBuffer.size()) {
+      if (textEnd > FIndex && FBuffer[textEnd - 1] == '\r') --textEnd;
+      FPeeked.Break.assign(FBuffer.data() + textEnd, end + 1 - textEnd);
+    } else {
+      FPeeked.Break.clear();
+    }
+    FPeeked.Text.assign(FBuffer.data() + FIndex, textEnd - FIndex);
+    FPeekedEnd = end < FBuffer.size() ? end + 1 : end;
+    FHavePeeked = true;
+    Line = FPeeked;
+    return true;
+  }
+  void Consume() {
+    FIndex = FPeekedEnd;
+    FHavePeeked = false;
+  }
+  // The store position of the next unread byte.
+  Longint Position() const { return FBufStart + static_cast<Longint>(FIndex); }
+  void Shift(Longint Delta) {
+    FBufStart += Delta;
+    if (FHavePeeked) FPeeked.Start += Delta;
+  }
+
+ private:
+  // Appends the next chunk (dropping what was read); false at the end of the text. Scan keeps its
+  // place in the buffer.
+  bool Refill(std::size_t& Scan) {
+    if (FIndex > 0) {
+      FBuffer.erase(0, FIndex);
+      FBufStart += static_cast<Longint>(FIndex);
+      Scan -= FIndex;
+      FIndex = 0;
+    }
+    const Longint from = FBufStart + static_cast<Longint>(FBuffer.size());
+    const Longint count = std::min<Longint>(Chunk, FStore.Size() - from);
+    if (count <= 0) return false;
+    const std::size_t old = FBuffer.size();
+    FBuffer.resize(old + static_cast<std::size_t>(count));
+    FBuffer.resize(old + static_cast<std::size_t>(FStore.ReadText(FBuffer.data() + old, from, count)));
+    return FBuffer.size() > old;
+  }
+
+  static constexpr Longint Chunk = 16 * 1024;
+  TTextBuffer& FStore;
+  std::string FBuffer;
+  std::size_t FIndex = 0;
+  Longint FBufStart;
+  TTextLine FPeeked;
+  std::size_t FPeekedEnd = 0;
+  bool FHavePeeked = false;
+};
+
+// Replacements of Count bytes at Pos by Text, each after the one before (positions of the text as it was
+// when the replacer started), put in place run by run: the text between the replacements of a run and
+// the replacements go in place of the run by one deletion and one insertion, so the text keeps few
+// pieces however many replacements there are. A run ends before an unchanged stretch that holds a
+// bookmark, so the bookmark keeps its place as with one replacement at a time. The caller links the
+// undo records.
+class TRunReplacer {
+ public:
+  explicit TRunReplacer(TEditStream& Store) : FStore(Store) {}
+  TRunReplacer(const TRunReplacer&) = delete;
+  TRunReplacer& operator=(const TRunReplacer&) = delete;
+
+  void Replace(Longint Pos, Longint Count, const std::string& Text);
+  // Puts the pending run in place.
+  void Flush();
+  // How far the runs put in place so far moved the text after them: a position of the old text beyond
+  // the pending run plus this is a position of the text as it is.
+  Longint FlushedShift() const { return FFlushed; }
+  // After Flush: where the text after the last replacement now begins (the start when none was made).
+  Longint LastEnd() const { return FLastEnd; }
+
+ private:
+  bool BookmarkIn(Longint From, Longint To) const;
+
+  static constexpr Longint MaxRun = 64 * 1024;
+  TEditStream& FStore;
+  Longint FFlushed = 0;
+  Longint FRunStart = -1;  // old-text positions of the pending run
+  Longint FRunEnd = 0;
+  std::string FOut;
+  Longint FLastEnd = 0;
+};
