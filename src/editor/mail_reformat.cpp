@@ -126,6 +126,7 @@ void TMailEditor::ReformatQuoted(const std::string& OldQuote, const std::string&
     TTextLineReader reader(*store, rangeStart);
     TTextLine line;
     std::string out;
+    bool cancelled = false;
     // Puts Out in place of the text from From up to the reader's position; the range end follows.
     auto replace = [&](Longint From) {
       const Longint to = reader.Position();
@@ -142,9 +143,10 @@ void TMailEditor::ReformatQuoted(const std::string& OldQuote, const std::string&
         }
       }
       out.clear();
-      work.Continue(reader.Position() - rangeStart);
+      // A cancel the user confirmed stops at this paragraph's end: the text stays consistent.
+      if (!work.Continue(reader.Position() - rangeStart)) cancelled = true;
     };
-    while (reader.Peek(line) && line.Start < end) {
+    while (!cancelled && reader.Peek(line) && line.Start < end) {
       const Longint from = line.Start;
       reader.Consume();
       const bool quoted = StartsWith(line.Text, OldQuote);

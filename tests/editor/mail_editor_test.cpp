@@ -191,11 +191,29 @@ TEST_F(MailEditorTest, ReformatQuotedWorksOnTheSelectedParagraphsOnly) {
   EXPECT_EQ(editor.FSelStartOffset, 0);
   EXPECT_EQ(editor.FSelEndOffset, 8);
   EXPECT_EQ(editor.GetCaretOffset(), 8);
+  // A selection ending between CR and LF takes the whole break with its line.
+  Load("> a\r\n> b\r\n> c");
+  Select(0, 9);
+  editor.ReformatQuoted("> ", ">> ");
+  EXPECT_EQ(Text(), ">> a b\r\n> c");
+  EXPECT_EQ(editor.FSelEndOffset, 8);
   // From the caret's line on: the lines above stay.
   Load(text);
   editor.MoveCaretToOffset(13, false);
   editor.ReformatQuoted("> ", ">> ");
   EXPECT_EQ(Text(), "> a\r\n> b\r\n\r\n>> c d");
+}
+
+TEST_F(MailEditorTest, TheCancelKeyStopsReformattingAfterAWholeParagraph) {
+  const std::string text = "> a\r\n> b\r\n\r\n> c\r\n> d";
+  Load(text);
+  editor.MoveCaretToOffset(0, false);
+  app.PostKey(&editor, VK_ESCAPE, 27);
+  editor.ReformatQuoted("> ", ">> ");
+  EXPECT_EQ(Text(), ">> a b\r\n>> \r\n> c\r\n> d");
+  EXPECT_EQ(editor.GetState() & stBusy, 0);
+  editor.Undo();
+  EXPECT_EQ(Text(), text);
 }
 
 TEST_F(MailEditorTest, ReformatQuotedRefusesBadInputBeforeAnyChange) {
