@@ -1,6 +1,13 @@
 #include "editor/text_line_reader.h"
 
 void TRunReplacer::Replace(Longint Pos, Longint Count, const std::string& Text) {
+  // A short replacement by what stands there already changes nothing.
+  if (Count == static_cast<Longint>(Text.size()) && Count <= 256) {
+    char old[256];
+    if (FStore.ReadText(old, Pos + FFlushed, Count) == Count && Text.compare(0, Text.size(), old, static_cast<std::size_t>(Count)) == 0) {
+      return;
+    }
+  }
   if (FRunStart >= 0 && (Pos - FRunStart > MaxRun || BookmarkIn(FRunEnd + FFlushed, Pos + FFlushed))) Flush();
   if (FRunStart < 0) {
     FRunStart = Pos;

@@ -204,6 +204,17 @@ TEST_F(MailEditorTest, ReformatQuotedWorksOnTheSelectedParagraphsOnly) {
   EXPECT_EQ(Text(), "> a\r\n> b\r\n\r\n>> c d");
 }
 
+TEST_F(MailEditorTest, ReformatQuotedKeepsBookmarksOnTheirText) {
+  Load("> one\r\n> two\r\n> three");
+  const int inWord = Store().AddBookmark(10);   // the "w" of "two"
+  const int atWord = Store().AddBookmark(16);   // the "t" of "three"
+  editor.MoveCaretToOffset(0, false);
+  editor.ReformatQuoted("> ", ">> ");
+  EXPECT_EQ(Text(), ">> one two three");
+  EXPECT_EQ(Store().GetBookmark(inWord), 8);
+  EXPECT_EQ(Store().GetBookmark(atWord), 11);
+}
+
 TEST_F(MailEditorTest, TheCancelKeyStopsReformattingAfterAWholeParagraph) {
   const std::string text = "> a\r\n> b\r\n\r\n> c\r\n> d";
   Load(text);
