@@ -64,7 +64,9 @@ void TBigEditor::UpdateMouseCursor(int X, int Row) {
   TTextViewer::UpdateMouseCursor(X, Row);
   // Busy, or in the middle of a drop: the positions are not to be looked at now.
   if ((FState & (stBusy | stDragMove)) != 0) return;
-  SetCursorState(csOverSelection, IsOverSelection(Longint{X} + FLeftPixel - FLeftMargin, FTopLine + Row));
+  // Only a pointer inside the window can stand over text (and looking far away would walk the text).
+  const bool inWindow = Row >= 0 && Row <= FVisibleRows && X >= 0 && X < ClientWidth();
+  SetCursorState(csOverSelection, inWindow && IsOverSelection(Longint{X} + FLeftPixel - FLeftMargin, FTopLine + Row));
 }
 
 // ---------------------------------------------------------------------------------------------------
