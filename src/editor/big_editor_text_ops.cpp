@@ -202,7 +202,7 @@ void TBigEditor::FlowText() {
       }
       runs.Replace(join.Pos, join.Count, join.Blank ? blank : nothing);
     }
-    runs.Flush();
+    runs.Finish();
     caret = insideBreak >= 0 ? insideBreak : caret + shiftBefore;
     end += runs.FlushedShift();
   }
@@ -350,7 +350,7 @@ int TBigEditor::ReplaceForwardsInRuns(Longint& Pos, Longint Start, Word Options,
     AddToProgressTotal(replaceLength - searchLength);
     if (last) break;
   }
-  runs.Flush();
+  runs.Finish();
   if (count > 0) Pos = runs.LastEnd();
   return count;
 }

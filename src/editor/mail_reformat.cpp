@@ -265,7 +265,7 @@ void TMailEditor::ReformatQuoted(const std::string& OldQuote, const std::string&
       // A cancel the user confirmed stops at this paragraph's end: the text stays consistent.
       if (!work.Continue(processedEnd - rangeStart)) break;
     }
-    runs.Flush();
+    runs.Finish();
   }
   ResyncAfterBulkChange(rangeStart);
   // An end inside the re-formatted lines now stands after them.

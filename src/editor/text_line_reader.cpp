@@ -12,7 +12,14 @@ void TRunReplacer::Replace(Longint Pos, Longint Count, const std::string& Text) 
   if (FRunStart < 0) {
     FRunStart = Pos;
     FRunEnd = Pos;
+    FRunReplacements = 0;
   }
+  FOutBeforeLast = FOut.size();
+  FRunEndBeforeLast = FRunEnd;
+  FLastPos = Pos;
+  FLastCount = Count;
+  FLastText = Text;
+  ++FRunReplacements;
   // The unchanged text since the last replacement; the run has not been put in place, so it is read
   // where it stands.
   const Longint gap = Pos - FRunEnd;
@@ -37,6 +44,19 @@ void TRunReplacer::Flush() {
   FLastEnd = at + inserted;
   FRunStart = -1;
   FOut.clear();
+}
+
+void TRunReplacer::Finish() {
+  if (FRunStart >= 0 && FRunReplacements > 1) {
+    FOut.resize(FOutBeforeLast);
+    FRunEnd = FRunEndBeforeLast;
+    const Longint pos = FLastPos;
+    const Longint count = FLastCount;
+    const std::string text = FLastText;
+    Flush();
+    Replace(pos, count, text);
+  }
+  Flush();
 }
 
 bool TRunReplacer::BookmarkIn(Longint From, Longint To) const {

@@ -103,10 +103,14 @@ class TRunReplacer {
   void Replace(Longint Pos, Longint Count, const std::string& Text);
   // Puts the pending run in place.
   void Flush();
+  // Puts the pending run in place with its last replacement on its own: the store extends its newest
+  // undo record when text is typed inside the range that record inserted, and that range should be no
+  // wider than one replacement.
+  void Finish();
   // How far the runs put in place so far moved the text after them: a position of the old text beyond
   // the pending run plus this is a position of the text as it is.
   Longint FlushedShift() const { return FFlushed; }
-  // After Flush: where the text after the last replacement now begins (the start when none was made).
+  // After Flush or Finish: where the text after the last replacement now begins (0 when none was made).
   Longint LastEnd() const { return FLastEnd; }
 
  private:
@@ -119,4 +123,11 @@ class TRunReplacer {
   Longint FRunEnd = 0;
   std::string FOut;
   Longint FLastEnd = 0;
+  // The pending run as it was before its last replacement, and that replacement.
+  std::size_t FOutBeforeLast = 0;
+  Longint FRunEndBeforeLast = 0;
+  Longint FLastPos = 0;
+  Longint FLastCount = 0;
+  std::string FLastText;
+  int FRunReplacements = 0;
 };

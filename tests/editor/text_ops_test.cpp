@@ -114,6 +114,9 @@ TEST_F(TextOpsTest, FlowTextJoinsTheLinesOfEachParagraph) {
     }
     editor.FlowText();
     EXPECT_EQ(w.Text(), c.Expected);
+    // The step is closed: what is typed next is a step of its own.
+    w.Type("!");
+    ExpectOneUndoRestores(c.Expected);
     ExpectOneUndoRestores(c.Text);
   }
 }
@@ -202,6 +205,11 @@ TEST_F(ReplaceTest, ReplaceAllForwardsIsOneUndoStep) {
   EXPECT_EQ(lastCount, 4);
   EXPECT_EQ(w.Caret(), w.Store().Size());
   EXPECT_EQ(editor.GetState() & (stSearching | stBusy), 0);
+  // The step is closed: what is typed next (away from the last replacement, whose record typing at its
+  // end would extend, as after a paste) is a step of its own.
+  w.CaretTo(4);
+  w.Type("!");
+  ExpectOneUndoRestores("XYZW x XYZW\r\ny XYZW XYZW");
   ExpectOneUndoRestores(text);
 }
 
