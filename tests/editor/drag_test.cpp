@@ -44,6 +44,7 @@ TEST_F(DragTest, TheArrowCursorShowsOverTheSelectionOnly) {
   for (const auto& p : points) {
     host.MouseMove(XOf(p.Col), YOf(p.Line));
     EXPECT_EQ(OverSelection(), p.Over) << p.Col << "," << p.Line;
+    EXPECT_EQ(host.CursorShape, p.Over ? crArrow : crIBeam) << p.Col << "," << p.Line;
   }
   // The space after a line's end is outside a stream selection.
   SelectStream(0, 11);
@@ -63,6 +64,7 @@ TEST_F(DragTest, DraggingAStreamBlockMovesItAndSelectsItThere) {
   host.MouseDown(mbLeft, XOf(1), YOf(0));
   EXPECT_NE(editor.GetState() & stDragging, 0);
   EXPECT_NE(editor.GetCursorState() & csDrag, 0);
+  EXPECT_EQ(host.CursorShape, crDrag);
   EXPECT_TRUE(host.Captured);
   host.MouseMove(XOf(9), YOf(0));
   EXPECT_EQ(w.Caret(), 9);
