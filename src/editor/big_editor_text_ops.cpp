@@ -174,17 +174,16 @@ void TBigEditor::FlowText() {
     std::vector<TJoin> joins;
     const Longint lastStart = LineStartAt(store, end);
     TTextLineReader reader(store, LineStartAt(store, start));
-    TTextLine line;
-    TTextLine next;
-    while (reader.Peek(line) && !line.Break.empty()) {
+    for (const TTextLine* line = reader.Peek(); line != nullptr && !line->Break.empty(); line = reader.Peek()) {
+      const Longint breakPos = line->Start + static_cast<Longint>(line->Text.size());
+      const Longint nextStart = breakPos + static_cast<Longint>(line->Break.size());
+      const bool empty = line->Text.empty();
+      const char before = empty ? '\0' : line->Text.back();
       reader.Consume();
-      const Longint breakPos = line.Start + static_cast<Longint>(line.Text.size());
-      const Longint nextStart = breakPos + static_cast<Longint>(line.Break.size());
       if (nextStart > lastStart) break;
-      if (nextStart <= start || line.Text.empty()) continue;
-      const bool nextEmpty = !reader.Peek(next) || next.Text.empty();
-      if (nextStart != lastStart && nextEmpty) continue;
-      const char before = line.Text.back();
+      if (nextStart <= start || empty) continue;
+      const TTextLine* next = reader.Peek();
+      if (nextStart != lastStart && (next == nullptr || next->Text.empty())) continue;
       joins.push_back(TJoin{breakPos, nextStart - breakPos, before != ' ' && before != '-'});
     }
     TRunReplacer runs(store);

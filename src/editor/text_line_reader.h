@@ -3,6 +3,7 @@
 // text in runs. Both serve the editor's bulk operations, which must cost the same per byte whatever the
 // size of the text.
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "textstore/edit_stream.h"
@@ -24,16 +25,19 @@ class TTextLineReader {
 
   // The next line; false at the end of the text.
   bool Peek(TTextLine& Line) {
-    if (FHavePeeked) {
-      Line = FPeeked;
-      return true;
-    }
+    const TTextLine* peeked = Peek();
+    if (peeked != nullptr) Line = *peeked;
+    return peeked != nullptr;
+  }
+  // The same without a copy: the line lives until the next Consume; nullptr at the end of the text.
+  const TTextLine* Peek() {
+    if (FHavePeeked) return &FPeeked;
     std::size_t end = FIndex;
     for (;;) {
-      while (end < FBuffer.size() && FBuffer[end] != '\n' && FBuffer[end] != '\f') ++end;
+      end = LineEndFrom(end);
       if (end < FBuffer.size() || !Refill(end)) break;
     }
-    if (end == FIndex && end >= FBuffer.size()) return false;
+    if (end == FIndex && end >= FBuffer.size()) return nullptr;
     FPeeked.Start = FBufStart + static_cast<Longint>(FIndex);
     std::size_t textEnd = end;
     if (end < FBuffer.size()) {
@@ -45,8 +49,7 @@ class TTextLineReader {
     FPeeked.Text.assign(FBuffer.data() + FIndex, textEnd - FIndex);
     FPeekedEnd = end < FBuffer.size() ? end + 1 : end;
     FHavePeeked = true;
-    Line = FPeeked;
-    return true;
+    return &FPeeked;
   }
   void Consume() {
     FIndex = FPeekedEnd;
@@ -60,6 +63,15 @@ class TTextLineReader {
   }
 
  private:
+  // The first LF or form feed at or after From in the buffer, or the buffer's size.
+  std::size_t LineEndFrom(std::size_t From) const {
+    const char* begin = FBuffer.data() + From;
+    const std::size_t count = FBuffer.size() - From;
+    const void* lf = std::memchr(begin, '\n', count);
+    const std::size_t lfAt = lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - begin) : count;
+    const void* ff = std::memchr(begin, '\f', lfAt);
+    return From + (ff != nullptr ? static_cast<std::size_t>(static_cast<const char*>(ff) - begin) : lfAt);
+  }
   // Appends the next chunk (dropping what was read); false at the end of the text. Scan keeps its
   // place in the buffer.
   bool Refill(std::size_t& Scan) {
