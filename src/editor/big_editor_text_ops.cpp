@@ -166,41 +166,54 @@ void TBigEditor::FlowText() {
     // The breaks before the line starts after Start up to the range's last line: one goes when the line
     // it ends has text and the line after it has text too, or is the range's last line (so that a range
     // ending just after a break joins that break as well). Empty lines separate paragraphs and stay.
-    // The joins are found first, in the text as it is, then put in place in runs.
-    struct TJoin {
-      Longint Pos, Count;
-      bool Blank;
-    };
-    std::vector<TJoin> joins;
+    // The text is read once and handed on to the runs; each break is decided when the line after it
+    // has been read.
     const Longint lastStart = LineStartAt(store, end);
-    TTextLineReader reader(store, LineStartAt(store, start));
-    for (const TTextLine* line = reader.Peek(); line != nullptr && !line->Break.empty(); line = reader.Peek()) {
-      const Longint breakPos = line->Start + static_cast<Longint>(line->Text.size());
-      const Longint nextStart = breakPos + static_cast<Longint>(line->Break.size());
-      const bool empty = line->Text.empty();
-      const char before = empty ? '\0' : line->Text.back();
-      reader.Consume();
-      if (nextStart > lastStart) break;
-      if (nextStart <= start || empty) continue;
-      const TTextLine* next = reader.Peek();
-      if (nextStart != lastStart && (next == nullptr || next->Text.empty())) continue;
-      joins.push_back(TJoin{breakPos, nextStart - breakPos, before != ' ' && before != '-'});
-    }
-    TRunReplacer runs(store);
+    const Longint first = LineStartAt(store, start);
+    TTextLineReader reader(store, first);
+    TRunReplacer runs(store, first);
     const std::string blank = " ";
-    const std::string nothing;
+    // The break waiting for its decision: where it is, its bytes, and the line it ends.
+    struct TPendingBreak {
+      Longint Pos = -1;
+      std::string Bytes;
+      bool AfterText = false;
+      bool Blank = false;
+    } pending;
     // The caret keeps its text: after a break it moves with the joined line, inside one it goes to where
     // the break was.
     Longint shiftBefore = 0;
     Longint insideBreak = -1;
-    for (const TJoin& join : joins) {
-      if (join.Pos + join.Count <= caret) {
-        shiftBefore += (join.Blank ? 1 : 0) - join.Count;
-      } else if (join.Pos < caret) {
-        insideBreak = join.Pos + shiftBefore;
+    auto decide = [&](bool NextHasText, bool NextIsLast) {
+      if (pending.Pos < 0) return;
+      const auto count = static_cast<Longint>(pending.Bytes.size());
+      const Longint nextStart = pending.Pos + count;
+      const bool join = nextStart > start && pending.AfterText && (NextIsLast || NextHasText);
+      if (join) {
+        if (pending.Pos + count <= caret) {
+          shiftBefore += (pending.Blank ? 1 : 0) - count;
+        } else if (pending.Pos < caret) {
+          insideBreak = pending.Pos + shiftBefore;
+        }
+        runs.Replace(pending.Pos, count, pending.Blank ? std::string_view(blank) : std::string_view());
+      } else {
+        runs.Keep(pending.Bytes);
       }
-      runs.Replace(join.Pos, join.Count, join.Blank ? blank : nothing);
+      pending.Pos = -1;
+    };
+    TTextLineView line;
+    while (reader.Next(line)) {
+      decide(!line.Text.empty(), line.Start == lastStart);
+      if (line.Start >= lastStart || line.Break.empty()) break;
+      runs.Keep(line.Text);
+      pending.Pos = line.Start + static_cast<Longint>(line.Text.size());
+      pending.Bytes.assign(line.Break);
+      pending.AfterText = !line.Text.empty();
+      const char before = line.Text.empty() ? '\0' : line.Text.back();
+      pending.Blank = before != ' ' && before != '-';
     }
+    // The range's last line starts at the text's end: the final break is joined too.
+    decide(false, true);
     runs.Finish();
     caret = insideBreak >= 0 ? insideBreak : caret + shiftBefore;
     end += runs.FlushedShift();

@@ -1,10 +1,12 @@
 #include "editor/text_line_reader.h"
 
-void TRunReplacer::Replace(Longint Pos, Longint Count, const std::string& Text) {
+void TRunReplacer::Replace(Longint Pos, Longint Count, std::string_view Text) {
+  if (FStreamed) FStreamPos = Pos + Count;
   // A short replacement by what stands there already changes nothing.
   if (Count == static_cast<Longint>(Text.size()) && Count <= 256) {
     char old[256];
-    if (FStore.ReadText(old, Pos + FFlushed, Count) == Count && Text.compare(0, Text.size(), old, static_cast<std::size_t>(Count)) == 0) {
+    if (FStore.ReadText(old, Pos + FFlushed, Count) == Count && Text == std::string_view(old, static_cast<std::size_t>(Count))) {
+      if (FStreamed && FRunStart >= 0) FOut.append(Text);
       return;
     }
   }
@@ -12,28 +14,45 @@ void TRunReplacer::Replace(Longint Pos, Longint Count, const std::string& Text) 
   if (FRunStart < 0) {
     FRunStart = Pos;
     FRunEnd = Pos;
+    FOutAtRunEnd = 0;
     FRunReplacements = 0;
   }
-  FOutBeforeLast = FOut.size();
+  FOutBeforeLast = FOutAtRunEnd;
   FRunEndBeforeLast = FRunEnd;
   FLastPos = Pos;
   FLastCount = Count;
-  FLastText = Text;
+  FLastText.assign(Text);
   ++FRunReplacements;
-  // The unchanged text since the last replacement; the run has not been put in place, so it is read
-  // where it stands.
-  const Longint gap = Pos - FRunEnd;
-  if (gap > 0) {
-    const std::size_t old = FOut.size();
-    FOut.resize(old + static_cast<std::size_t>(gap));
-    FOut.resize(old + static_cast<std::size_t>(FStore.ReadText(FOut.data() + old, FRunEnd + FFlushed, gap)));
+  if (!FStreamed) {
+    // The unchanged text since the last replacement; the run has not been put in place, so it is read
+    // where it stands.
+    const Longint gap = Pos - FRunEnd;
+    if (gap > 0) {
+      const std::size_t old = FOut.size();
+      FOut.resize(old + static_cast<std::size_t>(gap));
+      FOut.resize(old + static_cast<std::size_t>(FStore.ReadText(FOut.data() + old, FRunEnd + FFlushed, gap)));
+    }
   }
-  FOut += Text;
+  FOut.append(Text);
   FRunEnd = Pos + Count;
+  FOutAtRunEnd = FOut.size();
+}
+
+void TRunReplacer::Keep(std::string_view Text) {
+  FStreamPos += static_cast<Longint>(Text.size());
+  if (FRunStart < 0) return;
+  // A long unchanged stretch ends the run: it stays where it is.
+  if (FStreamPos - FRunEnd > MaxRun) {
+    Flush();
+    return;
+  }
+  FOut.append(Text);
 }
 
 void TRunReplacer::Flush() {
   if (FRunStart < 0) return;
+  // Streamed, what was kept after the last replacement stays in the text as it is.
+  FOut.resize(FOutAtRunEnd);
   const Longint at = FRunStart + FFlushed;
   const Longint removed = FRunEnd - FRunStart;
   FStore.DeleteText(at, removed);
@@ -48,13 +67,17 @@ void TRunReplacer::Flush() {
 
 void TRunReplacer::Finish() {
   if (FRunStart >= 0 && FRunReplacements > 1) {
-    FOut.resize(FOutBeforeLast);
-    FRunEnd = FRunEndBeforeLast;
     const Longint pos = FLastPos;
     const Longint count = FLastCount;
     const std::string text = FLastText;
+    FOutAtRunEnd = FOutBeforeLast;
+    FRunEnd = FRunEndBeforeLast;
     Flush();
+    // On its own: no text between it and the run before goes with it.
+    const bool streamed = FStreamed;
+    FStreamed = false;
     Replace(pos, count, text);
+    FStreamed = streamed;
   }
   Flush();
 }

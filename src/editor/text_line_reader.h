@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "textstore/edit_stream.h"
 
@@ -15,6 +16,13 @@ struct TTextLine {
   std::string Text;
   std::string Break;
   bool PageBreak() const { return Break.find('\f') != std::string::npos; }
+};
+
+// The same without copies: views into the reader's buffer, valid until its next read.
+struct TTextLineView {
+  Longint Start = 0;
+  std::string_view Text;
+  std::string_view Break;
 };
 
 // Reads a store's text lines forwards through a buffer. After the text just read has been replaced,
@@ -32,24 +40,27 @@ class TTextLineReader {
   // The same without a copy: the line lives until the next Consume; nullptr at the end of the text.
   const TTextLine* Peek() {
     if (FHavePeeked) return &FPeeked;
-    std::size_t end = FIndex;
-    for (;;) {
-      end = LineEndFrom(end);
-      if (end < FBuffer.size() || !Refill(end)) break;
-    }
-    if (end == FIndex && end >= FBuffer.size()) return nullptr;
+    std::size_t textEnd = 0;
+    std::size_t end = 0;
+    if (!Scan(textEnd, end)) return nullptr;
     FPeeked.Start = FBufStart + static_cast<Longint>(FIndex);
-    std::size_t textEnd = end;
-    if (end < FBuffer.size()) {
-      if (textEnd > FIndex && FBuffer[textEnd - 1] == '\r') --textEnd;
-      FPeeked.Break.assign(FBuffer.data() + textEnd, end + 1 - textEnd);
-    } else {
-      FPeeked.Break.clear();
-    }
     FPeeked.Text.assign(FBuffer.data() + FIndex, textEnd - FIndex);
-    FPeekedEnd = end < FBuffer.size() ? end + 1 : end;
+    FPeeked.Break.assign(FBuffer.data() + textEnd, end - textEnd);
+    FPeekedEnd = end;
     FHavePeeked = true;
     return &FPeeked;
+  }
+  // Reads the next line as views that live until the next read; false at the end of the text. Not
+  // to be mixed with Peek.
+  bool Next(TTextLineView& Line) {
+    std::size_t textEnd = 0;
+    std::size_t end = 0;
+    if (!Scan(textEnd, end)) return false;
+    Line.Start = FBufStart + static_cast<Longint>(FIndex);
+    Line.Text = std::string_view(FBuffer.data() + FIndex, textEnd - FIndex);
+    Line.Break = std::string_view(FBuffer.data() + textEnd, end - textEnd);
+    FIndex = end;
+    return true;
   }
   void Consume() {
     FIndex = FPeekedEnd;
@@ -63,6 +74,22 @@ class TTextLineReader {
   }
 
  private:
+  // Finds the line at FIndex: its text ends at TextEnd, its break at End (indices into the buffer).
+  bool Scan(std::size_t& TextEnd, std::size_t& End) {
+    std::size_t end = FIndex;
+    for (;;) {
+      end = LineEndFrom(end);
+      if (end < FBuffer.size() || !Refill(end)) break;
+    }
+    if (end == FIndex && end >= FBuffer.size()) return false;
+    TextEnd = end;
+    if (end < FBuffer.size()) {
+      if (TextEnd > FIndex && FBuffer[TextEnd - 1] == '\r') --TextEnd;
+      ++end;
+    }
+    End = end;
+    return true;
+  }
   // The first LF or form feed at or after From in the buffer, or the buffer's size.
   std::size_t LineEndFrom(std::size_t From) const {
     const char* begin = FBuffer.data() + From;
@@ -109,10 +136,15 @@ class TTextLineReader {
 class TRunReplacer {
  public:
   explicit TRunReplacer(TEditStream& Store) : FStore(Store) {}
+  // Streamed: the caller hands over the whole old text from Pos on, in order, the bytes that stay
+  // through Keep and the replaced ones through Replace; nothing is read back from the store.
+  TRunReplacer(TEditStream& Store, Longint Pos) : FStore(Store), FStreamed(true), FStreamPos(Pos) {}
   TRunReplacer(const TRunReplacer&) = delete;
   TRunReplacer& operator=(const TRunReplacer&) = delete;
 
-  void Replace(Longint Pos, Longint Count, const std::string& Text);
+  void Replace(Longint Pos, Longint Count, std::string_view Text);
+  // Streamed only: old text that stays.
+  void Keep(std::string_view Text);
   // Puts the pending run in place.
   void Flush();
   // Puts the pending run in place with its last replacement on its own: the store extends its newest
@@ -134,7 +166,11 @@ class TRunReplacer {
   Longint FRunStart = -1;  // old-text positions of the pending run
   Longint FRunEnd = 0;
   std::string FOut;
+  // The size of FOut at the end of the run's last replacement (streamed: what was kept since may go).
+  std::size_t FOutAtRunEnd = 0;
   Longint FLastEnd = 0;
+  bool FStreamed = false;
+  Longint FStreamPos = 0;  // streamed: the old position of the next byte handed over
   // The pending run as it was before its last replacement, and that replacement.
   std::size_t FOutBeforeLast = 0;
   Longint FRunEndBeforeLast = 0;
