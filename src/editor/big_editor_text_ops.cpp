@@ -318,6 +318,8 @@ void TBigEditor::ReplaceAll(Word Options) {
     if (!forward) CollapseSelection(TTextPos{});
     if (forward && (Options & frWholeWord) == 0) {
       count = ReplaceForwardsInRuns(p, start, Options, work, cancelled);
+    } else if ((Options & frWholeWord) == 0) {
+      count = ReplaceBackwardsInRuns(p, start, Options, work, cancelled, changedFrom);
     } else {
       // Whole words: the next match depends on the replacement before it, so each goes in at once.
       while (!cancelled && store.Search(p, FSearchText, Options)) {
@@ -365,4 +367,30 @@ int TBigEditor::ReplaceForwardsInRuns(Longint& Pos, Longint Start, Word Options,
   runs.Finish();
   if (count > 0) Pos = runs.LastEnd();
   return count;
+}
+
+int TBigEditor::ReplaceBackwardsInRuns(Longint& Pos, Longint Start, Word Options, TThrottledWork& Work,
+                                       const bool& Cancelled, Longint& ChangedFrom) {
+  TEditStream& store = *FEditStore;
+  const auto searchLength = static_cast<Longint>(FSearchText.size());
+  const auto replaceLength = static_cast<Longint>(FReplaceText.size());
+  // Backwards the text below a match is the old text whatever was replaced above it: the matches are
+  // found first, then the line cursor goes below the earliest (the text still as it was, so the walk
+  // is sound) and the replacements go in forwards, run by run.
+  std::vector<Longint> matches;  // descending
+  Longint scan = Pos;
+  while (!Cancelled && store.Search(scan, FSearchText, Options)) {
+    const bool last = !Work.Continue(Start - scan);
+    matches.push_back(scan);
+    AddToProgressTotal(replaceLength - searchLength);
+    if (last) break;
+  }
+  if (matches.empty()) return 0;
+  Pos = matches.back();
+  SeekOffset(Pos);
+  ChangedFrom = FCurStart;
+  TRunReplacer runs(store);
+  for (auto match = matches.rbegin(); match != matches.rend(); ++match) runs.Replace(*match, searchLength, FReplaceText);
+  runs.Finish();
+  return static_cast<int>(matches.size());
 }

@@ -10,7 +10,7 @@ void TRunReplacer::Replace(Longint Pos, Longint Count, std::string_view Text) {
       return;
     }
   }
-  if (FRunStart >= 0 && (Pos - FRunStart > MaxRun || BookmarkIn(FRunEnd + FFlushed, Pos + FFlushed))) Flush();
+  if (FRunStart >= 0 && (Pos - FRunStart > MaxRun || HasBookmarkIn(FStore, FRunEnd + FFlushed, Pos + FFlushed))) Flush();
   if (FRunStart < 0) {
     FRunStart = Pos;
     FRunEnd = Pos;
@@ -82,9 +82,9 @@ void TRunReplacer::Finish() {
   Flush();
 }
 
-bool TRunReplacer::BookmarkIn(Longint From, Longint To) const {
-  for (int i = 0; i < FStore.BookmarkCount(); ++i) {
-    const Longint mark = FStore.GetBookmark(i);
+bool HasBookmarkIn(const TTextBuffer& Store, Longint From, Longint To) {
+  for (int i = 0; i < Store.BookmarkCount(); ++i) {
+    const Longint mark = Store.GetBookmark(i);
     if (mark >= From && mark <= To) return true;
   }
   return false;

@@ -127,6 +127,9 @@ class TTextLineReader {
   bool FHavePeeked = false;
 };
 
+// Whether a bookmark of Store lies in From .. To (both included).
+bool HasBookmarkIn(const TTextBuffer& Store, Longint From, Longint To);
+
 // Replacements of Count bytes at Pos by Text, each after the one before (positions of the text as it was
 // when the replacer started), put in place run by run: the text between the replacements of a run and
 // the replacements go in place of the run by one deletion and one insertion, so the text keeps few
@@ -158,8 +161,6 @@ class TRunReplacer {
   Longint LastEnd() const { return FLastEnd; }
 
  private:
-  bool BookmarkIn(Longint From, Longint To) const;
-
   static constexpr Longint MaxRun = 64 * 1024;
   TEditStream& FStore;
   Longint FFlushed = 0;

@@ -219,6 +219,14 @@ TEST_F(ReplaceTest, ReplaceAllKeepsABookmarkOnItsText) {
   editor.ReplaceNext(nullptr, "abc", "XYZW", frDown | frReplaceAll);
   EXPECT_EQ(w.Text(), "XYZW x XYZW y XYZW z");
   EXPECT_EQ(w.Store().GetBookmark(mark), 12);
+  // The same backwards from the end.
+  w.Load("abc x abc y abc z");
+  const int back = w.Store().AddBookmark(10);
+  w.CaretTo(w.Store().Size());
+  editor.ReplaceNext(nullptr, "abc", "XYZW", frReplaceAll);
+  EXPECT_EQ(w.Text(), "XYZW x XYZW y XYZW z");
+  EXPECT_EQ(w.Store().GetBookmark(back), 12);
+  EXPECT_EQ(w.Caret(), 0);
 }
 
 TEST_F(ReplaceTest, ReplaceAllBackwardsReplacesEveryEarlierMatchAndEndsAtTheEarliest) {
