@@ -78,7 +78,8 @@ void TMailEditor::InsertQuoted(TLinesBuffer& Source) {
       if (pending.size() >= InsertChunk) flush();
       if (next <= from) break;
       from = next;
-      work.Continue(from);
+      // A cancel the user confirmed stops after a whole quoted line.
+      if (!work.Continue(from)) break;
     }
     if (!pending.empty()) flush();
   }
