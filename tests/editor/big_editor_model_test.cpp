@@ -307,7 +307,9 @@ INSTANTIATE_TEST_SUITE_P(Wrapping, BigEditorModelTest,
                                            TModelCase{"NarrowScroll", {opAbsoluteWrap, 7}, 160, 96, 14},
                                            // Runs that end with a redo on a text of one line left.
                                            TModelCase{"ScreenWidthShortText", {opWrapScreenWidth, 0}, 200, 160, 32},
-                                           TModelCase{"NarrowScrollShortText", {opAbsoluteWrap, 7}, 160, 96, 53}),
+                                           TModelCase{"NarrowScrollShortText", {opAbsoluteWrap, 7}, 160, 96, 53},
+                                           // A column paste over the first lines while the window shows lines further down.
+                                           TModelCase{"AbsoluteWrapScrolledPaste", {opAbsoluteWrap, 12}, 320, 160, 151}),
                          [](const ::testing::TestParamInfo<TModelCase>& Info) { return std::string(Info.param.Name); });
 
 }  // namespace
