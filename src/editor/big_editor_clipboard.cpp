@@ -4,31 +4,11 @@
 #include <string>
 
 #include "editor/big_editor.h"
+#include "editor/edit_scopes.h"
 #include "platform/clipboard.h"
 #include "platform/message_dialog.h"
 
 namespace {
-
-// FLinkUndo for a scope: every change joins one undo step of its own, which is closed at the end
-// (also when an exception passes), so a failing paste still undoes in one step. Its first change must
-// not continue the edit before it, or part of the scope would undo with the step before.
-class TLinkedUndo {
- public:
-  TLinkedUndo(bool& Link, TEditStream& Store) : FLink(Link), FStore(Store) {
-    FStore.EndEditRun();
-    FLink = true;
-  }
-  ~TLinkedUndo() {
-    FLink = false;
-    FStore.EndUndoGroup();
-  }
-  TLinkedUndo(const TLinkedUndo&) = delete;
-  TLinkedUndo& operator=(const TLinkedUndo&) = delete;
-
- private:
-  bool& FLink;
-  TEditStream& FStore;
-};
 
 // The bytes of Block before its first NUL (all of them when it has none).
 Longint TextLengthOf(TGlobalBlock& Block) {
@@ -80,7 +60,7 @@ void TBigEditor::PasteFromClipboard() {
   TSelModes mode = slNone;
   if (column) {
     // The whole paste is one undo step, the selection it replaces included.
-    TLinkedUndo linked(FLinkUndo, store);
+    TUndoStepScope linked(FLinkUndo, store);
     pos = PrepareInsert();
     SeekLine(FCaretLine, false);
     changedFrom = std::min(pos, ChangedLineStart());
