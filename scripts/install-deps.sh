@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev libgl-dev fonts-liberation2
   clang libclang-rt-14-dev
   sharutils coreutils poppler-utils xvfb xauth
+  zip unzip
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,232 @@
+#include "appcore/run_command.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "appcore/program_paths.h"
+#include "appcore/temp_file_name.h"
+#include "platform/application.h"
+#include "platform/safe_save.h"
+#include "runner/parameter_file.h"
+#include "runner/program_search.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr auto PollInterval = std::chrono::milliseconds(10);
+
+// The working directory, or empty with Error set when it cannot be named.
+std::string CurrentDirectory(int& Error) {
+  std::vector<char> buffer(4096);
+  for (;;) {
+    if (::getcwd(buffer.data(), buffer.size()) != nullptr) return buffer.data();
+    if (errno != ERANGE) {
+      Error = errno;
+      return {};
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+class TDirectoryRestorer {
+ public:
+  explicit TDirectoryRestorer(std::string Directory) : FDirectory(std::move(Directory)) {}
+  ~TDirectoryRestorer() {
+    if (!FDirectory.empty()) (void)::chdir(FDirectory.c_str());
+  }
+  TDirectoryRestorer(const TDirectoryRestorer&) = delete;
+  TDirectoryRestorer& operator=(const TDirectoryRestorer&) = delete;
+
+ private:
+  std::string FDirectory;
+};
+
+class TFileRemover {
+ public:
+  explicit TFileRemover(std::string Name) : FName(std::move(Name)) {}
+  ~TFileRemover() { ::unlink(FName.c_str()); }
+  TFileRemover(const TFileRemover&) = delete;
+  TFileRemover& operator=(const TFileRemover&) = delete;
+
+ private:
+  std::string FName;
+};
+
+[[noreturn]] void CreateError(const std::string& Name, int Error) {
+  throw ERunError("Unable to create Parameter File (" + Name + ", " + std::to_string(Error) + ")");
+}
+
+void WriteParameterFile(const std::string& Name, const std::string& Directory, const std::string& CommandLine) {
+  if (!IsParameterLine(Directory) || !IsParameterLine(CommandLine)) {
+    const bool tooLong = Directory.size() > MaxParameterLine || CommandLine.size() > MaxParameterLine;
+    CreateError(Name, tooLong ? ENAMETOOLONG : EINVAL);
+  }
+  const std::string bytes = FormatParameterFile(Directory, CommandLine);
+  ::unlink(Name.c_str());  // a stale file of a wrapped-around counter
+  const int fd = ::open(Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) CreateError(Name, errno);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int error = n < 0 ? errno : EIO;
+      ::close(fd);
+      CreateError(Name, error);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0) CreateError(Name, errno);
+}
+
+// The code at the start of the file; nothing when it cannot be read or holds none.
+std::optional<int> ReadCode(const std::string& Name) {
+  const int fd = ::open(Name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  char buffer[512];
+  ssize_t n;
+  do {
+    n = ::read(fd, buffer, sizeof buffer);
+  } while (n < 0 && errno == EINTR);
+  ::close(fd);
+  if (n < 0) return std::nullopt;
+  return ParseResultCode(std::string_view(buffer, static_cast<std::size_t>(n)));
+}
+
+// kvrun holds a lock on the file from its start to its end.
+bool IsLockedByRunner(const std::string& Name) {
+  const int fd = ::open(Name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool locked = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return locked;
+}
+
+// Starts Args[0] with Args, its input from /dev/null and the signals the program may have changed at
+// their defaults; -1 when it could not be started.
+pid_t Start(const std::vector<std::string>& Args) {
+  std::vector<char*> argv;
+  for (const auto& arg : Args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (const int signal : {SIGPIPE, SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGCHLD}) sigaddset(&defaults, signal);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+  pid_t pid = -1;
+  const int error = ::posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), environ);
+  posix_spawnattr_destroy(&attr);
+  posix_spawn_file_actions_destroy(&actions);
+  return error == 0 ? pid : -1;
+}
+
+void Pump(const TRunSetup& Setup) {
+  if (Setup.Pump) {
+    Setup.Pump();
+  } else {
+    Application().ProcessMessages();
+  }
+}
+
+void PumpAndPause(const TRunSetup& Setup) {
+  Pump(Setup);
+  std::this_thread::sleep_for(PollInterval);
+}
+
+void WaitForRunner(pid_t Pid, const std::string& Name, const TRunSetup& Setup) {
+  for (;;) {
+    Pump(Setup);
+    int status = 0;
+    const pid_t ended = ::waitpid(Pid, &status, WNOHANG);
+    if (ended == Pid || (ended < 0 && errno != EINTR)) break;
+    std::this_thread::sleep_for(PollInterval);
+  }
+  const auto deadline =
+      std::chrono::steady_clock::now() + (Setup.Terminal.empty() ? std::chrono::milliseconds(0) : Setup.StartGrace);
+  while (IsLockedByRunner(Name) ||
+         (std::chrono::steady_clock::now() < deadline && ReadCode(Name) == UnprocessedCode)) {
+    PumpAndPause(Setup);
+  }
+}
+
+bool HasDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+
+std::string FindOnPath(const std::string& Name) {
+  if (Name.empty()) return {};
+  if (Name.find('/') != std::string::npos) return IsProgramFile(Name) ? Name : std::string();
+  for (const auto& entry : PathEntries(std::getenv("PATH"))) {
+    if (auto found = FindInDirectory(entry, Name, {""})) return *found;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string FindTerminal() {
+  if (!HasDisplay()) return {};
+  const char* chosen = std::getenv("TERMINAL");
+  for (const std::string name : {chosen != nullptr ? chosen : "", "x-terminal-emulator", "xterm"}) {
+    std::string found = FindOnPath(name);
+    if (!found.empty()) return found;
+  }
+  return {};
+}
+
+TRunSetup DefaultRunSetup() {
+  TRunSetup setup;
+  setup.Runner = ProgramDirectory() + "/kvrun";
+  setup.Terminal = FindTerminal();
+  return setup;
+}
+
+bool RunCommand(const std::string& CommandLine) { return RunCommand(CommandLine, DefaultRunSetup()); }
+
+bool RunCommand(const std::string& CommandLine, const TRunSetup& Setup) {
+  int cwdError = 0;
+  const std::string directory = CurrentDirectory(cwdError);
+  TDirectoryRestorer restore(directory);
+  (void)::chdir(DirectoryOf(Setup.Runner).c_str());
+  const std::string name = TempFileName();
+  TFileRemover remove(name);
+  if (directory.empty()) CreateError(name, cwdError);
+  WriteParameterFile(name, directory, CommandLine);
+
+  if (!IsProgramFile(Setup.Runner)) return false;
+  std::vector<std::string> args;
+  if (!Setup.Terminal.empty()) args = {Setup.Terminal, "-e"};
+  args.push_back(Setup.Runner);
+  args.push_back(name);
+  const pid_t pid = Start(args);
+  if (pid < 0) return false;
+  WaitForRunner(pid, name, Setup);
+
+  const auto code = ReadCode(name);
+  if (!code) throw ERunError("Unable to read Parameter File");
+  return *code == 0;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Running one command line through kvrun and reading its result back: the Korvel side of the
+// parameter file (runner/parameter_file.h).
+//
+// RunCommand writes the parameter file under TempFileName() ("-2", the current directory, the command
+// line), changes to the runner's directory, starts kvrun with the file's name as its only argument (in
+// a terminal window when there is one, so that the user sees its messages and answers its prompt), and
+// waits for its end while the application's pending messages are processed, so that the window stays
+// responsive. It then reads the result code, deletes the parameter file and changes back to the
+// remembered directory, on every way out.
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "platform/exceptions.h"
+
+// A parameter file that cannot be written ("Unable to create Parameter File (NAME, ERRNO)") or read
+// back ("Unable to read Parameter File").
+KORVEL_DECLARE_EXCEPTION(ERunError, Exception);
+
+struct TRunSetup {
+  // The absolute path of kvrun.
+  std::string Runner;
+  // A terminal program, started as `Terminal -e Runner FILE`; empty: kvrun is started directly, with
+  // its input from /dev/null (its prompt then ends at once).
+  std::string Terminal;
+  // How long to wait, after the terminal program has ended, for a kvrun that has not begun on the file
+  // yet: some terminals hand the window to a server process of theirs and end at once.
+  std::chrono::milliseconds StartGrace{5000};
+  // Handles the pending messages between two looks at the runner (every 10 ms). Empty: the
+  // application's ProcessMessages. A caller in busy mode passes its viewer's ContinueWork, so that
+  // typing and clicks during the wait are discarded as in any long operation instead of editing the
+  // text. It must not raise.
+  std::function<void()> Pump;
+};
+
+// The terminal for kvrun's window: the first of $TERMINAL, x-terminal-emulator and xterm that is found
+// (a name without '/' is looked up on PATH). Empty when none is found or there is no display
+// ($DISPLAY, $WAYLAND_DISPLAY).
+std::string FindTerminal();
+
+// kvrun beside the running program, in the terminal FindTerminal() gives.
+TRunSetup DefaultRunSetup();
+
+// Runs CommandLine (the program name, a space, the parameters as kvrun splits them) through the
+// runner. True when the program ran and ended with exit code 0; false when it failed, was not found,
+// or the runner could not be started or never processed the file. Raises ERunError as above, and
+// EFCreateError when the temporary directory cannot be made.
+bool RunCommand(const std::string& CommandLine, const TRunSetup& Setup);
+bool RunCommand(const std::string& CommandLine);
