@@ -1,0 +1,24 @@
+// The OK, Cancel and Help buttons of the dialogs.
+#include "app/dialog_buttons.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TDialogButtons MakeDialogButtons(QDialog& Dialog, int HelpContext, const std::function<void(int)>* ShowHelp) {
+  TDialogButtons buttons;
+  buttons.OKBtn = new QPushButton(QObject::tr("OK"), &Dialog);
+  buttons.OKBtn->setDefault(true);
+  buttons.CancelBtn = new QPushButton(QObject::tr("Cancel"), &Dialog);
+  buttons.HelpBtn = new QPushButton(QObject::tr("&Help"), &Dialog);
+  QObject::connect(buttons.OKBtn, &QPushButton::clicked, &Dialog, &QDialog::accept);
+  QObject::connect(buttons.CancelBtn, &QPushButton::clicked, &Dialog, &QDialog::reject);
+  QObject::connect(buttons.HelpBtn, &QPushButton::clicked, &Dialog, [ShowHelp, HelpContext] {
+    if (ShowHelp != nullptr && *ShowHelp) (*ShowHelp)(HelpContext);
+  });
+  buttons.Column = new QVBoxLayout;
+  buttons.Column->addWidget(buttons.OKBtn);
+  buttons.Column->addWidget(buttons.CancelBtn);
+  buttons.Column->addWidget(buttons.HelpBtn);
+  buttons.Column->addStretch(1);
+  return buttons;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The buttons every Korvel dialog has on its right: OK (the default, taken by Enter), Cancel (Esc)
+// and Help, which asks for the dialog's help context number.
+#include <QDialog>
+#include <functional>
+
+class QPushButton;
+class QVBoxLayout;
+
+struct TDialogButtons {
+  QPushButton* OKBtn = nullptr;
+  QPushButton* CancelBtn = nullptr;
+  QPushButton* HelpBtn = nullptr;
+  QVBoxLayout* Column = nullptr;  // the three buttons from the top, then a stretch
+};
+
+// Makes the three buttons of Dialog: OK accepts (through Dialog's done(), where checks run), Cancel
+// rejects, Help calls ShowHelp(HelpContext) when it is set.
+TDialogButtons MakeDialogButtons(QDialog& Dialog, int HelpContext, const std::function<void(int)>* ShowHelp);
