@@ -1,5 +1,7 @@
 #include "appcore/korvel_settings.h"
 
+#include "appcore/compress_utility.h"
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -67,7 +69,12 @@ std::string HomeDirectory() {
 }  // namespace
 
 std::vector<TCompressUtilityEntry> BuiltInCompressUtilities() {
-  return {{"pkzip", "zip", "pkzip &Z &F"}, {"lha", "lzh", "lha a /m &Z &F"}};
+  // One list of built-in utilities for the settings and the utilities list alike.
+  TCompressUtilityList list;
+  AddDefaultCompressUtilities(list);
+  std::vector<TCompressUtilityEntry> entries;
+  for (int i = 0; i < list.Count(); ++i) entries.push_back({list.GetName(i), list.GetExt(i), list.GetCommandLine(i)});
+  return entries;
 }
 
 bool IsValidMeasure(double Inches) { return std::isfinite(Inches) && Inches >= 0 && Inches <= MaxMeasureInches; }

@@ -23,11 +23,13 @@
 #include <memory>
 #include <string>
 
+#include "platform/date_time.h"
 #include "platform/global_block.h"
 #include "textstore/edit_stream.h"
 #include "view/text_viewer.h"
 
 class TClipboard;
+class TThrottledWork;
 
 class TBigEditor : public TTextViewer {
  public:
@@ -68,9 +70,10 @@ class TBigEditor : public TTextViewer {
   TEditStream* EditStore() const { return FEditStore; }
 
   // ---- Typing and the editing keys
-  // Types Ch at the caret (a selection is replaced). In overwrite mode the character under the caret is
-  // replaced, except at a line break or the end of the text, where Ch is inserted. A caret standing
-  // beyond the end of its line first gets the missing spaces inserted. Character 12 is a page break.
+  // Types Ch at the caret (a selection is replaced, and only the selection, in both modes). In overwrite
+  // mode the character under the caret is replaced, except at a line break or the end of the text, where
+  // Ch is inserted. A caret standing beyond the end of its line first gets the missing spaces inserted.
+  // Character 12 is a page break.
   void TypeChar(char Ch);
   // Inserts CR LF at the caret (no indentation); the caret goes to the start of the new line.
   void NewLine();
@@ -136,6 +139,49 @@ class TBigEditor : public TTextViewer {
   // caret line.
   void ResyncCaretLine();
 
+  // ---- Text operations (big_editor_text_ops.cpp)
+  // Changes the letter case of the selected words (of the word at the caret without a selection), as
+  // one undo step. The first word chooses the mode: lower case becomes Capitalised, Capitalised becomes
+  // UPPER CASE, UPPER CASE becomes lower case; after each word one character is skipped and the next is
+  // taken as a word's start. Beeps when the first character is not a letter; nothing off a word.
+  void CapitaliseWords();
+  // Joins the lines of every paragraph (paragraphs are separated by empty lines) of the selection, or
+  // from the caret to the end of the text, as one undo step: each line break (a page break too) that
+  // ends a non-empty line followed by a non-empty line (or by the range's last line) becomes one blank,
+  // or nothing after a line that ends in a blank or '-'. The caret keeps its text; a selection then
+  // covers the joined range.
+  void FlowText();
+  // Inserts When as the user's short date, a blank and the long time (the date only at exactly
+  // midnight) at the caret, replacing a selection; the caret goes after it.
+  void InsertDateTime(const TDateTime& When);
+  // The replace dialog's buttons: ReplaceText (caret codes decoded, at most 255 bytes) becomes the
+  // replacement, then Find(Dialog, FindText, Options). False: nothing found.
+  bool ReplaceNext(TFindDialogPlacement* Dialog, const std::string& FindText, const std::string& ReplaceText,
+                   Word Options);
+  // With frReplaceAll: ReplaceAll in busy mode (stSearching set), True. Otherwise, with frReplace, a
+  // selection that is exactly the search text (letter case included) is replaced first (one undo
+  // step); then the next match is found and selected.
+  bool FindNext(TFindDialogPlacement* Dialog) override;
+  // Replaces every match of the search text from the selection (forwards from its start, backwards
+  // from its end) or the caret, in the direction of frDown, by the replacement, as one undo step; the
+  // cancel key stops after the current replacement. The caret goes after the last replacement (forwards)
+  // or to the earliest one (backwards); OnReplaceAll gets the count. An empty search text does nothing.
+  void ReplaceAll(Word Options);
+
+  // ---- Dragging a block with the mouse (big_editor_drag.cpp)
+  // Moves (Copy: copies) the stream or word selection to Pos (a position of the text before the move);
+  // the moved text is selected (slStream) and the caret stands after it. EInternalError "Not in correct
+  // Selection Mode" without a stream or word selection.
+  void MoveStreamBlock(Longint Pos, bool Copy);
+  // Moves (Copy: copies) the column block so that its top-left lands at Pos (a position of the text
+  // before the move), each row on the following lines at Pos's pixel offset, short lines filled with
+  // blanks; the block stays selected as a column block and the caret goes after its last row.
+  // EInternalError "Not in Column Selection Mode" outside column mode.
+  void MoveColumnBlock(Longint Pos, bool Copy);
+  // The margin cursors, then csOverSelection (arrow) while the pointer is over selected text; a point
+  // in the space after a line end counts as outside a stream selection.
+  void UpdateMouseCursor(int X, int Row) override;
+
   // Registers the edit stream's events (undo glue, modified flag, undo-list changes); the new store's
   // text is kept.
   void SetTextStore(std::unique_ptr<TLinesBuffer> Store) override;
@@ -160,6 +206,12 @@ class TBigEditor : public TTextViewer {
   // selects it all; result 1. Nothing without a text store.
   void WMSetText(TMessage& Message) override;
   void WMDestroy(TMessage& Message) override;
+  // A left press over the selection starts dragging it (drag cursor, mouse captured, stDragging);
+  // the caret follows the pointer; the release drops the block there (Ctrl held: a copy), one undo
+  // step. A release inside the block itself cancels the drag, as a click there does.
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   // Clipboard changes: state bit stClipboardText follows whether the clipboard holds plain text.
   void WMDrawClipboard(TMessage& Message) override;
   void WMChangeCBChain(TMessage& Message) override;
@@ -173,6 +225,12 @@ class TBigEditor : public TTextViewer {
   TSelModes FUndoSelMode = slNone;
   // While True every change recorded by the store joins the current undo step.
   bool FLinkUndo = false;
+
+  // After changes that all lie at or after the line cursor's start: that line is laid out again and
+  // becomes the caret line, the selection is cleared and the layout restarts at ChangedFrom (or before).
+  void ResyncAfterBulkChange(Longint ChangedFrom);
+  // The bytes of the stream range Start .. Start + Count.
+  std::string TextOfRange(Longint Start, Longint Count);
 
  private:
   // ---- Store glue (big_editor.cpp)
@@ -217,6 +275,18 @@ class TBigEditor : public TTextViewer {
   // Selects Start..End (in either order) as a stream and deletes it; when that selects nothing the
   // caret goes to CaretWhenEmpty and the editor beeps (big_editor_delete.cpp).
   void DeleteStreamRange(TTextPos Start, TTextPos End, TTextPos CaretWhenEmpty);
+
+  // ---- Text operations and dragging (big_editor_text_ops.cpp, big_editor_drag.cpp)
+  // Inserts Text at the caret as typing does (a selection is replaced; one undo step); the caret goes
+  // after it. False when nothing went in.
+  bool InsertAtCaret(const std::string& Text);
+  // Replace-all forwards from Pos (without whole words): the replacements go in run by run; Pos ends
+  // after the last. The result is the number of replacements.
+  int ReplaceForwardsInRuns(Longint& Pos, Longint Start, Word Options, TThrottledWork& Work, const bool& Cancelled);
+  // Whether (document X, display line) lies inside the selection; see UpdateMouseCursor.
+  bool IsOverSelection(Longint DocX, Longint Line);
+  // The drop at the caret of a block being dragged; False when it was cancelled (inside the block).
+  bool DropDraggedBlock(bool Copy);
 
   TEditStream* FEditStore = nullptr;  // the attached store, owned by the viewer
   bool FAttachingStore = false;       // SetTextStore runs: its view reset keeps the new text

@@ -34,12 +34,14 @@ void TBigEditor::InsertSpaces(Longint& Pos, Longint Count) {
 
 void TBigEditor::TypeChar(char Ch) {
   if (!CanChangeText()) return;
+  // Typing over a selection replaces the selection only, in overwrite mode too.
+  const bool replacesSelection = (FState & stSelection) != 0;
   const Longint pos = PrepareInsert();
   SeekLine(FCaretLine, false);
   const Longint oldNext = FCurNext;
   const Longint line = FCurLine;
   TEditStream& store = *FEditStore;
-  const bool overwrite = !GetInsertOn() && pos < store.Size() && !store.IsLineBreak(pos);
+  const bool overwrite = !replacesSelection && !GetInsertOn() && pos < store.Size() && !store.IsLineBreak(pos);
   const bool replacesPageBreak = overwrite && store.IsPageBreak(pos);
   Longint added = 0;
   if (overwrite) {

@@ -176,14 +176,14 @@ TEST_F(SettingsTest, KeysAreWrittenInTheFilesOrder) {
 }
 
 TEST_F(SettingsTest, SavingAgainDropsEntriesBeyondTheNewCountsAndKeepsOtherKeys) {
-  TTempDir::Put(path, "[Tabs]\nCount=3\nTab1=1\nTab2=2\nTab3=3\n[Compress]\nCount=3\nName3=old\n[Mine]\nKeep=1\n");
+  TTempDir::Put(path, "[Tabs]\nCount=3\nTab1=1\nTab2=2\nTab3=3\n[Compress]\nCount=4\nName4=old\n[Mine]\nKeep=1\n");
   TKVIniFile ini(path);
   TKorvelSettings s;
   s.WindowState = wsMaximized;
   s.TabStops = {0.5};
   SaveSettings(s, ini);
   EXPECT_FALSE(ini.ValueExists("Tabs", "Tab2"));
-  EXPECT_FALSE(ini.ValueExists("Compress", "Name3"));
+  EXPECT_FALSE(ini.ValueExists("Compress", "Name4"));
   EXPECT_EQ(ini.ReadString("Mine", "Keep", ""), "1");
   // A maximised window leaves the normal position as it was stored.
   EXPECT_FALSE(ini.ValueExists("Editor", "Top"));
@@ -223,8 +223,9 @@ TEST_F(SettingsTest, DamagedValuesTakeTheirDefaults) {
 
 TEST_F(SettingsTest, AStoredUtilityWithAKnownNameReplacesIt) {
   const TKorvelSettings s = Load("[Compress]\nDefault=0\nCount=1\nName1=lha\nExt1=lha\nCommandLine1=lha a &Z &F\n");
-  EXPECT_EQ(s.CompressUtilities, (std::vector<TCompressUtilityEntry>{{"pkzip", "zip", "pkzip &Z &F"},
-                                                                     {"lha", "lha", "lha a &Z &F"}}));
+  EXPECT_EQ(s.CompressUtilities, (std::vector<TCompressUtilityEntry>{{"lha", "lha", "lha a &Z &F"},
+                                                                     {"pkzip", "zip", "pkzip &Z &F"},
+                                                                     {"zip", "zip", "zip -j -q &Z &F"}}));
   EXPECT_EQ(s.DefaultCompressor, 0);
 }
 

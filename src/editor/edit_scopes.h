@@ -1,0 +1,82 @@
+#pragma once
+// Scopes the editor's bulk operations hold while they change the text; each undoes its setting on
+// every way out without raising.
+#include <chrono>
+
+#include "platform/types.h"
+#include "textstore/edit_stream.h"
+#include "view/busy_scope.h"
+#include "view/lines_viewer.h"
+
+// Every change made while it lives joins one undo step (Link is the editor's FLinkUndo), which is
+// closed at the end.
+class TUndoStepScope {
+ public:
+  TUndoStepScope(bool& Link, TEditStream& Store) : FLink(Link), FStore(Store) { FLink = true; }
+  ~TUndoStepScope() {
+    FLink = false;
+    try {
+      FStore.EndUndoGroup();
+    } catch (...) {
+      // Closing a step only commits the pending edit; there is nothing a destructor could add.
+    }
+  }
+  TUndoStepScope(const TUndoStepScope&) = delete;
+  TUndoStepScope& operator=(const TUndoStepScope&) = delete;
+
+ private:
+  bool& FLink;
+  TEditStream& FStore;
+};
+
+// Painting and scroll-bar updates off for the scope (a pump inside it must not paint half-changed
+// text), switched on again and the window repainted at the end.
+class TPaintingOff {
+ public:
+  explicit TPaintingOff(TLinesViewer& Viewer) : FViewer(Viewer) { FViewer.SetPainting(false); }
+  ~TPaintingOff() { FViewer.SetPainting(true); }
+  TPaintingOff(const TPaintingOff&) = delete;
+  TPaintingOff& operator=(const TPaintingOff&) = delete;
+
+ private:
+  TLinesViewer& FViewer;
+};
+
+// A state bit of the viewer set for the scope.
+class TStateBitScope {
+ public:
+  TStateBitScope(TLinesViewer& Viewer, Word Bit) : FViewer(Viewer), FBit(Bit) { FViewer.SetState(FBit, true); }
+  ~TStateBitScope() {
+    try {
+      FViewer.SetState(FBit, false);
+    } catch (...) {
+      // A state handler's error must not end the program from a destructor.
+    }
+  }
+  TStateBitScope(const TStateBitScope&) = delete;
+  TStateBitScope& operator=(const TStateBitScope&) = delete;
+
+ private:
+  TLinesViewer& FViewer;
+  Word FBit;
+};
+
+// The busy mode's progress step at most once per interval: pumping the window system for every line
+// or match would cost more than the work itself. Answers false when the user cancelled.
+class TThrottledWork {
+ public:
+  explicit TThrottledWork(TLinesViewer& Viewer) : FViewer(Viewer) {}
+  bool Continue(Longint Done) {
+    const auto now = std::chrono::steady_clock::now();
+    if (FWorked && now - FLast < Interval) return true;
+    FWorked = true;
+    FLast = now;
+    return FViewer.ContinueWork(Done);
+  }
+
+ private:
+  static constexpr std::chrono::milliseconds Interval{5};
+  TLinesViewer& FViewer;
+  bool FWorked = false;
+  std::chrono::steady_clock::time_point FLast;
+};

@@ -1,0 +1,162 @@
+// TMailEditor: quoting, the quote prefix of a line, and uudecoding. Re-formatting is in
+// mail_reformat.cpp.
+#include "editor/mail_editor.h"
+
+#include <algorithm>
+
+#include "editor/edit_scopes.h"
+#include "platform/clipboard.h"
+
+namespace {
+
+bool IsPunctuation(Byte Ch) {
+  return (Ch >= '!' && Ch <= '/') || (Ch >= ':' && Ch <= '?') || (Ch >= '[' && Ch <= '^') || Ch == '`' ||
+         (Ch >= '{' && Ch <= '~');
+}
+
+// Quoted lines are handed to the text in pieces of about this size: few edits, little memory.
+constexpr std::size_t InsertChunk = 64 * 1024;
+
+}  // namespace
+
+TMailEditor::TMailEditor() = default;
+TMailEditor::~TMailEditor() = default;
+
+std::string TMailEditor::QuotePrefix() const { return MailQuote.substr(0, 255); }
+
+bool TMailEditor::CanChange() {
+  TEditStream* store = EditStore();
+  if (store == nullptr) return false;
+  if (!store->ReadOnly) return true;
+  store->WriteProtect();
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Quoting
+
+void TMailEditor::InsertQuoted(TLinesBuffer& Source) {
+  TEditStream* target = EditStore();
+  if (target == nullptr || !CanChange()) return;
+  const std::string prefix = QuotePrefix();
+  const std::string lineBreak = target->LineBreak();
+  if (Source.MaxWidth > 0) {
+    Longint prefixWidth = 0;
+    for (char ch : prefix) prefixWidth += Source.CharWidth(ch);
+    Source.MaxWidth = std::max<Longint>(1, Source.MaxWidth - prefixWidth);
+  }
+  // The start of the caret's display line; the text inserted never holds the selection.
+  CollapseSelection(TTextPos{FCaretCol, FCaretLine});
+  SeekLine(FCaretLine, false);
+  const Longint start = FCurStart;
+  Longint pos = start;
+  {
+    const TBusyScope busy(*this, Source.Size());
+    TUndoStepScope step(FLinkUndo, *target);
+    TThrottledWork work(*this);
+    std::string pending;
+    auto flush = [&] {
+      const Longint before = target->Size();
+      target->InsertText(pending.data(), pos, static_cast<Longint>(pending.size()));
+      pos += target->Size() - before;
+      pending.clear();
+    };
+    const bool measured = Source.Size() > 0 && Source.UpdateFontInfo(TLinesBuffer::fiAll);
+    Longint from = 0;
+    std::string line;
+    while (measured && from < Source.Size()) {
+      Longint next = from;
+      Longint width = 0;
+      Longint count = 0;
+      Source.NextLine(next, width, count);
+      // A line longer than a short string holds is quoted whole: no text is lost.
+      line.resize(static_cast<std::size_t>(count));
+      Source.ReadText(line.data(), from, count);
+      pending += prefix;
+      pending += line;
+      pending += lineBreak;
+      if (pending.size() >= InsertChunk) flush();
+      if (next <= from) break;
+      from = next;
+      work.Continue(from);
+    }
+    if (!pending.empty()) flush();
+  }
+  ResyncAfterBulkChange(start);
+  MoveCaretToOffset(pos, false);
+}
+
+void TMailEditor::PasteQuoted() {
+  TEditStream* store = EditStore();
+  TClipboard& clip = Clipboard();
+  if (store == nullptr || !clip.HasFormat(CF_TEXT)) return;
+  if (!CanChange()) return;
+  TClipboardOpening opening(clip);
+  TGlobalBlock block = clip.GetAsHandle(CF_TEXT);
+  // The quotation is laid out as this text would lay it out.
+  TEditStream quoted;
+  quoted.SetMaxUndoLevels(0);
+  quoted.SetCanvas(store->GetCanvas());
+  quoted.SetMode(store->GetMode());
+  quoted.MaxWidth = store->MaxWidth;
+  quoted.TabCount = store->TabCount;
+  for (int i = 0; i < std::clamp(store->TabCount, 0, TLinesBuffer::MaxTabStops); ++i) {
+    quoted.SetTabStop(i, store->GetTabStop(i));
+  }
+  if (quoted.InsertFromHandle(block, 0) == 0) {
+    // Nothing to paste: the selection stays, as with a plain paste.
+    Beep();
+    return;
+  }
+  {
+    TUndoStepScope step(FLinkUndo, *store);
+    DeleteSelection();
+    InsertQuoted(quoted);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The quote prefix
+
+void TMailEditor::GetQuotePrefix(std::string& Prefix) {
+  Prefix.clear();
+  TLinesBuffer* store = TextStore();
+  if (store == nullptr) return;
+  if (FSelMode != slNone) {
+    SeekOffset(FSelStartOffset);
+  } else {
+    SeekLine(FCaretLine, false);
+  }
+  std::string line;
+  store->ReadString(line, FCurStart, static_cast<int>(std::min<Longint>(FCurLength, 255)));
+  if (line.empty() || line[0] == ' ' || line[0] == '\t') return;
+  bool seenPunctuation = false;
+  for (char ch : line) {
+    const bool punctuation = IsPunctuation(static_cast<Byte>(ch));
+    if (!punctuation && seenPunctuation) break;
+    seenPunctuation = seenPunctuation || punctuation;
+    Prefix += ch;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Decoding
+
+void TMailEditor::UUDecode() {
+  TLinesBuffer* store = TextStore();
+  if (store == nullptr) return;
+  TUUDecoder decoder;
+  decoder.OutputDirectory = DecodeDirectory;
+  TThrottledWork work(*this);
+  decoder.OnBlockDecode = [&work](TUUBase&, Longint Done, bool& Cancelled) {
+    if (!work.Continue(Done)) Cancelled = true;
+  };
+  decoder.OnStartDecode = [this](TUUDecoder& Sender, std::string& FileName, bool& Cancel) {
+    if (OnStartDecode) OnStartDecode(Sender, FileName, Cancel);
+  };
+  decoder.OnEndDecode = [this](TUUDecoder& Sender, TUdStates State, TUUErrors Error, const std::string& FileName) {
+    if (OnEndDecode) OnEndDecode(Sender, State, Error, FileName);
+  };
+  const TBusyScope busy(*this, GetTextSize());
+  decoder.Decode(*store, 0);
+}
