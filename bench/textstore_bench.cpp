@@ -31,8 +31,8 @@ void BM_Attach(benchmark::State& state) {
 BENCHMARK(BM_Attach)->Unit(benchmark::kMicrosecond);
 
 void LayOutEveryLine(benchmark::State& state, Longint MaxWidth) {
+  TTestCanvas canvas(96);  // before the store, which measures with it until the end
   auto store = OpenBenchText();
-  TTestCanvas canvas(96);
   store->SetCanvas(&canvas);
   store->MaxWidth = MaxWidth;
   Longint total = 0;

@@ -1,23 +1,29 @@
 #include "app/korvel_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
-#include <QKeySequence>
+#include <QMenu>
+#include <algorithm>
+#include <sys/stat.h>
 
+#include "app/find_dialog.h"
+#include "app/help_window.h"
+#include "app/print_status.h"
+#include "app/speed_button_icons.h"
+#include "app/uudecode_dialog.h"
+#include "appcore/save_questions.h"
+#include "editor/progress_meter.h"
 #include "platform/exceptions.h"
 #include "platform/message_dialog.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_control_host.h"
+#include "platform/qt/qt_file_name.h"
 #include "platform/qt/qt_message_dialog.h"
 #include "view/view_state.h"
 
 namespace {
-
-std::string FilePart(const std::string& FileName) {
-  const size_t slash = FileName.find_last_of('/');
-  return slash == std::string::npos ? FileName : FileName.substr(slash + 1);
-}
 
 void WakeIdleTurns() {
   if (auto* backend = dynamic_cast<TQtApplicationBackend*>(Application().Backend())) backend->WakeIdle();
@@ -25,118 +31,211 @@ void WakeIdleTurns() {
 
 }  // namespace
 
-TKorvelWindow::TKorvelWindow(QWidget* Parent) : QMainWindow(Parent) {
+TKorvel::TKorvel(QWidget* Parent) : QMainWindow(Parent) {
+  setObjectName(QStringLiteral("Korvel"));
   if (MessageDialogBackend() == nullptr) FDialogs = std::make_unique<TQtMessageDialogBackend>();
-  FEditor = std::make_unique<TFileEditor>();
+  FEditor = std::make_unique<TMailEditor>();
   FHost = new TQtControlHost(*FEditor, this);
+  FHost->setObjectName(QStringLiteral("MailEditor1"));
   setCentralWidget(FHost);
   setWindowTitle(CaptionFor(""));
+  setWindowIcon(QIcon::fromTheme(QStringLiteral("korvel"), OwnSpeedButtonIcon(TSpeedIcon::New)));
   resize(800, 600);
-  FSaveAction = new QAction(QStringLiteral("&Save"), this);
-  FSaveAction->setShortcut(QKeySequence::Save);
-  connect(FSaveAction, &QAction::triggered, this, [this] { Save(); });
-  addAction(FSaveAction);
-  AskSaveFileName = [this] { return DialogSaveFileName(); };
+  CreateCommands();
+  CreateMenus();
+  CreateSpeedBar();
+  CreateStatusBar();
+  AskSaveFileName = [this](const std::string& Title, const std::string& Suggested) {
+    return DialogSaveFileName(Title, Suggested);
+  };
+  AskOpenFileName = [this] { return DialogOpenFileName(); };
+  AskPrint = [this](bool HasSelection, Longint PageCount, TPrintChoice& Choice) {
+    return DialogPrint(HasSelection, PageCount, Choice);
+  };
+  HelpDirectory = DefaultHelpDirectory();
   ConnectEditorEvents();
+  FHost->installEventFilter(this);
   // The editor counts lines and pages while nothing else happens.
   Application().OnIdle = [editor = FEditor.get()](TApplication& Sender, bool& Done) {
     editor->IdleHandler(Sender, Done);
   };
+  UpdateRecentMenu();
+  UpdateCommandStates(FEditor->GetState());
+  MailEditor1WrapModeChange();
   FHost->setFocus();
 }
 
-TKorvelWindow::~TKorvelWindow() {
+TKorvel::~TKorvel() {
   Application().OnIdle = nullptr;
-  // The editor leaves its window while the window still exists.
+  delete FFindDialog;
+  delete FReplaceDialog;
+  delete FHelpWindow;
+  delete FPrintStatus;
+  delete FUUDecodeDlg;
+  FUUDecodeDlg = nullptr;
+  FFindDialog = FReplaceDialog = nullptr;
+  FHelpWindow = nullptr;
+  FPrintStatus = nullptr;
+  // The controls leave their windows while the windows still exist.
+  FProgressMeter.reset();
   FEditor.reset();
 }
 
-void TKorvelWindow::ConnectEditorEvents() {
-  FEditor->OnNewFileName = [this](TLinesViewer&) { setWindowTitle(CaptionFor(FEditor->GetFileName())); };
-  FEditor->OnSaveModified = [this](TFileEditor&, TModalResult& SaveRequest) { EditorSaveModified(SaveRequest); };
-  FEditor->OnSaveModePrompt = [this](TTextViewer&, TSaveMode& Mode) { EditorSaveModePrompt(Mode); };
-  FEditor->OnSaveNewFile = [this](TLinesViewer&) { EditorSaveNewFile(); };
+void TKorvel::ConnectEditorEvents() {
+  FEditor->OnNewFileName = [this](TLinesViewer&) { MailEditor1NewFileName(); };
+  FEditor->OnSaveModified = [this](TFileEditor&, TModalResult& SaveRequest) { MailEditor1SaveModified(SaveRequest); };
+  FEditor->OnSaveModePrompt = [this](TTextViewer&, TSaveMode& Mode) { MailEditor1SaveModePrompt(Mode); };
+  FEditor->OnSaveNewFile = [this](TLinesViewer&) { MailEditor1SaveNewFile(); };
+  FEditor->OnStateChange = [this](TLinesViewer&) { MailEditor1StateChange(); };
+  FEditor->OnCaretMoved = [this](TLinesViewer&) { MailEditor1CaretMoved(); };
+  FEditor->OnWrapModeChange = [this](TTextViewer&) { MailEditor1WrapModeChange(); };
+  FEditor->OnProgressEvent = [this](TLinesViewer&, Longint Done, Longint Total, bool& Cancel) {
+    MailEditor1ProgressEvent(Done, Total, Cancel);
+  };
+  FEditor->OnAbortRequest = [this](TLinesViewer&, int& Response) { MailEditor1AbortRequest(Response); };
+  FEditor->OnStartDecode = [this](TUUDecoder&, std::string& FileName, bool& Cancel) {
+    MailEditor1StartDecode(FileName, Cancel);
+  };
+  FEditor->OnEndDecode = [this](TUUDecoder&, TUdStates State, TUUErrors Error, const std::string& FileName) {
+    MailEditor1EndDecode(State, Error, FileName);
+  };
+  FEditor->OnReplaceAll = [this](TBigEditor&, int Count) { MailEditor1ReplaceAll(Count); };
 }
 
-void TKorvelWindow::showEvent(QShowEvent* Event) {
+void TKorvel::showEvent(QShowEvent* Event) {
   QMainWindow::showEvent(Event);
   // Margins are limited by the client width, which exists only now.
   if (FMarginsSet) return;
   FMarginsSet = true;
-  FEditor->SetLeftMargin(ScreenMargin);
-  FEditor->SetRightMargin(ScreenMargin);
+  if (FSettingsLoaded) {
+    ApplySettings(FSettings, *FEditor);
+    MailEditor1WrapModeChange();
+  } else {
+    FEditor->SetLeftMargin(ScreenMargin);
+    FEditor->SetRightMargin(ScreenMargin);
+  }
 }
 
-void TKorvelWindow::closeEvent(QCloseEvent* Event) {
+void TKorvel::closeEvent(QCloseEvent* Event) {
   Guarded([this] { FEditor->Clear(); });
   if ((FEditor->GetState() & stModified) != 0) {
     Event->ignore();
     return;
   }
+  // Written only once the window really closes; a failure is said once and loses nothing else.
+  try {
+    SaveSettingsFile();
+  } catch (const std::exception& e) {
+    MessageDlg(e.what(), mtError, mbOK);
+  }
+  // The modeless dialogs go with the window.
+  if (FFindDialog) FFindDialog->close();
+  if (FReplaceDialog) FReplaceDialog->close();
+  if (FHelpWindow) FHelpWindow->close();
   QMainWindow::closeEvent(Event);
 }
 
-QString TKorvelWindow::CaptionFor(const std::string& FileName) {
+QString TKorvel::CaptionFor(const std::string& FileName) {
   if (FileName.empty()) return QStringLiteral("Korvel");
-  return QStringLiteral("Korvel - ") + MessageToQString(FilePart(FileName));
+  return QStringLiteral("Korvel - ") + FileNameToQString(FileNamePart(FileName));
 }
 
-std::string TKorvelWindow::SaveQuestion(const std::string& FileName) {
-  return (FileName.empty() ? std::string("<untitled file>") : FilePart(FileName)) + " has changed. Save File?";
+std::string TKorvel::SaveQuestion(const std::string& FileName) { return SaveModifiedQuestion(FileName); }
+
+void TKorvel::FocusText() {
+  // A dialog that closed may leave no window active; typing and the shortcuts go on in the text.
+  if (isVisible()) activateWindow();
+  FHost->setFocus();
 }
 
-bool TKorvelWindow::Guarded(const std::function<void()>& Command) {
+bool TKorvel::Guarded(const std::function<void()>& Command) {
+  bool done = false;
   try {
     Command();
-    return true;
+    done = true;
   } catch (const std::exception& e) {
     // The messages name the file and the reason.
     MessageDlg(e.what(), mtError, mbOK);
-    return false;
   }
+  FocusText();
+  return done;
 }
 
-bool TKorvelWindow::OpenFile(const std::string& FileName) {
+bool TKorvel::OpenFile(const std::string& FileName) {
+  // Opening a FIFO waits for a writer and a device may never end: only files and directories (which
+  // the editor refuses with its own message) go on.
+  struct stat info {};
+  if (::stat(FileName.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+    MessageDlg("Cannot open " + FileName + ": not a regular file", mtError, mbOK);
+    FocusText();
+    return false;
+  }
   const bool opened = Guarded([&] { FEditor->SetFileName(FileName); }) && FEditor->GetFileName() == FileName;
   WakeIdleTurns();
   return opened;
 }
 
-bool TKorvelWindow::Save() {
+bool TKorvel::Save() {
   Guarded([this] { FEditor->Save(); });
-  FHost->setFocus();
   return !FEditor->GetModified();
 }
 
-void TKorvelWindow::EditorSaveModified(TModalResult& SaveRequest) {
-  SaveRequest = MessageDlg(SaveQuestion(FEditor->GetFileName()), mtConfirmation, mbYesNoCancel);
+void TKorvel::MailEditor1NewFileName() {
+  const std::string& name = FEditor->GetFileName();
+  setWindowTitle(CaptionFor(name));
+  if (!name.empty()) AddRecentFile(name);
 }
 
-void TKorvelWindow::EditorSaveModePrompt(TSaveMode& Mode) {
-  // Without wrapping there are no soft line breaks to convert.
-  if (FEditor->GetWrapMode() == opNone) {
-    Mode = smParagraph;
-    return;
+void TKorvel::AddRecentFile(const std::string& Name) {
+  FSettings.RecentFiles.Add(Name);
+  UpdateRecentMenu();
+}
+
+void TKorvel::UpdateRecentMenu() {
+  const TRecentFiles& recent = FSettings.RecentFiles;
+  for (int k = 0; k < TRecentFiles::MaxCount; ++k) {
+    QAction* item = Command("FileName" + std::to_string(k + 1));
+    item->setText(FileNameToQString(recent.MenuCaption(k)));
+    // An empty entry (a damaged file's count) would clear the text when chosen: it stays hidden.
+    item->setVisible(recent.MenuItemVisible(k) && !recent.File(k).empty());
   }
-  if (Mode != smPrompt) return;
-  switch (MessageDlg("Convert soft Line Breaks to hard Line Breaks?", mtConfirmation, mbYes | mbNo)) {
-    case mrYes:
-      Mode = smLineBreaks;
-      break;
-    case mrNo:
-      Mode = smParagraph;
-      break;
-    default:
-      break;
-  }
+  FNSeparator->setVisible(recent.Count() > 0 && !recent.File(0).empty());
 }
 
-void TKorvelWindow::EditorSaveNewFile() {
-  const std::string name = AskSaveFileName ? AskSaveFileName() : std::string();
-  if (!name.empty()) FEditor->SaveToFile(name);
+void TKorvel::OpenRecentFile(int Index) {
+  // A copy: opening moves the entries.
+  const std::string name = FSettings.RecentFiles.File(Index);
+  if (FSettings.RecentFiles.MenuItemVisible(Index) && !name.empty()) OpenFile(name);
 }
 
-std::string TKorvelWindow::DialogSaveFileName() {
-  const QString name = QFileDialog::getSaveFileName(this, QStringLiteral("Save As"));
-  return name.isEmpty() ? std::string() : name.toLocal8Bit().toStdString();
+void TKorvel::MailEditor1SaveModified(TModalResult& SaveRequest) {
+  SaveRequest = AskSaveModified(AutoSave, FEditor->GetFileName());
+}
+
+void TKorvel::MailEditor1SaveModePrompt(TSaveMode& Mode) {
+  Mode = AskSaveMode(ForceLineBreaks, FEditor->GetWrapMode(), Mode);
+}
+
+void TKorvel::MailEditor1SaveNewFile() { SaveItemClick(); }
+
+std::string TKorvel::DialogSaveFileName(const std::string& Title, const std::string& Suggested) {
+  QFileDialog dialog(this, FileNameToQString(Title), FileNameToQString(Suggested));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setNameFilters({QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)")});
+  dialog.setDefaultSuffix(QStringLiteral("txt"));
+  if (AutoSave) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::string();
+  return QStringToFileName(dialog.selectedFiles().first());
+}
+
+std::string TKorvel::DialogOpenFileName() {
+  QFileDialog dialog(this, QStringLiteral("Open"), FileNameToQString(FSettings.OpenDir));
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  if (!FOpenSuggestion.empty()) dialog.selectFile(FileNameToQString(FOpenSuggestion));
+  FOpenSuggestion.clear();
+  dialog.setNameFilters({QStringLiteral("Text Files (*.txt)"),
+                         QStringLiteral("Source Files (*.c *.h *.pas *.cpp *.asm)"),
+                         QStringLiteral("Batch Files (*.bat)"), QStringLiteral("All Files (*)")});
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::string();
+  return QStringToFileName(dialog.selectedFiles().first());
 }

@@ -1,24 +1,45 @@
 #pragma once
-// The main window of the korvel program: a Qt window whose client area is the file editor. It opens
-// one file for editing (typing, the editing keys, the clipboard shared with other programs, undo and
-// redo are the editor's own), saves it with Ctrl+S (asking for a name for a new text, and whether soft
-// line breaks become hard ones), and asks before a modified text is closed. The editor lays the text
-// out in idle time. The caption is "Korvel", or "Korvel - " and the file's name.
+// The main window of the korvel program, TKorvel: a Qt main window with the main menu, the pop-up menu,
+// the speed-button bar, the status bar and the mail editor filling the rest.
+//
+// Sources by concern: korvel_window.cpp (construction, opening and saving, the editor's questions,
+// closing, the caption and the recent files), korvel_menus.cpp (the command table: menus, pop-up menu,
+// speed buttons), korvel_commands.cpp (what each command does), korvel_status.cpp (the status bar, the
+// command-enabling table, caret, wrap and progress panels, the abort question, printing status),
+// korvel_startup.cpp (settings and the start-up option), korvel_selection.cpp (the X primary selection and the middle-click paste).
+//
+// File names are bytes on disk; wherever they are shown they go through the file system's encoding
+// (FileNameToQString), while the text itself stays Windows-1252. After every command and dialog the
+// keyboard focus is back in the text.
 #include <QMainWindow>
+#include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
-#include "editor/file_editor.h"
+#include "appcore/command_line.h"
+#include "appcore/korvel_settings.h"
+#include "appcore/recent_files.h"
+#include "editor/mail_editor.h"
 
 class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QToolBar;
+class TFindDialog;
+class THelpWindow;
+class TPrintStatus;
+class TUUDecodeDlg;
+class TProgressMeter;
 class TQtControlHost;
 class TQtMessageDialogBackend;
 
-class TKorvelWindow : public QMainWindow {
+class TKorvel : public QMainWindow {
  public:
-  explicit TKorvelWindow(QWidget* Parent = nullptr);
-  ~TKorvelWindow() override;
+  explicit TKorvel(QWidget* Parent = nullptr);
+  ~TKorvel() override;
 
   // Opens FileName for editing (locked against other programs that lock, as FileLocking says); a
   // modified text is offered for saving first. When the file cannot be opened an error box names the
@@ -30,15 +51,43 @@ class TKorvelWindow : public QMainWindow {
   // are shown in an error box. The result: whether the text is saved now.
   bool Save();
 
-  TFileEditor& Editor() { return *FEditor; }
+  TMailEditor& Editor() { return *FEditor; }
   TTextViewer& Viewer() { return *FEditor; }
   // The widget that holds the editor.
   TQtControlHost& ViewerHost() { return *FHost; }
-  QAction& SaveAction() { return *FSaveAction; }
+  // The command of the menus, pop-up menu or speed bar named Name (the item names of the command
+  // table: "Find1", "SaveBtn", "Cut2" ...); nullptr for an unknown name.
+  QAction* Command(const std::string& Name) const;
+  QAction& SaveAction() { return *Command("Save1"); }
+  QMenu& LocalMenu() { return *FLocalMenu; }
 
-  // Asks for the name a new text is saved under; empty: the user cancelled. A file dialog unless
-  // replaced (the tests answer without one).
-  std::function<std::string()> AskSaveFileName;
+  // Status bar panels.
+  QString StatusText() const;
+  QString PositionText() const;
+  QString ModifiedText() const;
+  QString InsertText() const;
+  QString WrapInfoText() const;
+  bool ProgressVisible() const;
+  TProgressMeter& ProgressMeter() { return *FProgressMeter; }
+
+  TFindDialog* FindDialog() const { return FFindDialog; }
+  TFindDialog* ReplaceDialog() const { return FReplaceDialog; }
+  THelpWindow* HelpWindow() const { return FHelpWindow; }
+  TPrintStatus* PrintStatus() const { return FPrintStatus; }
+
+  // Asks for the name a text is saved under (Suggested: the proposal); empty: the user cancelled. A
+  // file dialog unless replaced (the tests answer without one).
+  std::function<std::string(const std::string& Title, const std::string& Suggested)> AskSaveFileName;
+  // Asks for a file to open; empty: cancelled.
+  std::function<std::string()> AskOpenFileName;
+  // The print dialog: fills copies, range (0 all, 1 selection, 2 pages) and the pages; false cancels.
+  struct TPrintChoice {
+    int Copies = 1;
+    int Range = 0;
+    Longint FromPage = 0;
+    Longint ToPage = 0;
+  };
+  std::function<bool(bool HasSelection, Longint PageCount, TPrintChoice& Choice)> AskPrint;
 
   // The caption for FileName (empty: none).
   static QString CaptionFor(const std::string& FileName);
@@ -47,24 +96,168 @@ class TKorvelWindow : public QMainWindow {
   // Blank pixels left and right of the text (the settings' defaults).
   static constexpr int ScreenMargin = 10;
 
+  // Where the help pages are (by default beside the program, or in the installed data directory).
+  std::string HelpDirectory;
+
+  // Command-line options that change the editor's questions: -L answers the save mode with line
+  // breaks, -O answers the save question with Yes.
+  bool ForceLineBreaks = false;
+  bool AutoSave = false;
+
+  // The commands (handlers of the menus and buttons).
+  void New1Click();
+  void NewWindow1Click();
+  void OpenItemClick();
+  void RevertItemClick();
+  void Save1Click();
+  void SaveItemClick();
+  void SaveSelection1Click();
+  void UUDecode1Click();
+  void PrintSetup1Click();
+  void Print1Click();
+  void PrintBtnClick();
+  // Copies; Range 0 all, 1 selection, 2 pages FromPage .. ToPage.
+  void PrintText(int Copies, int Range, Longint FromPage, Longint ToPage);
+  void ExitItemClick();
+  void Undo1Click();
+  void Redo1Click();
+  void Cut1Click();
+  void Copy1Click();
+  void Paste1Click();
+  void PasteQuote1Click();
+  void SelectAll1Click();
+  void CapitaliseWords1Click();
+  void FlowText1Click();
+  void InsertDateTime1Click();
+  void InsertPageBreak1Click();
+  void ReformatQuotedText1Click();
+  void ReplaceBlock1Click();
+  void ZoomIn1Click();
+  void ZoomOut1Click();
+  void Find1Click();
+  void FindAgain1Click();
+  void Replace1Click();
+  void GotoBookmark1Click();
+  void Font1Click();
+  void ToggleWrapMode1Click();
+  void WPMode1Click();
+  void SetWrapMode(TWrapModes Mode);
+  void Contents1Click();
+  void Search1Click();
+  void Introduction1Click();
+  void About1Click();
+  // Shows the help page of a context number (3 the introduction, the dialogs' numbers 5 .. 21).
+  void ShowHelpContext(int Context);
+
+  // The start of a uudecoded file (the mail editor's OnStartDecode): asks with the UUDecode window;
+  // Save lets the Save dialog choose the name (cancelled: the decoder keeps FileName), Ignore or
+  // closing the window sets Cancel. (Connected to the mail editor when it is in the program.)
+  void MailEditor1StartDecode(std::string& FileName, bool& Cancel);
+  TUUDecodeDlg* UUDecodeDlg() const { return FUUDecodeDlg; }
+  // The UUDecode window's question; replaced by the tests. True: Save.
+  std::function<bool(TUUDecodeDlg&)> AskUUDecode;
+
+  // The editor's state as the status bar and the commands show it (see korvel_status.cpp).
+  void MailEditor1StateChange();
+
+  // The four most recently opened files, most recent first.
+  const TRecentFiles& RecentFiles() const { return FSettings.RecentFiles; }
+
+  // The settings: read from SettingsFile by LoadSettingsFile (missing or damaged keys take their
+  // defaults, without a message) and applied to the window and the editor; SaveSettingsFile captures
+  // them back and writes the file (a failure raises with a message naming it, keeping the old file).
+  std::string SettingsFile;
+  void LoadSettingsFile();
+  void SaveSettingsFile();
+  const TKorvelSettings& Settings() const { return FSettings; }
+  // The start-up option for a window without a file: 1 the Open dialog, 2 the most recent file.
+  void ApplyStartupOption();
+  // What the command line asks of the shown window: the options -L and -O, the file (loaded before the
+  // wrap mode is applied), the messages as error boxes, -W, then -P (print the whole text and close)
+  // or -S (50 pixels right and down) or, without a file, the start-up option. The result: whether the
+  // program goes on running; false after a message (the window is closed) and after printing.
+  bool ApplyCommandLine(const TCommandLine& Options);
+
  protected:
+  bool event(QEvent* Event) override;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
   void showEvent(QShowEvent* Event) override;
   // The editor clears its text first, which offers a modified text for saving; the window closes only
   // when the text is no longer modified.
   void closeEvent(QCloseEvent* Event) override;
 
  private:
+  // korvel_menus.cpp
+  void CreateCommands();
+  void CreateMenus();
+  void CreateSpeedBar();
+  QAction* AddCommand(const std::string& Name, const QString& Caption, const QString& Hint,
+                      void (TKorvel::*Handler)());
+  // korvel_status.cpp
+  void CreateStatusBar();
+  void SetStatusText(const QString& Text);
+  void MailEditor1CaretMoved();
+  void MailEditor1WrapModeChange();
+  void MailEditor1ProgressEvent(Longint Done, Longint Total, bool& Cancel);
+  void MailEditor1AbortRequest(int& Response);
+  void UpdateCommandStates(Word State);
+  // korvel_selection.cpp
+  void OfferPrimarySelection();
+  void PastePrimarySelectionAt(int X, int Y);
+  // korvel_window.cpp
   void ConnectEditorEvents();
-  void EditorSaveModified(TModalResult& SaveRequest);
-  void EditorSaveModePrompt(TSaveMode& Mode);
-  void EditorSaveNewFile();
-  std::string DialogSaveFileName();
-  // Runs Command; an exception's message is shown in an error box and the result is false.
+  void MailEditor1NewFileName();
+  void MailEditor1SaveModified(TModalResult& SaveRequest);
+  void MailEditor1SaveModePrompt(TSaveMode& Mode);
+  void MailEditor1SaveNewFile();
+  void MailEditor1EndDecode(TUdStates State, TUUErrors Error, const std::string& FileName);
+  void MailEditor1ReplaceAll(int Count);
+  void UpdateRecentMenu();
+  void AddRecentFile(const std::string& Name);
+  void OpenRecentFile(int Index);
+  std::string DialogSaveFileName(const std::string& Title, const std::string& Suggested);
+  std::string DialogOpenFileName();
+  bool DialogPrint(bool HasSelection, Longint PageCount, TPrintChoice& Choice);
+  // Runs Command; an exception's message is shown in an error box and the result is false. The focus
+  // goes back to the text afterwards.
   bool Guarded(const std::function<void()>& Command);
+  void FocusText();
+  THelpWindow& EnsureHelpWindow();
+  void FinishLayout();
+  TFindDialog& EnsureFindDialog(bool Replace);
+  void FindRequested(TFindDialog& Dialog);
+  void ReplaceRequested(TFindDialog& Dialog);
+  void ShowTextNotFound();
 
   std::unique_ptr<TQtMessageDialogBackend> FDialogs;  // when no one else shows message boxes
-  std::unique_ptr<TFileEditor> FEditor;
+  std::unique_ptr<TMailEditor> FEditor;
   TQtControlHost* FHost;  // owned by this window as its central widget
-  QAction* FSaveAction;   // owned by this window
+  std::map<std::string, QAction*> FCommands;  // owned by this window
+  QActionGroup* FWrapGroup = nullptr;
+  QMenu* FLocalMenu = nullptr;
+  QMenu* FFileMenu = nullptr;
+  QToolBar* FSpeedBar = nullptr;
+  QAction* FNSeparator = nullptr;
+  QLabel* FStatusPanel = nullptr;
+  QLabel* FPositionPanel = nullptr;
+  QLabel* FModifiedPanel = nullptr;
+  QLabel* FInsertPanel = nullptr;
+  QLabel* FWrapInfoPanel = nullptr;
+  std::unique_ptr<TProgressMeter> FProgressMeter;
+  TQtControlHost* FProgressHost = nullptr;  // child of the wrap panel
+  QString FHintText;
+  TFindDialog* FFindDialog = nullptr;  // owned by this window
+  TFindDialog* FReplaceDialog = nullptr;  // owned by this window
+  THelpWindow* FHelpWindow = nullptr;  // owned by this window
+  TPrintStatus* FPrintStatus = nullptr;  // owned by this window
+  TUUDecodeDlg* FUUDecodeDlg = nullptr;  // owned by this window
+  Word FLastEditorState = 0;
+  bool FStateShown = false;
+  TKorvelSettings FSettings;  // the window's share is kept here while it runs
+  std::string FPrintTitle;
+  bool FPrintPageNumbers = true;
   bool FMarginsSet = false;
+  bool FSettingsLoaded = false;
+  std::string FOpenSuggestion;  // the Open dialog's file name at start-up
+  bool FHadSelection = false;
 };

@@ -113,6 +113,12 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Args) {
   return line;
 }
 
+TStartupAction StartupAction(bool HasFileName, int Option, const std::string& MostRecentFile) {
+  if (HasFileName || Option == 0) return saNothing;
+  if (Option == 2 && !MostRecentFile.empty() && FileProblem(MostRecentFile).empty()) return saOpenRecentFile;
+  return saOpenDialog;
+}
+
 std::string NewWindowOptions(bool AutoSave, bool ForceLineBreaks) {
   return std::string("-s") + (AutoSave ? "o" : "") + (ForceLineBreaks ? "l" : "");
 }

@@ -44,6 +44,16 @@ struct TCommandLine {
 // (the wrap value is still read in both cases).
 TCommandLine ParseCommandLine(const std::vector<std::string>& Args);
 
+// What the start-up option does when the window shows (FormShow).
+enum TStartupAction {
+  saNothing,         // a file is open already, or option 0
+  saOpenDialog,      // run the Open command, its file name the file-name part of the most recent file
+  saOpenRecentFile,  // open the most recent file
+};
+// HasFileName: the editor has a file (from the command line). Option 0 does nothing, 1 shows the Open
+// dialog, 2 opens MostRecentFile when it names a regular file, else shows the Open dialog.
+TStartupAction StartupAction(bool HasFileName, int Option, const std::string& MostRecentFile);
+
 // The options New Window starts another copy with: " -s", then "o" for AutoSave and "l" for
 // ForceLineBreaks, as one argument ("-s", "-so", "-sl", "-sol").
 std::string NewWindowOptions(bool AutoSave, bool ForceLineBreaks);

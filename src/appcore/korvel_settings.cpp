@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "editor/file_editor.h"
 
@@ -43,6 +44,8 @@ void ReadCompressUtilities(const TKVIniFile& Ini, TKorvelSettings& S) {
   // A damaged count cannot make the reader look for more entries than the section holds keys.
   const int keys = static_cast<int>(Ini.ReadSection(kCompress).size());
   const int count = std::clamp(Ini.ReadInteger(kCompress, "Count", 0), 0, keys);
+  std::unordered_map<std::string, size_t> byName;
+  for (size_t i = 0; i < S.CompressUtilities.size(); ++i) byName.emplace(S.CompressUtilities[i].Name, i);
   for (int n = 1; n <= count; ++n) {
     const std::string number = std::to_string(n);
     TCompressUtilityEntry entry{ReadText(Ini, kCompress, "Name" + number, ""),
@@ -50,12 +53,11 @@ void ReadCompressUtilities(const TKVIniFile& Ini, TKorvelSettings& S) {
                                 ReadText(Ini, kCompress, "CommandLine" + number, "")};
     // An entry without a name could never be chosen or defined again.
     if (entry.Name.empty()) continue;
-    auto known = std::find_if(S.CompressUtilities.begin(), S.CompressUtilities.end(),
-                              [&entry](const TCompressUtilityEntry& e) { return e.Name == entry.Name; });
-    if (known != S.CompressUtilities.end()) {
-      *known = entry;
-    } else {
+    const auto [known, added] = byName.emplace(entry.Name, S.CompressUtilities.size());
+    if (added) {
       S.CompressUtilities.push_back(entry);
+    } else {
+      S.CompressUtilities[known->second] = entry;
     }
   }
 }

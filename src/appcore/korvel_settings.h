@@ -118,8 +118,9 @@ std::string SettingsFilePath();
 TKorvelSettings LoadSettings(const TKVIniFile& Ini, const TKorvelSettings& Defaults);
 // The same with the struct's own defaults.
 TKorvelSettings LoadSettings(const TKVIniFile& Ini);
-// Writes every key into Ini (in memory; the caller's Ini.UpdateFile() puts the file in place). The
-// window position and size are written only for a normal window.
+// Writes every key into Ini, in memory; the caller's Ini.UpdateFile() then puts the whole file in place
+// (a failure raises EWriteError "Unable to write to NAME" and keeps the previous file whole). The window
+// position and size are written only for a normal window.
 void SaveSettings(const TKorvelSettings& Settings, TKVIniFile& Ini);
 
 // The editor's share of Settings onto Editor, in the order the file lists them: wrap mode, line length,

@@ -14,7 +14,6 @@
 namespace {
 
 constexpr char kBackupExt[] = ".BAK";
-constexpr char kTemporaryExt[] = ".$$$";
 constexpr char kCannotBackUp[] = "Unable to rename current file to \".bak\" file";
 constexpr char kCannotReplace[] = "Unable to replace current file";
 
@@ -42,6 +41,15 @@ void ApplyDosAttributes(const std::string& Name, int Attributes) {
   struct stat st {};
   if (Attributes < 0 || (Attributes & faReadOnly) == 0 || ::stat(Name.c_str(), &st) != 0) return;
   (void)::chmod(Name.c_str(), st.st_mode & 07555);
+}
+
+// Whether Target exists; raises when it is no regular file: the saved file is read back as the text,
+// which a device or a pipe would not give back, and renaming over it would replace the device's name.
+bool RefuseIrregularTarget(TSafeSave& Save, const std::string& Target, const std::string& Name) {
+  TSafeSaveFileSystem::TFileInfo info;
+  if (Save.FileSystem().Stat(Target, info) != 0) return false;
+  if (!info.Regular) throw EFCreateError(NotRegularFileMessage("save", Name));
+  return true;
 }
 
 // Puts a value back when the scope ends, also when an exception passes.
@@ -72,7 +80,8 @@ TSafeSaveFileSystem& TFileEditor::SaveFileSystem() const {
 }
 
 std::unique_ptr<TFileStream> TFileEditor::OpenEditedFile(const std::string& Name) const {
-  return std::make_unique<TFileStream>(Name, fmOpenRead | (FileLocking ? fmShareExclusive : fmShareDenyNone));
+  const Word share = FileLocking ? fmShareExclusive : fmShareDenyNone;
+  return std::make_unique<TFileStream>(Name, fmOpenRead | fmRegularFile | share);
 }
 
 TFileEditor::TFileIdentity TFileEditor::IdentityOf(const TFileStream& Stream) {
@@ -117,7 +126,7 @@ void TFileEditor::SetFileName(const std::string& Name) {
   const bool reopening = IsEditedFile(Name);
   std::unique_ptr<TFileStream> stream;
   if (reopening) {
-    TFileStream probe(Name, fmOpenRead | fmShareDenyNone);
+    TFileStream probe(Name, fmOpenRead | fmRegularFile | fmShareDenyNone);
   } else {
     stream = OpenEditedFile(Name);
   }
@@ -231,11 +240,11 @@ void TFileEditor::SaveOverCurrentFile() {
   // A ".BAK" file would be its own backup; it is replaced without one.
   const bool ownBackup = !FileExtIs(target, kBackupExt);
   const std::string backup = ReplaceFileExt(target, kBackupExt);
-  std::string temporary = ReplaceFileExt(target, kTemporaryExt);
-  if (temporary == target) temporary = target + kTemporaryExt;
+  RefuseIrregularTarget(save, target, FFileName);
 
   const TSaveMode mode = ChosenSaveMode();
-  if (const int error = save.PrepareTemporary(temporary); error != 0) {
+  std::string temporary;
+  if (const int error = save.CreateTemporary(target, temporary); error != 0) {
     throw EFCreateError(FileErrorMessage("save", FFileName, error));
   }
   const TViewOffsets offsets = SaveViewOffsets();
@@ -268,16 +277,13 @@ void TFileEditor::SaveUnderNewName(const std::string& Name) {
   if (const int error = ResolveSymbolicLinks(save.FileSystem(), Name, target); error != 0) {
     throw EFCreateError(FileErrorMessage("save", Name, error));
   }
-  TSafeSaveFileSystem::TFileInfo info;
-  if (save.FileSystem().Stat(target, info) == 0) {
-    // The saved file is read back as the text: a device or a pipe would not give it back.
-    if (!info.Regular) throw EFCreateError("Cannot save file \"" + Name + "\": it is not a regular file");
+  if (RefuseIrregularTarget(save, target, Name)) {
     // Replacing a file the user may not write would overrule its protection.
     if (::access(target.c_str(), W_OK) != 0) throw EFCreateError(FileErrorMessage("save", Name, errno));
   }
   const TSaveMode mode = ChosenSaveMode();
   std::string temporary;
-  if (const int error = save.CreateTemporaryBeside(target, temporary); error != 0) {
+  if (const int error = save.CreateTemporary(target, temporary); error != 0) {
     throw EFCreateError(FileErrorMessage("save", Name, error));
   }
   const TViewOffsets offsets = SaveViewOffsets();

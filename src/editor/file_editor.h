@@ -5,10 +5,13 @@
 // replaced; a read-only file asks whether the text shall refuse changes.
 //
 // Saving never leaves the file's name without complete content. Saving over the current file writes the
-// text into "name.$$$" beside the file (the file a symbolic link points to), flushes it to disk, keeps
-// the previous content as "name.BAK" (a hard link where the file system allows) when BackupFiles is
-// set, and puts the new file in place by one atomic rename; it keeps the previous file's owner and
-// permission bits. The text store is then re-attached to the saved file. A file whose extension is
+// text into a temporary file beside the file (the file a symbolic link points to), flushes it to disk,
+// keeps the previous content as "name.BAK" (a hard link where the file system allows, put in place by
+// a rename so that an old backup is replaced atomically) when BackupFiles is set, and puts the new
+// file in place by one atomic rename; it keeps the previous file's owner and permission bits. The
+// temporary file is "name.$$$", or when that name is taken (by a save of "name.c" beside "name.txt",
+// or a leftover) the next free one of "name.$$1" ... "name.$$9", "name.$10" ... "name.$99"
+// (TemporaryName); a save never removes or writes a file it did not create. The text store is then re-attached to the saved file. A file whose extension is
 // already ".BAK" is saved the same way without a backup of its own (its backup would be itself). Saving
 // under another name writes a temporary file beside that name and renames it into place the same way.
 //
@@ -58,7 +61,8 @@ class TFileEditor : public TStreamEditor {
 
   const std::string& GetFileName() const { return FFileName; }
   // Opens Name (see the algorithm in the source): the file is opened before anything changes, so a name
-  // that cannot be opened (missing, a directory, not readable, locked) raises EFOpenError naming it and
+  // that cannot be opened (missing, a directory, a device or a pipe, not readable, locked; opening never
+  // waits for a pipe's writer) raises EFOpenError naming it and
   // leaves the text as it is; then a modified text is offered for saving (Cancel: nothing happens), the
   // text is replaced and a read-only file asks "NAME is read only. Prevent changes to edited text?"
   // (Yes: the text refuses changes; No: it accepts them; Cancel: the file stays loaded and named but
@@ -72,7 +76,8 @@ class TFileEditor : public TStreamEditor {
   // SaveToFile(FileName).
   void Save();
   // Name empty: OnSaveNewFile (the application asks for a name and calls again). Name of the file being
-  // edited (the same name, or another name of the same file): saved over it, with backup; nothing is
+  // edited (the same name, or another name of the same file): saved over it, with backup; a name that
+  // now stands for something other than a regular file is refused (EFCreateError); nothing is
   // written while the text is read-only (it stays modified). Any other name: saved under it; the
   // editor then edits that file (OnNewFileName). Either way the store reads the saved file afterwards
   // and the text is no longer modified. The save mode applies (OnSaveModePrompt is asked once).

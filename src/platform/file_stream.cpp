@@ -47,14 +47,33 @@ std::string FileErrorMessage(const char* Verb, const std::string& FileName, int 
   return std::string("Cannot ") + Verb + " file \"" + FileName + "\": " + reason;
 }
 
+std::string NotRegularFileMessage(const char* Verb, const std::string& FileName) {
+  return std::string("Cannot ") + Verb + " file \"" + FileName + "\": it is not a regular file";
+}
+
 TFileStream::TFileStream(const std::string& FileName, Word Mode) : FFileName(FileName) {
   const bool creating = Mode == fmCreate;
-  FHandle = ::open(FileName.c_str(), OpenFlags(Mode) | O_CLOEXEC, 0666);
+  const bool regularOnly = !creating && (Mode & fmRegularFile) != 0;
+  // A device is not even opened (opening one may act on it); the descriptor's own check below covers a
+  // name that changes in between.
+  if (struct stat st {}; regularOnly && ::stat(FileName.c_str(), &st) == 0 && !S_ISREG(st.st_mode) &&
+                         !S_ISDIR(st.st_mode)) {
+    throw EFOpenError(NotRegularFileMessage("open", FileName));
+  }
+  FHandle = ::open(FileName.c_str(), OpenFlags(Mode) | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0), 0666);
   int error = errno;
   if (FHandle >= 0) {
     struct stat st {};
-    if (::fstat(FHandle, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::fstat(FHandle, &st) != 0) {
+      error = errno;
+    } else if (S_ISDIR(st.st_mode)) {
       error = EISDIR;
+    } else if (regularOnly && !S_ISREG(st.st_mode)) {
+      ::close(FHandle);
+      FHandle = -1;
+      throw EFOpenError(NotRegularFileMessage("open", FileName));
+    } else if (regularOnly && ::fcntl(FHandle, F_SETFL, ::fcntl(FHandle, F_GETFL) & ~O_NONBLOCK) != 0) {
+      error = errno;
     } else if (const int lock = LockOperation(Mode); lock != 0 && ::flock(FHandle, lock | LOCK_NB) != 0) {
       error = errno;
     } else {

@@ -17,13 +17,16 @@ enum : Word {
   fmShareDenyWrite = 0x0020,  // advisory shared flock: refused while another holds the exclusive lock
   fmShareDenyRead = 0x0030,   // as exclusive
   fmShareDenyNone = 0x0040,   // no lock
+  // With an open mode: anything but a regular file (a device, a pipe, a socket) is refused, and opening
+  // never waits (a pipe without a writer would block the open).
+  fmRegularFile = 0x0100,
   fmCreate = 0xFF00,          // create or truncate, read and write
 };
 
 class TFileStream : public TStream {
  public:
   // Opens FileName; raises EFOpenError (or EFCreateError for fmCreate) whose message names the file and
-  // the system's reason.
+  // the system's reason (NotRegularFileMessage's for a file that fmRegularFile refuses).
   TFileStream(const std::string& FileName, Word Mode);
   ~TFileStream() override;
 
@@ -56,3 +59,5 @@ class TFileStream : public TStream {
 
 // "Cannot open file "NAME": reason" for the given errno value.
 std::string FileErrorMessage(const char* Verb, const std::string& FileName, int Errno);
+// "Cannot open file "NAME": it is not a regular file".
+std::string NotRegularFileMessage(const char* Verb, const std::string& FileName);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -32,6 +33,12 @@ bool SameName(const std::string& A, const std::string& B) {
     if (LowerAscii(A[i]) != LowerAscii(B[i])) return false;
   }
   return true;
+}
+
+std::string LowerKey(const std::string& Key) {
+  std::string lower = Key;
+  for (char& c : lower) c = LowerAscii(c);
+  return lower;
 }
 
 // A name or value that holds a line break would split into lines of its own when written back.
@@ -93,7 +100,7 @@ void TIniFile::Parse(const std::string& Bytes) {
     if (line.size() >= 2 && line.front() == '[') {
       const size_t close = line.find(']');
       if (close != std::string::npos) {
-        FSections.push_back(TSection{Trim(line.substr(1, close - 1)), {}});
+        FSections.emplace_back().Name = Trim(line.substr(1, close - 1));
         lines = &FSections.back().Lines;
         continue;
       }
@@ -108,21 +115,30 @@ void TIniFile::Parse(const std::string& Bytes) {
 }
 
 const TIniFile::TSection* TIniFile::FindSection(const std::string& Section) const {
-  for (const TSection& s : FSections) {
-    if (SameName(s.Name, Section)) return &s;
+  if (!FSectionIndexValid) {
+    FSectionIndex.clear();
+    for (size_t i = 0; i < FSections.size(); ++i) FSectionIndex.emplace(LowerKey(FSections[i].Name), i);
+    FSectionIndexValid = true;
   }
-  return nullptr;
+  const auto found = FSectionIndex.find(LowerKey(Section));
+  return found != FSectionIndex.end() ? &FSections[found->second] : nullptr;
 }
 
 TIniFile::TSection* TIniFile::FindSection(const std::string& Section) {
   return const_cast<TSection*>(static_cast<const TIniFile*>(this)->FindSection(Section));
 }
 
+
 const TIniFile::TLine* TIniFile::FindKey(const TSection& Section, const std::string& Key) {
-  for (const TLine& line : Section.Lines) {
-    if (line.IsKey && SameName(line.Key, Key)) return &line;
+  if (!Section.IndexValid) {
+    Section.Index.clear();
+    for (size_t i = 0; i < Section.Lines.size(); ++i) {
+      if (Section.Lines[i].IsKey) Section.Index.emplace(LowerKey(Section.Lines[i].Key), i);
+    }
+    Section.IndexValid = true;
   }
-  return nullptr;
+  const auto found = Section.Index.find(LowerKey(Key));
+  return found != Section.Index.end() ? &Section.Lines[found->second] : nullptr;
 }
 
 std::string TIniFile::ReadString(const std::string& Section, const std::string& Key,
@@ -139,7 +155,8 @@ std::string TIniFile::ReadString(const std::string& Section, const std::string& 
 void TIniFile::WriteString(const std::string& Section, const std::string& Key, const std::string& Value) {
   TSection* section = FindSection(Section);
   if (section == nullptr) {
-    FSections.push_back(TSection{OneLine(Trim(Section)), {}});
+    FSections.emplace_back().Name = OneLine(Trim(Section));
+    FSectionIndexValid = false;
     section = &FSections.back();
   }
   std::string value = OneLine(Value);
@@ -152,7 +169,10 @@ void TIniFile::WriteString(const std::string& Section, const std::string& Key, c
   // New keys go after the section's last key, before the blank lines that part it from the next one.
   auto at = section->Lines.end();
   while (at != section->Lines.begin() && !(at - 1)->IsKey && Trim((at - 1)->Text).empty()) --at;
+  // Only blank lines follow, so the index of every key stays as it is.
+  const size_t position = static_cast<size_t>(at - section->Lines.begin());
   section->Lines.insert(at, TLine{OneLine(Trim(Key)), value, true});
+  if (section->IndexValid) section->Index.emplace(LowerKey(section->Lines[position].Key), position);
 }
 
 bool TIniFile::ParseInteger(const std::string& Text, int& Value) {
@@ -215,19 +235,18 @@ std::vector<std::string> TIniFile::ReadSection(const std::string& Section) const
   std::vector<std::string> keys;
   const TSection* section = FindSection(Section);
   if (section == nullptr) return keys;
-  for (const TLine& line : section->Lines) {
-    if (!line.IsKey) continue;
-    bool seen = false;
-    for (const std::string& key : keys) seen = seen || SameName(key, line.Key);
-    if (!seen) keys.push_back(line.Key);
+  for (size_t i = 0; i < section->Lines.size(); ++i) {
+    const TLine& line = section->Lines[i];
+    if (line.IsKey && FindKey(*section, line.Key) == &line) keys.push_back(line.Key);
   }
   return keys;
 }
 
 void TIniFile::EraseSection(const std::string& Section) {
-  for (auto it = FSections.begin(); it != FSections.end();) {
-    it = SameName(it->Name, Section) ? FSections.erase(it) : it + 1;
-  }
+  FSections.erase(std::remove_if(FSections.begin(), FSections.end(),
+                                 [&Section](const TSection& s) { return SameName(s.Name, Section); }),
+                  FSections.end());
+  FSectionIndexValid = false;
 }
 
 void TIniFile::DeleteKey(const std::string& Section, const std::string& Key) {
@@ -236,6 +255,7 @@ void TIniFile::DeleteKey(const std::string& Section, const std::string& Key) {
   for (auto it = section->Lines.begin(); it != section->Lines.end(); ++it) {
     if (it->IsKey && SameName(it->Key, Key)) {
       section->Lines.erase(it);
+      section->IndexValid = false;
       return;
     }
   }

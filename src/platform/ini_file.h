@@ -15,6 +15,7 @@
 // A file that is missing, unreadable or not a regular file (a directory, a FIFO, a device: opened without
 // waiting) reads as empty; only the first MaxReadSize bytes of a larger file are read.
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/exceptions.h"
@@ -72,6 +73,10 @@ class TIniFile {
   struct TSection {
     std::string Name;
     std::vector<TLine> Lines;
+    // Lower-cased key -> index of its first line, built on the first look-up after the lines moved, so
+    // that a section of a million keys is not searched from the top for each one.
+    mutable std::unordered_map<std::string, size_t> Index;
+    mutable bool IndexValid = false;
   };
 
   void Parse(const std::string& Bytes);
@@ -85,4 +90,7 @@ class TIniFile {
   // Lines before the first section header.
   std::vector<TLine> FPreamble;
   std::vector<TSection> FSections;
+  // Lower-cased name -> index of the first section of that name.
+  mutable std::unordered_map<std::string, size_t> FSectionIndex;
+  mutable bool FSectionIndexValid = false;
 };

@@ -35,7 +35,7 @@ void TReplacingFile::OpenDirect() {
 }
 
 void TReplacingFile::OpenTemporary() {
-  if (const int error = FSave.CreateTemporaryBeside(FTargetPath, FWritingName); error != 0) {
+  if (const int error = FSave.CreateTemporary(FTargetPath, FWritingName); error != 0) {
     throw EFCreateError(FileErrorMessage("create", FFileName, error));
   }
   try {

@@ -4,8 +4,9 @@
 // given up (destruction without Commit) leaves nothing behind. It also makes saving onto the very file
 // a text is being read from safe: the old content stays readable until the rename.
 //
-// The steps are those of TSafeSave: the temporary file is created exclusively and never written
-// through a link planted under its name; Commit gives it the target's owner and permission bits (a
+// The steps are those of TSafeSave: the temporary file is created exclusively under the first free
+// name of TemporaryName's pattern ("name.$$$", "name.$$1" ...), never written through a link planted
+// under its name and never one that another save is writing; Commit gives it the target's owner and permission bits (a
 // new target gets those of a new file under the umask), flushes it to disk, renames it onto the target
 // atomically and flushes the directory. Until then only its owner can read it.
 //

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
-#include <cstdio>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -336,6 +335,14 @@ std::string ReplaceFileExt(const std::string& Path, const std::string& Ext) {
   return (dot == std::string::npos ? Path : Path.substr(0, dot)) + Ext;
 }
 
+std::string TemporaryName(const std::string& Path, int Index) {
+  if (Index < 0 || Index >= TemporaryNameCount) return {};
+  const std::string number = std::to_string(Index);
+  const std::string ext = Index == 0 ? ".$$$" : Index < 10 ? ".$$" + number : ".$" + number;
+  std::string name = ReplaceFileExt(Path, ext);
+  return name == Path ? std::string() : name;
+}
+
 bool FileExtIs(const std::string& Path, const std::string& Ext) {
   const std::string::size_type dot = ExtensionStart(Path);
   if (dot == std::string::npos || Path.size() - dot != Ext.size()) return false;
@@ -371,23 +378,11 @@ int TSafeSave::Retried(int (TSafeSaveFileSystem::*Step)(const std::string&, cons
   return error;
 }
 
-int TSafeSave::PrepareTemporary(const std::string& Temporary) {
-  int error = FFileSystem.CreateExclusive(Temporary);
-  if (error != EEXIST) return error;
-  // A leftover of an earlier save, or a link planted there: it goes, and is never written through.
-  if (error = FFileSystem.Unlink(Temporary); error != 0) return error;
-  return FFileSystem.CreateExclusive(Temporary);
-}
-
-int TSafeSave::CreateTemporaryBeside(const std::string& Target, std::string& Temporary) {
-  static unsigned counter = 0;
+int TSafeSave::CreateTemporary(const std::string& Target, std::string& Temporary) {
   int error = EEXIST;
-  for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".~kv%05x%03x", static_cast<unsigned>(::getpid()) & 0xFFFFF,
-                  ++counter & 0xFFF);
-    Temporary = Target + suffix;
-    error = FFileSystem.CreateExclusive(Temporary);
+  for (int index = 0; index < TemporaryNameCount && error == EEXIST; ++index) {
+    Temporary = TemporaryName(Target, index);
+    if (!Temporary.empty()) error = FFileSystem.CreateExclusive(Temporary);
   }
   if (error != 0) Temporary.clear();
   return error;
@@ -405,14 +400,40 @@ int TSafeSave::CompleteTemporary(const std::string& Temporary, const std::string
   return FFileSystem.SyncFile(Temporary);
 }
 
-int TSafeSave::MakeBackup(const std::string& Target, const std::string& Backup) {
-  if (const int error = FFileSystem.Unlink(Backup); error != 0 && error != ENOENT) return error;
-  int error = Retried(&TSafeSaveFileSystem::Link, Target, Backup);
-  if (LinkUnsupported(error)) error = FFileSystem.CopyFile(Target, Backup);
-  if (error == ENOENT) {
-    TSafeSaveFileSystem::TFileInfo info;
-    if (FFileSystem.Stat(Target, info) == ENOENT) return 0;
+int TSafeSave::LinkUnderTemporaryName(const std::string& Target, const std::string& Backup,
+                                      std::string& Temporary) {
+  int error = EEXIST;
+  bool copying = false;
+  for (int index = 0; index < TemporaryNameCount && error == EEXIST; ++index) {
+    Temporary = TemporaryName(Backup, index);
+    if (Temporary.empty() || Temporary == Target) continue;
+    if (!copying) {
+      error = Retried(&TSafeSaveFileSystem::Link, Target, Temporary);
+      copying = LinkUnsupported(error);
+    }
+    if (copying) error = FFileSystem.CopyFile(Target, Temporary);
   }
+  if (error != 0) Temporary.clear();
+  return error;
+}
+
+int TSafeSave::MakeBackup(const std::string& Target, const std::string& Backup) {
+  std::string temporary;
+  if (const int error = LinkUnderTemporaryName(Target, Backup, temporary); error != 0) {
+    TSafeSaveFileSystem::TFileInfo info;
+    if (error == ENOENT && FFileSystem.Stat(Target, info) == ENOENT) return 0;
+    return error;
+  }
+  // A rename between two names of one file does nothing and would leave the temporary name behind;
+  // a Backup that already is Target holds its content.
+  TSafeSaveFileSystem::TFileInfo backup, linked;
+  if (FFileSystem.Stat(Backup, backup) == 0 && FFileSystem.Stat(temporary, linked) == 0 &&
+      backup.Device == linked.Device && backup.Inode == linked.Inode) {
+    Discard(temporary);
+    return 0;
+  }
+  const int error = Retried(&TSafeSaveFileSystem::Rename, temporary, Backup);
+  if (error != 0) Discard(temporary);
   return error;
 }
 

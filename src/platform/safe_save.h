@@ -72,6 +72,12 @@ mode_t NewFileMode();
 // last '.' of the last path component; a leading dot marks a hidden file and starts no extension
 // (".profile" becomes ".profile.BAK"); without an extension Ext is appended.
 std::string ReplaceFileExt(const std::string& Path, const std::string& Ext);
+// The temporary names beside Path, the only names a save ever creates besides its target and backup:
+// Path's extension replaced by ".$$$" (Index 0), then ".$$1" ... ".$$9" (Index 1 to 9), then ".$10" ...
+// ".$99" (Index 10 to 99): "t.txt" and "t.c" both start at "t.$$$". A name equal to Path itself comes
+// back empty (it is skipped).
+constexpr int TemporaryNameCount = 100;
+std::string TemporaryName(const std::string& Path, int Index);
 // Whether Path's extension (as above) is Ext, compared without regard to ASCII letter case.
 bool FileExtIs(const std::string& Path, const std::string& Ext);
 // The file Path stands for, following symbolic links (at most 40, else ELOOP), also a dangling link,
@@ -88,16 +94,19 @@ class TSafeSave {
   explicit TSafeSave(TSafeSaveFileSystem& FileSystem = PosixFileSystem()) : FFileSystem(FileSystem) {}
   TSafeSaveFileSystem& FileSystem() const { return FFileSystem; }
 
-  // A fresh empty file under the fixed name Temporary: a stale file or a link standing there is removed
-  // first (a link is never written through). EISDIR and other errors leave the place as it was.
-  int PrepareTemporary(const std::string& Temporary);
-  // A fresh empty file under a new name beside Target (Target + ".~kv" + digits).
-  int CreateTemporaryBeside(const std::string& Target, std::string& Temporary);
+  // A fresh empty file beside Target, created exclusively (O_CREAT | O_EXCL, never through a link) and
+  // only its owner's until completed; its name comes back in Temporary (empty on failure). The names
+  // tried are those of TemporaryName in order: whatever stands under one (another save's temporary,
+  // a leftover, a link, a directory) is left alone and the next is taken. EEXIST when all are taken;
+  // other errors (EACCES ...) at once.
+  int CreateTemporary(const std::string& Target, std::string& Temporary);
   // After the content is written: Target's owner and permission bits onto Temporary (for a new Target
   // the bits a new file gets under the process's umask), then Temporary is flushed to disk.
   int CompleteTemporary(const std::string& Temporary, const std::string& Target);
-  // Backup receives Target's content; an old Backup is removed first. A Target that does not exist
-  // (deleted while it was edited) leaves nothing to keep and is no error.
+  // Backup receives Target's content atomically: Target is linked (or, where links fail, copied and
+  // flushed) under a temporary name of the pattern of TemporaryName beside Backup, which then replaces
+  // Backup in one rename, so Backup always holds a complete file: the older backup or Target. A Target
+  // that does not exist (deleted while it was edited) leaves nothing to keep and is no error.
   int MakeBackup(const std::string& Target, const std::string& Backup);
   // Temporary takes Target's name in one rename; then the directory is flushed.
   int Replace(const std::string& Temporary, const std::string& Target);
@@ -107,6 +116,8 @@ class TSafeSave {
  private:
   int Retried(int (TSafeSaveFileSystem::*Step)(const std::string&, const std::string&),
               const std::string& From, const std::string& To);
+  // Target's content under a fresh temporary name beside Backup (a link, else a flushed copy).
+  int LinkUnderTemporaryName(const std::string& Target, const std::string& Backup, std::string& Temporary);
 
   TSafeSaveFileSystem& FFileSystem;
 };

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "platform/exceptions.h"
@@ -607,13 +608,36 @@ class TPatternMatcher {
   Byte FLastBit = 0;
 };
 
+// The handler a store puts on its canvas's font: the store hears of every change while it lives,
+// the font's earlier handler always does.
+struct TFontChangeHook {
+  std::weak_ptr<std::function<void()>> Store;
+  std::function<void(TFont&)> Previous;
+  void operator()(TFont& Font) const {
+    if (const std::shared_ptr<std::function<void()>> changed = Store.lock()) (*changed)();
+    if (Previous) Previous(Font);
+  }
+};
+
+// Handler without the hooks of destroyed stores at its front, so that they do not pile up on a canvas
+// that outlives many stores.
+std::function<void(TFont&)> WithoutDeadHooks(std::function<void(TFont&)> Handler) {
+  while (const TFontChangeHook* hook = Handler.target<TFontChangeHook>()) {
+    if (!hook->Store.expired()) break;
+    std::function<void(TFont&)> previous = hook->Previous;
+    Handler = std::move(previous);
+  }
+  return Handler;
+}
+
 }  // namespace
 
 bool IsWordChar(Byte Ch) { return kWordChar[Ch]; }
 
 TLinesBuffer::TLinesBuffer() = default;
 
-TLinesBuffer::~TLinesBuffer() { DetachCanvas(); }
+// The canvas may be gone already: the hook left on its font sees the store gone.
+TLinesBuffer::~TLinesBuffer() = default;
 
 // ---------------------------------------------------------------------------------------------
 // Canvas, devices and the metric caches
@@ -621,6 +645,7 @@ TLinesBuffer::~TLinesBuffer() { DetachCanvas(); }
 void TLinesBuffer::DetachCanvas() {
   if (FCanvas != nullptr) FCanvas->Font().OnChange = std::move(FPreviousFontHandler);
   FPreviousFontHandler = nullptr;
+  FFontChanged.reset();
   FCanvas = nullptr;
 }
 
@@ -631,11 +656,9 @@ void TLinesBuffer::SetCanvas(TCanvas* ACanvas) {
   if (ACanvas == nullptr) return;
   FValid = fiCanvas;
   // Keep whatever handler the font had, so the canvas's own owner still hears of changes.
-  FPreviousFontHandler = ACanvas->Font().OnChange;
-  ACanvas->Font().OnChange = [this](TFont& Font) {
-    FontChanged();
-    if (FPreviousFontHandler) FPreviousFontHandler(Font);
-  };
+  FPreviousFontHandler = WithoutDeadHooks(ACanvas->Font().OnChange);
+  FFontChanged = std::make_shared<std::function<void()>>([this] { FontChanged(); });
+  ACanvas->Font().OnChange = TFontChangeHook{FFontChanged, FPreviousFontHandler};
 }
 
 void TLinesBuffer::FontChanged() { InvalidateFontInfo(); }

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/graphics.h"
@@ -74,8 +75,11 @@ class TLinesBuffer : public TTextBuffer {
   int TabCount = 0;
 
   // The canvas whose font and device measure the display text; nullptr detaches. The store follows
-  // changes of the canvas's font (any change forces new widths and tabs). The canvas must outlive its
-  // attachment (the store detaches itself when destroyed).
+  // changes of the canvas's font (any change forces new widths and tabs). The canvas must stay alive
+  // while the store measures with it and when another canvas (or nullptr) is set. The store's
+  // destructor never touches it, so store and canvas may be destroyed in either order: the handler the
+  // store leaves on the font then only passes changes on to the font's earlier handler (and the next
+  // store attached to that canvas takes it out again).
   TCanvas* GetCanvas() const { return FCanvas; }
   void SetCanvas(TCanvas* ACanvas);
   TlbModes GetMode() const { return FMode; }
@@ -186,6 +190,8 @@ class TLinesBuffer : public TTextBuffer {
 
   TCanvas* FCanvas = nullptr;
   std::function<void(TFont&)> FPreviousFontHandler;
+  // What a change of the canvas's font does to this store; the font's handler holds it weakly.
+  std::shared_ptr<std::function<void()>> FFontChanged;
   TlbModes FMode = lbDisplay;
   TOutputDevice FOutputDevice = odDisplay;
   std::array<double, MaxTabStops> FTabStops{};

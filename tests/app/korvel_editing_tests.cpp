@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "app/korvel_window.h"
@@ -62,7 +63,7 @@ class KorvelEditingTest : public ::testing::Test {
   QApplication& application = TestApplication();
   TTempDir temp;
   TTestMessageDialog dialogs;  // installed before the window, so the window shows no boxes of its own
-  TKorvelWindow window;
+  TKorvel window;
 };
 
 TEST_F(KorvelEditingTest, TypingAndTheEditingKeysChangeTheTextAndUndoTakesThemBack) {
@@ -118,7 +119,7 @@ TEST_F(KorvelEditingTest, CtrlSSavesAndAsksWhetherSoftBreaksBecomeHard) {
 TEST_F(KorvelEditingTest, ANewTextIsSavedUnderTheNameTheUserGives) {
   QTest::keyClicks(&Host(), "new");
   const std::string path = temp.Path("new.txt");
-  window.AskSaveFileName = [&] { return path; };
+  window.AskSaveFileName = [&](const std::string&, const std::string&) { return path; };
   window.Editor().SetWrapMode(opNone);  // nothing to ask about line breaks
   EXPECT_TRUE(window.Save());
   EXPECT_EQ(TTempDir::Content(path), "new");
@@ -153,7 +154,10 @@ TEST_F(KorvelEditingTest, AFailedSaveShowsTheErrorAndKeepsTheText) {
   window.Editor().SetSaveFileSystem(nullptr);
   ASSERT_EQ(dialogs.Shown.size(), 1u);
   EXPECT_EQ(dialogs.Shown[0].Type, mtError);
-  EXPECT_EQ(dialogs.Shown[0].Msg, "Unable to replace current file (\"" + path + "\": Device or resource busy)");
+  // The backup is the first file renamed into place.
+  EXPECT_EQ(dialogs.Shown[0].Msg,
+            "Unable to rename current file to \".bak\" file (\"" + path + "\": " + std::strerror(EBUSY) + ")")
+      << "the system's reason comes in the user's language";
   EXPECT_EQ(TTempDir::Content(path), "abc");
   EXPECT_EQ(Text(), "xabc");
   EXPECT_TRUE(window.Editor().GetModified());

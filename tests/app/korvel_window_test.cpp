@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -58,7 +60,7 @@ class KorvelWindowTest : public ::testing::Test {
     return image;
   }
   QApplication& application = TestApplication();
-  TKorvelWindow window;
+  TKorvel window;
 };
 
 TEST_F(KorvelWindowTest, ShowsAFileWithATabAFormFeedAndASelection) {
@@ -86,7 +88,7 @@ TEST_F(KorvelWindowTest, ShowsAFileWithATabAFormFeedAndASelection) {
   const int cw = viewer.GetCharWidth();
   const int width = image.width();
   const int m = viewer.GetLeftMargin();
-  EXPECT_EQ(m, TKorvelWindow::ScreenMargin);
+  EXPECT_EQ(m, TKorvel::ScreenMargin);
   ASSERT_GT(h, 4);
   // Nothing in the margin bands but the page-break bar, which runs across the window.
   for (const int top : {0, 3 * h}) {
@@ -129,7 +131,8 @@ TEST_F(KorvelWindowTest, AFileThatCannotBeOpenedShowsAnErrorNamingItAndTheReason
   });
   EXPECT_FALSE(window.OpenFile("/nonexistent/korvel-missing.txt"));
   EXPECT_TRUE(shown.contains("/nonexistent/korvel-missing.txt")) << shown.toStdString();
-  EXPECT_TRUE(shown.contains("No such file or directory")) << shown.toStdString();
+  // The system's reason, in the user's language.
+  EXPECT_TRUE(shown.contains(QString::fromLocal8Bit(std::strerror(ENOENT)))) << shown.toStdString();
   EXPECT_EQ(window.windowTitle().toStdString(), "Korvel");
   EXPECT_EQ(window.Viewer().GetTextSize(), 0);
 }

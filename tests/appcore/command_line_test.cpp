@@ -99,6 +99,17 @@ TEST_F(CommandLineTest, ARelativeNameBecomesAFullPath) {
   EXPECT_EQ(line.FileName, file);
 }
 
+TEST_F(CommandLineTest, StartupOption) {
+  EXPECT_EQ(StartupAction(true, 1, file), saNothing);
+  EXPECT_EQ(StartupAction(true, 2, file), saNothing);
+  EXPECT_EQ(StartupAction(false, 0, file), saNothing);
+  EXPECT_EQ(StartupAction(false, 1, file), saOpenDialog);
+  EXPECT_EQ(StartupAction(false, 2, file), saOpenRecentFile);
+  EXPECT_EQ(StartupAction(false, 2, temp.Path("gone.txt")), saOpenDialog);
+  EXPECT_EQ(StartupAction(false, 2, temp.Dir()), saOpenDialog);
+  EXPECT_EQ(StartupAction(false, 2, ""), saOpenDialog);
+}
+
 TEST(NewWindowOptionsTest, PassesAutoSaveAndLineBreaks) {
   EXPECT_EQ(NewWindowOptions(false, false), "-s");
   EXPECT_EQ(NewWindowOptions(true, false), "-so");

@@ -175,6 +175,16 @@ TEST_F(SettingsTest, KeysAreWrittenInTheFilesOrder) {
             "[Tabs]\nCount=1\nTab1=1.00\n");
 }
 
+TEST_F(SettingsTest, AFailedSaveKeepsThePreviousFile) {
+  TTempDir::Put(path, "[Editor]\nWrap=3\n");
+  TFailingFileSystem fileSystem;
+  fileSystem.Fail(TFailingFileSystem::fsRename, EACCES);
+  TKVIniFile ini(path, fileSystem);
+  SaveSettings(Changed(), ini);
+  EXPECT_THROW(ini.UpdateFile(), EWriteError);
+  EXPECT_EQ(TTempDir::Content(path), "[Editor]\nWrap=3\n");
+}
+
 TEST_F(SettingsTest, SavingAgainDropsEntriesBeyondTheNewCountsAndKeepsOtherKeys) {
   TTempDir::Put(path, "[Tabs]\nCount=3\nTab1=1\nTab2=2\nTab3=3\n[Compress]\nCount=4\nName4=old\n[Mine]\nKeep=1\n");
   TKVIniFile ini(path);
@@ -227,6 +237,14 @@ TEST_F(SettingsTest, AStoredUtilityWithAKnownNameReplacesIt) {
                                                                      {"pkzip", "zip", "pkzip &Z &F"},
                                                                      {"zip", "zip", "zip -j -q &Z &F"}}));
   EXPECT_EQ(s.DefaultCompressor, 0);
+}
+
+TEST_F(SettingsTest, AHugeUtilityListLoadsInOnePass) {
+  std::string content = "[Compress]\nCount=2000000000\n";
+  for (int n = 1; n <= 100000; ++n) content += "Name" + std::to_string(n) + "=u" + std::to_string(n) + "\n";
+  const TKorvelSettings s = Load(content);
+  ASSERT_EQ(s.CompressUtilities.size(), BuiltInCompressUtilities().size() + 100000);
+  EXPECT_EQ(s.CompressUtilities.back().Name, "u100000");
 }
 
 TEST_F(SettingsTest, MissingKeysTakeTheCallersCurrentValues) {

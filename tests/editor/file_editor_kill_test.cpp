@@ -1,5 +1,6 @@
 // A save killed (SIGKILL) at any point leaves under the file's name either the complete old or the
-// complete new text, and the next save is not hindered by what the killed one left behind.
+// complete new text, under the backup's name a complete backup, and the next save is not hindered by
+// what the killed one left behind.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +24,7 @@ std::string OldText() {
 struct TKillPoint {
   const char* name;
   TStep step;          // the save stops before this step ...
+  int nth;             // ... at its nth call ...
   bool after;          // ... or after it
   Longint written;     // or, with step fsStepCount, once this many bytes are written
   bool expectNew;      // what the name then holds
@@ -46,11 +48,13 @@ bool KillSaveAt(const std::string& Path, const TKillPoint& Point) {
       for (;;) ::pause();
     };
     w.editor.SaveMode = smParagraph;
+    int calls = 0;
     w.fileSystem.BeforeStep = [&](TStep Step, const std::string&) {
-      if (!Point.after && Step == Point.step) stopHere();
+      if (Step == Point.step) ++calls;
+      if (!Point.after && Step == Point.step && calls == Point.nth) stopHere();
     };
     w.fileSystem.AfterStep = [&](TStep Step, const std::string&) {
-      if (Point.after && Step == Point.step) stopHere();
+      if (Point.after && Step == Point.step && calls == Point.nth) stopHere();
     };
     w.fileSystem.OnWritten = [&](Longint Written) {
       if (Point.step == TFailingFileSystem::fsStepCount && Written >= Point.written) stopHere();
@@ -75,16 +79,17 @@ bool KillSaveAt(const std::string& Path, const TKillPoint& Point) {
 
 TEST(FileEditorKill, AKilledSaveLeavesTheOldOrTheNewTextUnderTheName) {
   const TKillPoint points[] = {
-      {"creating the temporary file", TFailingFileSystem::fsCreateExclusive, false, 0, false},
-      {"in the middle of writing", TFailingFileSystem::fsStepCount, false, 1 << 20, false},
-      {"before the flush", TFailingFileSystem::fsSyncFile, false, 0, false},
-      {"after the flush", TFailingFileSystem::fsSyncFile, true, 0, false},
-      {"removing the old backup", TFailingFileSystem::fsUnlink, false, 0, false},
-      {"linking the backup", TFailingFileSystem::fsLink, false, 0, false},
-      {"after linking the backup", TFailingFileSystem::fsLink, true, 0, false},
-      {"before the rename", TFailingFileSystem::fsRename, false, 0, false},
-      {"after the rename", TFailingFileSystem::fsRename, true, 0, true},
-      {"flushing the directory", TFailingFileSystem::fsSyncDirectory, false, 0, true},
+      {"creating the temporary file", TFailingFileSystem::fsCreateExclusive, 1, false, 0, false},
+      {"in the middle of writing", TFailingFileSystem::fsStepCount, 0, false, 1 << 20, false},
+      {"before the flush", TFailingFileSystem::fsSyncFile, 1, false, 0, false},
+      {"after the flush", TFailingFileSystem::fsSyncFile, 1, true, 0, false},
+      {"linking the backup", TFailingFileSystem::fsLink, 1, false, 0, false},
+      {"after linking the backup", TFailingFileSystem::fsLink, 1, true, 0, false},
+      {"renaming the backup into place", TFailingFileSystem::fsRename, 1, false, 0, false},
+      {"after renaming the backup", TFailingFileSystem::fsRename, 1, true, 0, false},
+      {"before the rename", TFailingFileSystem::fsRename, 2, false, 0, false},
+      {"after the rename", TFailingFileSystem::fsRename, 2, true, 0, true},
+      {"flushing the directory", TFailingFileSystem::fsSyncDirectory, 1, false, 0, true},
   };
   const std::string oldText = OldText();
   const std::string newText = "N" + oldText;
@@ -97,7 +102,7 @@ TEST(FileEditorKill, AKilledSaveLeavesTheOldOrTheNewTextUnderTheName) {
     ASSERT_TRUE(KillSaveAt(path, point)) << "the save never got there";
     EXPECT_EQ(TTempDir::Content(path), point.expectNew ? newText : oldText);
     const std::string backup = TTempDir::Content(temp.Path("mail.BAK"));
-    EXPECT_TRUE(backup == oldText || backup == "an older backup" || !TTempDir::Exists(temp.Path("mail.BAK")));
+    EXPECT_TRUE(backup == oldText || backup == "an older backup") << "the backup's name lost its file";
 
     // What the killed save left behind does not stand in the way of the next one.
     TFileEditorWindow w;

@@ -105,6 +105,13 @@ struct TFailureCase {
   bool newFileInPlace;       // the failure came after the new file took the name
 };
 
+// The backup is renamed into place first; the renames after it fail.
+void FailRenamesAfterTheBackup(TEditedFile& f) {
+  f.w.fileSystem.AfterStep = [&f](TStep Step, const std::string&) {
+    if (Step == TFailingFileSystem::fsRename) f.w.fileSystem.Fail(TFailingFileSystem::fsRename, EBUSY);
+  };
+}
+
 TEST(FileEditorSaveFailure, EveryFailingStepLeavesTheFileAndTheEditorAsTheyWere) {
   const TFailureCase cases[] = {
       {"temporary file not created", smParagraph,
@@ -116,15 +123,16 @@ TEST(FileEditorSaveFailure, EveryFailingStepLeavesTheFileAndTheEditorAsTheyWere)
        "Cannot save file", false},
       {"backup fails", smParagraph, [](TEditedFile& f) { f.w.fileSystem.Fail(TFailingFileSystem::fsLink, EIO); },
        "Unable to rename current file to \".bak\" file", false},
-      {"rename fails", smParagraph, [](TEditedFile& f) { f.w.fileSystem.Fail(TFailingFileSystem::fsRename, EBUSY); },
-       "Unable to replace current file", false},
-      {"rename fails after a line-break write", smLineBreaks,
+      {"the backup's rename fails", smParagraph,
        [](TEditedFile& f) { f.w.fileSystem.Fail(TFailingFileSystem::fsRename, EBUSY); },
+       "Unable to rename current file to \".bak\" file", false},
+      {"rename fails", smParagraph, FailRenamesAfterTheBackup, "Unable to replace current file", false},
+      {"rename fails after a line-break write", smLineBreaks, FailRenamesAfterTheBackup,
        "Unable to replace current file", false},
       {"saved file locked by another program before it is read back", smLineBreaks,
        [](TEditedFile& f) {
-         f.w.fileSystem.AfterStep = [&f](TStep Step, const std::string&) {
-           if (Step != TFailingFileSystem::fsRename || f.lockFd >= 0) return;
+         f.w.fileSystem.AfterStep = [&f, old = TTempDir::Inode(f.path)](TStep Step, const std::string&) {
+           if (Step != TFailingFileSystem::fsRename || f.lockFd >= 0 || TTempDir::Inode(f.path) == old) return;
            f.lockFd = ::open(f.path.c_str(), O_RDONLY | O_CLOEXEC);
            ::flock(f.lockFd, LOCK_EX);
          };
@@ -177,7 +185,7 @@ TEST(FileEditorSaveFailure, ADirectoryWithoutWritePermissionRefusesTheSave) {
   TEditedFile f(smParagraph);
   f.w.temp.MakeDir("elsewhere", 0777);
   ::chmod(f.w.temp.Dir().c_str(), 0555);
-  const std::string skipped = RunUnprivileged([&] {
+  const std::string skipped = RunUnprivileged(f.w.temp.Dir(), [&] {
     try {
       f.w.editor.Save();
       ADD_FAILURE() << "saved into a directory without write permission";

@@ -80,12 +80,34 @@ TEST(FileEditorOpen, NamesThatCannotBeOpenedRaiseNamingTheFileAndCostNothing) {
   EXPECT_EQ(asked, 0) << "nothing to ask about before the file opens";
 }
 
+TEST(FileEditorOpen, AnythingButARegularFileIsRefusedAtOnceAndCostsNothing) {
+  TFileEditorWindow w;
+  w.Open("kept.txt", "kept");
+  w.TypeAt(0, "my ");
+  const std::string fifo = w.temp.Path("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string linkToFifo = w.temp.Path("pipe.txt");
+  ASSERT_EQ(::symlink(fifo.c_str(), linkToFifo.c_str()), 0);
+  // A pipe without a writer would block the open; a device would read as an endless or empty text.
+  for (const std::string name : {fifo, linkToFifo, std::string("/dev/zero"), std::string("/dev/null")}) {
+    try {
+      w.editor.SetFileName(name);
+      ADD_FAILURE() << name << " opened";
+    } catch (const EFOpenError& e) {
+      EXPECT_EQ(e.Message(), "Cannot open file \"" + name + "\": it is not a regular file");
+    }
+    EXPECT_EQ(w.Text(), "my kept");
+    EXPECT_TRUE(w.editor.GetModified());
+    EXPECT_EQ(w.editor.GetFileName(), w.temp.Path("kept.txt"));
+  }
+}
+
 TEST(FileEditorOpen, AFileWithoutReadPermissionIsRefusedAndCostsNothing) {
   TFileEditorWindow w;
   w.Open("kept.txt", "kept");
   const std::string secret = w.File("secret.txt", "secret");
   ::chmod(secret.c_str(), 0200);
-  const std::string skipped = RunUnprivileged([&] {
+  const std::string skipped = RunUnprivileged(w.temp.Dir(), [&] {
     EXPECT_THROW(w.editor.SetFileName(secret), EFOpenError);
     EXPECT_EQ(w.Text(), "kept");
     EXPECT_EQ(w.editor.GetFileName(), w.temp.Path("kept.txt"));
@@ -296,6 +318,44 @@ TEST(FileEditorSave, ANewTextAsksForANameAndWritesNothing) {
   EXPECT_EQ(asked, 1);
   EXPECT_TRUE(w.temp.Names().empty());
   EXPECT_TRUE(w.editor.GetModified());
+}
+
+TEST(FileEditorSave, OverAFileReplacedByAPipeNothingChanges) {
+  TFileEditorWindow w;
+  w.editor.SaveMode = smParagraph;
+  w.editor.FileLocking = false;
+  const std::string path = w.Open("t.txt", "text");
+  w.TypeAt(0, "my ");
+  ASSERT_EQ(::unlink(path.c_str()), 0);
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  try {
+    w.editor.Save();
+    ADD_FAILURE() << "saved over a pipe";
+  } catch (const EFCreateError& e) {
+    EXPECT_EQ(e.Message(), "Cannot save file \"" + path + "\": it is not a regular file");
+  }
+  struct stat st {};
+  ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(w.temp.Names(), std::vector<std::string>{"t.txt"}) << "no backup, no temporary file";
+  EXPECT_EQ(w.Text(), "my text");
+  EXPECT_TRUE(w.editor.GetModified());
+
+  // Nor is a pipe or a device replaced under another name.
+  for (const std::string other : {path, std::string("/dev/null")}) {
+    w.editor.SetFileName("");  // the edited file is gone; its text becomes a new one
+    w.TypeAt(0, "x");
+    try {
+      w.editor.SaveToFile(other);
+      ADD_FAILURE() << "saved over " << other;
+    } catch (const EFCreateError& e) {
+      EXPECT_EQ(e.Message(), "Cannot save file \"" + other + "\": it is not a regular file");
+    }
+    EXPECT_TRUE(w.editor.GetModified());
+  }
+  ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(w.temp.Names(), std::vector<std::string>{"t.txt"});
 }
 
 TEST(FileEditorSave, UnderAnotherNameTheEditorMovesToThatFile) {

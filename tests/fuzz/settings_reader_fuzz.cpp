@@ -10,6 +10,7 @@
 #include <string>
 
 #include "appcore/korvel_settings.h"
+#include "platform/file_stream.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -18,6 +19,22 @@ namespace {
   std::fprintf(stderr, "settings_reader_fuzz: %s\n", What.c_str());
   std::abort();
 }
+
+// The scratch files need no trip to the disk: without the flushes the target runs a hundred times
+// faster and looks at as many more inputs.
+class TScratchFileSystem : public TSafeSaveFileSystem {
+ public:
+  class TUnflushedStream : public TFileStream {
+   public:
+    using TFileStream::TFileStream;
+    void Flush() override {}
+  };
+  std::unique_ptr<TStream> OpenForWriting(const std::string& Path) override {
+    return std::make_unique<TUnflushedStream>(Path, fmOpenReadWrite);
+  }
+  int SyncFile(const std::string&) override { return 0; }
+  int SyncDirectory(const std::string&) override { return 0; }
+};
 
 void Check(bool Condition, const char* What) {
   if (!Condition) Fail(What);
@@ -45,8 +62,9 @@ void CheckRanges(const TKorvelSettings& S) {
 }
 
 std::string Saved(const TKorvelSettings& S, const std::string& Path) {
+  static TScratchFileSystem fileSystem;
   ::unlink(Path.c_str());
-  TKVIniFile ini(Path);
+  TKVIniFile ini(Path, fileSystem);
   SaveSettings(S, ini);
   ini.UpdateFile();
   return TTempDir::Content(Path);

@@ -99,6 +99,23 @@ TEST_F(IniFileTest, WhatCannotBeReadReadsAsEmpty) {
   EXPECT_EQ(binary.ReadInteger("Editor", "Top", 7), 7);
 }
 
+TEST_F(IniFileTest, AFileOfMegabytesIsReadWhole) {
+  // Two hundred thousand keys and as many sections: each look-up stays cheap.
+  std::string bytes = "[Compress]\n";
+  for (int i = 0; i < 200000; ++i) bytes += "Name" + std::to_string(i) + "=x\n";
+  for (int i = 0; i < 200000; ++i) bytes += "[S" + std::to_string(i) + "]\n";
+  bytes += "[Editor]\nWrap=2\n";
+  TTempDir::Put(path, bytes);
+  TIniFile ini(path);
+  EXPECT_EQ(ini.ReadSection("Compress").size(), 200000u);
+  for (int i = 0; i < 200000; i += 7) ASSERT_EQ(ini.ReadString("compress", "name" + std::to_string(i), ""), "x");
+  EXPECT_EQ(ini.ReadInteger("Editor", "Wrap", 0), 2);
+  EXPECT_EQ(ini.ReadSections().size(), 200002u);
+  ini.EraseSection("S5");
+  EXPECT_FALSE(ini.SectionExists("S5"));
+  EXPECT_TRUE(ini.SectionExists("S6"));
+}
+
 TEST_F(IniFileTest, UpdateFileCreatesTheDirectory) {
   const std::string nested = temp.Path("config/korvel/korvel.ini");
   TIniFile ini(nested);

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "support/failing_file_system.h"
@@ -66,7 +68,7 @@ TEST_F(SafeSaveTest, LinksAreFollowedToTheFileTheyNameEvenWhenItIsMissing) {
 
 TEST_F(SafeSaveTest, AWholeSaveKeepsTheOldFileAsBackupAndTheModeOnTheNewOne) {
   const std::string target = temp.Path("notes.txt");
-  const std::string temporary = temp.Path("notes.$$$");
+  const std::string planted = temp.Path("notes.$$$");
   const std::string backup = temp.Path("notes.BAK");
   const std::string elsewhere = temp.Path("elsewhere");
   TTempDir::Put(target, "old");
@@ -74,10 +76,12 @@ TEST_F(SafeSaveTest, AWholeSaveKeepsTheOldFileAsBackupAndTheModeOnTheNewOne) {
   TTempDir::Put(elsewhere, "keep");
   ::chmod(target.c_str(), 0640);
   const ino_t oldInode = TTempDir::Inode(target);
-  // A link planted under the temporary name is removed, never written through.
-  ASSERT_EQ(::symlink(elsewhere.c_str(), temporary.c_str()), 0);
+  // A link planted under the first temporary name is neither removed nor written through.
+  ASSERT_EQ(::symlink(elsewhere.c_str(), planted.c_str()), 0);
 
-  ASSERT_EQ(save.PrepareTemporary(temporary), 0);
+  std::string temporary;
+  ASSERT_EQ(save.CreateTemporary(target, temporary), 0);
+  EXPECT_EQ(temporary, temp.Path("notes.$$1"));
   TTempDir::Put(temporary, "new");
   ASSERT_EQ(save.CompleteTemporary(temporary, target), 0);
   EXPECT_EQ(TTempDir::Mode(temporary), 0640u);
@@ -91,6 +95,9 @@ TEST_F(SafeSaveTest, AWholeSaveKeepsTheOldFileAsBackupAndTheModeOnTheNewOne) {
   EXPECT_EQ(TTempDir::Inode(backup), oldInode) << "the backup is the old file itself, linked";
   EXPECT_EQ(TTempDir::Content(elsewhere), "keep");
   EXPECT_FALSE(TTempDir::Exists(temporary));
+  EXPECT_EQ(std::filesystem::read_symlink(planted), elsewhere);
+  EXPECT_EQ(temp.Names(), (std::vector<std::string>{"elsewhere", "notes.$$$", "notes.BAK", "notes.txt"}));
+  // One flush of the directory after the last rename covers the backup's name too.
   EXPECT_EQ(fileSystem.Calls[TFailingFileSystem::fsSyncDirectory], 1);
 }
 
@@ -128,7 +135,7 @@ TEST_F(SafeSaveTest, RenamesAreTriedElevenTimes) {
 
 TEST_F(SafeSaveTest, ANewFileGetsTheModeTheUmaskAllows) {
   std::string temporary;
-  ASSERT_EQ(save.CreateTemporaryBeside(temp.Path("new.txt"), temporary), 0);
+  ASSERT_EQ(save.CreateTemporary(temp.Path("new.txt"), temporary), 0);
   EXPECT_EQ(DirectoryOf(temporary), temp.Dir());
   EXPECT_EQ(TTempDir::Mode(temporary), 0600u) << "private while it is written";
   const mode_t mask = ::umask(027);
@@ -159,10 +166,88 @@ TEST_F(SafeSaveTest, AWrittenFileLargerThanAFlushStretchReadsBackWhole) {
   EXPECT_EQ(content.back(), 't');
 }
 
-TEST_F(SafeSaveTest, ADirectoryInTheTemporaryPlaceIsRefused) {
-  temp.MakeDir("t.$$$");
-  EXPECT_NE(save.PrepareTemporary(temp.Path("t.$$$")), 0);
-  EXPECT_TRUE(std::filesystem::is_directory(temp.Path("t.$$$")));
+TEST(SafeSaveNames, TemporaryNamesFollowOneFixedPattern) {
+  struct {
+    const char* path;
+    int index;
+    const char* name;
+  } const cases[] = {
+      {"d/t.txt", 0, "d/t.$$$"}, {"d/t.c", 0, "d/t.$$$"},   {"t.txt", 1, "t.$$1"},     {"t.txt", 9, "t.$$9"},
+      {"t.txt", 10, "t.$10"},    {"t.txt", 99, "t.$99"},     {"t.txt", 100, ""},        {"README", 0, "README.$$$"},
+      {".profile", 2, ".profile.$$2"}, {"t.$$$", 0, ""},    {"t.$$$", 1, "t.$$1"},     {"t.$$1", 1, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TemporaryName(c.path, c.index), c.name) << c.path << " " << c.index;
+}
+
+TEST_F(SafeSaveTest, WhateverHoldsATemporaryNameIsLeftAloneAndTheNextNameTaken) {
+  const std::string target = temp.Path("t.txt");
+  TTempDir::Put(temp.Path("t.$$$"), "another save's text");
+  temp.MakeDir("t.$$1");
+  ASSERT_EQ(::symlink(temp.Path("t.txt").c_str(), temp.Path("t.$$2").c_str()), 0);
+  std::string temporary;
+  ASSERT_EQ(save.CreateTemporary(target, temporary), 0);
+  EXPECT_EQ(temporary, temp.Path("t.$$3"));
+  EXPECT_EQ(fileSystem.Calls[TFailingFileSystem::fsUnlink], 0);
+  EXPECT_EQ(TTempDir::Content(temp.Path("t.$$$")), "another save's text");
+  EXPECT_TRUE(std::filesystem::is_directory(temp.Path("t.$$1")));
+  EXPECT_FALSE(TTempDir::Exists(target)) << "the planted link was not written through";
+
+  for (int index = 4; index < TemporaryNameCount; ++index) TTempDir::Put(TemporaryName(target, index), "");
+  std::string none = "x";
+  fileSystem.Calls = {};
+  EXPECT_EQ(save.CreateTemporary(target, none), EEXIST);
+  EXPECT_TRUE(none.empty());
+  fileSystem.Fail(TFailingFileSystem::fsCreateExclusive, EACCES);
+  EXPECT_EQ(save.CreateTemporary(temp.Path("u.txt"), none), EACCES);
+  EXPECT_EQ(fileSystem.Calls[TFailingFileSystem::fsCreateExclusive], TemporaryNameCount + 1)
+      << "a refusal other than a taken name is not tried under the other names";
+}
+
+// At every step of making the backup, the backup's name holds a complete file, the older or the old.
+TEST_F(SafeSaveTest, TheBackupIsReplacedAtomically) {
+  for (const bool links : {true, false}) {
+    SCOPED_TRACE(links ? "linked" : "copied");
+    TTempDir dir;
+    const std::string target = dir.Path("notes.txt");
+    const std::string backup = dir.Path("notes.BAK");
+    TTempDir::Put(target, "old");
+    TTempDir::Put(backup, "older");
+    TTempDir::Put(dir.Path("notes.$$$"), "the save's own temporary file");
+    TFailingFileSystem fs;
+    if (!links) fs.Fail(TFailingFileSystem::fsLink, EPERM);
+    int steps = 0;
+    const auto check = [&](TFailingFileSystem::TStep, const std::string&) {
+      ++steps;
+      const std::string content = TTempDir::Content(backup);
+      EXPECT_TRUE(content == "older" || content == "old") << "backup held \"" << content << "\"";
+    };
+    fs.BeforeStep = check;
+    fs.AfterStep = check;
+    ASSERT_EQ(TSafeSave(fs).MakeBackup(target, backup), 0);
+    EXPECT_GT(steps, 2);
+    EXPECT_EQ(TTempDir::Content(backup), "old");
+    EXPECT_EQ(fs.Calls[TFailingFileSystem::fsUnlink], 0);
+    EXPECT_EQ(TTempDir::Content(dir.Path("notes.$$$")), "the save's own temporary file");
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"notes.$$$", "notes.BAK", "notes.txt"}));
+  }
+}
+
+TEST_F(SafeSaveTest, AFailedBackupLeavesTheOldBackupAndNoTemporaryName) {
+  const std::string target = temp.Path("notes.txt");
+  TTempDir::Put(target, "old");
+  temp.MakeDir("notes.BAK");
+  EXPECT_NE(save.MakeBackup(target, temp.Path("notes.BAK")), 0);
+  EXPECT_TRUE(std::filesystem::is_directory(temp.Path("notes.BAK")));
+  EXPECT_EQ(temp.Names(), (std::vector<std::string>{"notes.BAK", "notes.txt"}));
+}
+
+TEST_F(SafeSaveTest, ABackupThatIsAlreadyTheFileLeavesNoTemporaryName) {
+  const std::string target = temp.Path("notes.txt");
+  TTempDir::Put(target, "old");
+  ASSERT_EQ(::link(target.c_str(), temp.Path("notes.BAK").c_str()), 0);
+  ASSERT_EQ(save.MakeBackup(target, temp.Path("notes.BAK")), 0);
+  EXPECT_EQ(TTempDir::Content(temp.Path("notes.BAK")), "old");
+  EXPECT_EQ(temp.Names(), (std::vector<std::string>{"notes.BAK", "notes.txt"}));
 }
 
 }  // namespace

@@ -2,32 +2,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "platform/exceptions.h"
 #include "platform/file_stream.h"
 #include "platform/memory_stream.h"
+#include "support/temp_dir.h"
 
 namespace {
 
-class TempDir {
+// A private directory under TMPDIR with a file helper.
+class TempDir : public TTempDir {
  public:
-  TempDir() {
-    char pattern[] = "/tmp/korvel-stream-XXXXXX";
-    FPath = ::mkdtemp(pattern);
-  }
-  ~TempDir() { std::system(("rm -rf '" + FPath + "'").c_str()); }
   std::string File(const std::string& name, const std::string& content) const {
-    const std::string path = FPath + "/" + name;
-    std::ofstream(path, std::ios::binary) << content;
+    const std::string path = TTempDir::Path(name);
+    Put(path, content);
     return path;
   }
-  const std::string& Path() const { return FPath; }
-
- private:
-  std::string FPath;
+  const std::string& Path() const { return Dir(); }
 };
 
 std::string ReadAll(TStream& s) {
@@ -100,6 +92,25 @@ TEST(FileStream, OpenErrorsNameTheFileAndTheReason) {
   }
   EXPECT_THROW(TFileStream(dir.Path(), fmOpenRead), EFOpenError);  // a directory is not a text
   EXPECT_THROW(TFileStream(dir.Path() + "/no/such/dir/x", fmCreate), EFCreateError);
+}
+
+TEST(FileStream, RegularFileModeRefusesPipesAndDevicesWithoutWaiting) {
+  TempDir dir;
+  const std::string fifo = dir.Path() + "/pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& name : {fifo, std::string("/dev/zero")}) {
+    try {
+      TFileStream f(name, fmOpenRead | fmRegularFile | fmShareExclusive);
+      ADD_FAILURE() << name << " opened";
+    } catch (const EFOpenError& e) {
+      EXPECT_EQ(e.Message(), "Cannot open file \"" + name + "\": it is not a regular file");
+    }
+  }
+  TFileStream regular(dir.File("a.txt", "abc"), fmOpenRead | fmRegularFile | fmShareExclusive);
+  char buffer[3];
+  EXPECT_EQ(regular.Read(buffer, 3), 3);
+  EXPECT_EQ(std::string(buffer, 3), "abc");
+  EXPECT_THROW(TFileStream(dir.Path(), fmOpenRead | fmRegularFile), EFOpenError);
 }
 
 TEST(FileStream, ExclusiveShareModeRefusesASecondLockingOpener) {

@@ -409,13 +409,25 @@ TEST_F(LinesBufferTest, FontChangesAndNewTextsMakeTheWidthsBeReadAgain) {
   EXPECT_EQ(ownerNotices, 2);
 }
 
-TEST_F(LinesBufferTest, DestroyingTheStoreUnhooksTheFont) {
+TEST_F(LinesBufferTest, StoreAndCanvasMayBeDestroyedInEitherOrder) {
+  int ownerNotices = 0;
+  const auto owner = [&](TFont&) { ++ownerNotices; };
+  FCanvas.Font().OnChange = owner;
+  for (int i = 0; i < 3; ++i) Store("abc")->TextWidth(0, 3);
+  FCanvas.Font().SetSize(20);  // reaches none of the destroyed stores, only the font's own handler
+  EXPECT_EQ(ownerNotices, 1);
+  // The next store takes the destroyed stores' hooks out: detached, it leaves the owner's handler alone.
+  auto store = Store("abc");
+  store->SetCanvas(nullptr);
+  EXPECT_NE(FCanvas.Font().OnChange.target<decltype(owner)>(), nullptr);
+
+  // The canvas goes first: the store's destruction does not touch it.
   {
-    auto store = Store("abc");
-    store->TextWidth(0, 3);
+    TTestCanvas shortLived(96);
+    store->SetCanvas(&shortLived);
+    EXPECT_EQ(store->TextWidth(0, 3), 24);
   }
-  FCanvas.Font().SetSize(20);  // must not reach the destroyed store
-  EXPECT_FALSE(FCanvas.Font().OnChange);
+  store.reset();
 }
 
 class PrinterLayoutTest : public LinesBufferTest {

@@ -59,7 +59,19 @@ void TQtClipboard::Publish(const TContents& Contents) {
   FPublishing = false;
 }
 
+TQtClipboard::TSubstituteText::TSubstituteText(TQtClipboard& Clipboard, std::string Text)
+    : FClipboard(Clipboard), FPrevious(std::move(Clipboard.FSubstitute)) {
+  FClipboard.FSubstitute = std::move(Text);
+}
+
+TQtClipboard::TSubstituteText::~TSubstituteText() { FClipboard.FSubstitute = std::move(FPrevious); }
+
 bool TQtClipboard::Fetch(TClipboardFormat Format, std::string& Data) {
+  if (FSubstitute) {
+    if (Format != CF_TEXT) return false;
+    Data = *FSubstitute;
+    return true;
+  }
   const QMimeData* mime = System().mimeData();
   if (mime == nullptr) return false;
   if (Format == CF_TEXT) {
@@ -75,6 +87,7 @@ bool TQtClipboard::Fetch(TClipboardFormat Format, std::string& Data) {
 }
 
 bool TQtClipboard::Has(TClipboardFormat Format) {
+  if (FSubstitute) return Format == CF_TEXT;
   const QMimeData* mime = System().mimeData();
   if (mime == nullptr) return false;
   if (Format == CF_TEXT) return mime->hasText();

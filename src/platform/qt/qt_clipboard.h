@@ -6,6 +6,7 @@
 // other programs make reach the change handlers through QClipboard's dataChanged.
 #include <QMetaObject>
 #include <QString>
+#include <optional>
 #include <string>
 
 #include "platform/clipboard.h"
@@ -20,6 +21,20 @@ class TQtClipboard : public TClipboard {
   TQtClipboard();
   ~TQtClipboard() override;
 
+  // While one lives, reading the clipboard (so a paste) finds Text as its only contents, and the
+  // system clipboard is left alone: the middle-click paste of the primary selection's text.
+  class TSubstituteText {
+   public:
+    TSubstituteText(TQtClipboard& Clipboard, std::string Text);
+    ~TSubstituteText();
+    TSubstituteText(const TSubstituteText&) = delete;
+    TSubstituteText& operator=(const TSubstituteText&) = delete;
+
+   private:
+    TQtClipboard& FClipboard;
+    std::optional<std::string> FPrevious;
+  };
+
  protected:
   void Publish(const TContents& Contents) override;
   bool Fetch(TClipboardFormat Format, std::string& Data) override;
@@ -32,4 +47,5 @@ class TQtClipboard : public TClipboard {
   QMetaObject::Connection FChangedConnection;
   // Our own publication also raises dataChanged; the handlers have been told already.
   bool FPublishing = false;
+  std::optional<std::string> FSubstitute;
 };

@@ -109,7 +109,7 @@ void TQtPrinter::BeginDoc() {
   if (PrintsToFile()) {
     FTargetFile = FChosenFile.isEmpty() ? PdfFileNameFor(FTextFileName) : ToLocalPath(FChosenFile);
     // The PDF is written under a fresh name beside the target and takes its name only when complete.
-    if (const int error = TSafeSave().CreateTemporaryBeside(FTargetFile, FTemporaryFile); error != 0) {
+    if (const int error = TSafeSave().CreateTemporary(FTargetFile, FTemporaryFile); error != 0) {
       const std::string target = FTargetFile;
       FTemporaryFile.clear();
       FTargetFile.clear();

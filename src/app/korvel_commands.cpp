@@ -1,0 +1,390 @@
+// What the commands of the menus, the pop-up menu and the speed buttons do.
+#include <QAction>
+#include <QApplication>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <optional>
+
+#include "app/about_box.h"
+#include "app/find_dialog.h"
+#include "app/help_window.h"
+#include "app/korvel_window.h"
+#include "app/pending_commands.h"
+#include "app/print_status.h"
+#include "app/uudecode_dialog.h"
+#include "appcore/command_line.h"
+#include "appcore/program_paths.h"
+#include "appcore/uu_end_message.h"
+#include "platform/date_time.h"
+#include "platform/message_dialog.h"
+#include "platform/printer.h"
+#include "platform/qt/qt_ansi_text.h"
+#include "platform/qt/qt_control_host.h"
+#include "platform/qt/qt_file_name.h"
+#include "platform/qt/qt_printer.h"
+#include "textstore/lines_buffer.h"
+#include "view/view_state.h"
+
+namespace {
+
+TQtPrinter* QtPrinter() { return dynamic_cast<TQtPrinter*>(Printer()); }
+
+}  // namespace
+
+// ---- File
+
+void TKorvel::New1Click() {
+  Guarded([this] { FEditor->Clear(); });
+  FPrintTitle.clear();
+}
+
+void TKorvel::NewWindow1Click() {
+  // The new copy starts with the current settings.
+  Guarded([this] { SaveSettingsFile(); });
+  // The new copy starts with this window's options; it opens no file.
+  const QString options = QString::fromStdString(NewWindowOptions(AutoSave, ForceLineBreaks)).trimmed();
+  if (!QProcess::startDetached(FileNameToQString(ProgramPath()), {options})) {
+    MessageDlg("Unable to start " + ProgramPath(), mtError, mbOK);
+  }
+  FocusText();
+}
+
+void TKorvel::OpenItemClick() {
+  const std::string name = AskOpenFileName ? AskOpenFileName() : std::string();
+  FocusText();
+  if (name.empty()) return;
+  FSettings.OpenDir = DirectoryPart(name);
+  OpenFile(name);
+}
+
+void TKorvel::RevertItemClick() {
+  const std::string name = FEditor->GetFileName();
+  if (name.empty()) return;
+  if (FEditor->GetModified() &&
+      MessageDlg("Revert to Original Text and lose all Changes?", mtInformation, mbYes | mbNo) != mrYes) {
+    FocusText();
+    return;
+  }
+  FEditor->SetModified(false);
+  // Setting the name of the file being edited opens it again.
+  Guarded([&] { FEditor->SetFileName(name); });
+}
+
+void TKorvel::Save1Click() { Save(); }
+
+void TKorvel::SaveItemClick() {
+  const std::string& saveDir = FSettings.UseSaveDir ? FSettings.SaveDir : FSettings.OpenDir;
+  // Paths are not cut: a shortened one would name another file.
+  const std::string suggested = FEditor->GetFileName().empty() ? saveDir : FEditor->GetFileName();
+  const std::string name = AskSaveFileName ? AskSaveFileName("Save As", suggested) : std::string();
+  if (name.empty()) {
+    FocusText();
+    return;
+  }
+  FSettings.SaveDir = DirectoryPart(name);
+  if (!FSettings.UseSaveDir) FSettings.OpenDir = FSettings.SaveDir;
+  Guarded([&] { FEditor->SaveToFile(name); });
+}
+
+void TKorvel::SaveSelection1Click() {
+  const std::string name = AskSaveFileName ? AskSaveFileName("Save Selection", FSettings.SaveDir) : std::string();
+  if (name.empty()) {
+    FocusText();
+    return;
+  }
+  FSettings.SaveDir = DirectoryPart(name);
+  Guarded([&] { FEditor->SaveSelectionToFile(name); });
+}
+
+void TKorvel::UUDecode1Click() { Guarded([this] { FEditor->UUDecode(); }); }
+
+void TKorvel::MailEditor1EndDecode(TUdStates State, TUUErrors Error, const std::string& FileName) {
+  const std::optional<TUUEndMessage> message = UUEndMessage(static_cast<int>(State), Error, FileName);
+  if (message) MessageDlg(message->Text, message->Kind, message->Buttons);
+}
+
+void TKorvel::MailEditor1ReplaceAll(int Count) {
+  // The count of a Replace All is worth telling: the text may be far larger than the window.
+  Application().MessageBeep();
+  MessageDlg(std::to_string(Count) + " items replaced", mtInformation, mbOK);
+}
+
+void TKorvel::MailEditor1StartDecode(std::string& FileName, bool& Cancel) {
+  if (FUUDecodeDlg == nullptr) {
+    FUUDecodeDlg = new TUUDecodeDlg(this);
+    FUUDecodeDlg->OnHelp = [this] { ShowHelpContext(TUUDecodeDlg::HelpContext); };
+  }
+  Cancel = false;
+  FUUDecodeDlg->SetFileName(FileName);
+  const bool save = AskUUDecode ? AskUUDecode(*FUUDecodeDlg) : FUUDecodeDlg->exec() == QDialog::Accepted;
+  if (!save) {
+    Cancel = true;
+    FocusText();
+    return;
+  }
+  const std::string chosen = AskSaveFileName ? AskSaveFileName("Save", FileName) : std::string();
+  if (!chosen.empty()) FileName = chosen;
+  FocusText();
+}
+
+void TKorvel::PrintSetup1Click() {
+  if (TQtPrinter* printer = QtPrinter()) {
+    QPrintDialog dialog(&printer->QtPrinter(), this);
+    dialog.setWindowTitle(QStringLiteral("Print Setup"));
+    dialog.exec();
+  }
+  Guarded([this] { FEditor->PrinterChanged(); });
+}
+
+void TKorvel::FinishLayout() {
+  // The page count must be final before the print dialog offers pages.
+  bool done = false;
+  for (int step = 0; !done; ++step) {
+    FEditor->IdleHandler(Application(), done);
+    if (step % 64 == 63) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
+}
+
+bool TKorvel::DialogPrint(bool HasSelection, Longint PageCount, TPrintChoice& Choice) {
+  TQtPrinter* printer = QtPrinter();
+  if (printer == nullptr) return true;  // PrintText reports the missing printer
+  QPrinter& qt = printer->QtPrinter();
+  QPrintDialog dialog(&qt, this);
+  dialog.setMinMax(1, static_cast<int>(std::min<Longint>(PageCount, 1 << 30)));
+  dialog.setOption(QAbstractPrintDialog::PrintSelection, HasSelection);
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+  dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
+  dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+  if (!HasSelection && qt.printRange() == QPrinter::Selection) qt.setPrintRange(QPrinter::AllPages);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  Choice.Copies = std::max(1, qt.copyCount());
+  // The copies are the editor's: one job per copy.
+  qt.setCopyCount(1);
+  switch (qt.printRange()) {
+    case QPrinter::Selection:
+      Choice.Range = 1;
+      break;
+    case QPrinter::PageRange:
+      Choice.Range = 2;
+      Choice.FromPage = qt.fromPage();
+      Choice.ToPage = qt.toPage();
+      break;
+    default:
+      Choice.Range = 0;
+      break;
+  }
+  return true;
+}
+
+void TKorvel::Print1Click() {
+  FinishLayout();
+  const bool hasSelection = (FEditor->GetState() & stSelection) != 0;
+  const Longint pages = FEditor->GetPageCount() > 0 ? FEditor->GetPageCount() : 1;
+  TPrintChoice choice;
+  const bool confirmed = AskPrint && AskPrint(hasSelection, pages, choice);
+  FocusText();
+  if (confirmed) PrintText(choice.Copies, choice.Range, choice.FromPage, choice.ToPage);
+}
+
+void TKorvel::PrintBtnClick() {
+  if ((FEditor->GetState() & stSelection) == 0) {
+    PrintText(1, 0, 0, 0);
+    return;
+  }
+  Print1Click();
+}
+
+void TKorvel::PrintText(int Copies, int Range, Longint FromPage, Longint ToPage) {
+  if (Printer() == nullptr) {
+    MessageDlg("Unable to access Printer - Please check your printer setup", mtError, mbOK);
+    FocusText();
+    return;
+  }
+  const std::string& fileName = FEditor->GetFileName();
+  const std::string title = !FPrintTitle.empty() ? FPrintTitle : !fileName.empty() ? fileName : "<untitled file>";
+  bool wrap = true;
+  if (FEditor->GetWrapMode() != opPrinter) {
+    const TModalResult answer = MessageDlg("Wrap text to printer width?", mtConfirmation, mbYesNoCancel);
+    if (answer != mrYes && answer != mrNo) {
+      FocusText();
+      return;
+    }
+    wrap = answer == mrYes;
+  }
+  if (TQtPrinter* printer = QtPrinter()) printer->SetTextFileName(fileName);
+  if (!FPrintStatus) FPrintStatus = new TPrintStatus(this);
+  // The job is named after the window's caption; Qt text, the printer takes bytes.
+  const std::string jobName = QStringToAnsi(windowTitle());
+  Guarded([&] {
+    for (int copy = 0; copy < Copies; ++copy) {
+      FEditor->Print(title, jobName, FPrintPageNumbers, wrap, Range, FromPage, ToPage);
+    }
+  });
+  // The editor reports the end of printing only while it has the focus, which the status window took.
+  FPrintStatus->hide();
+  MailEditor1StateChange();
+}
+
+void TKorvel::ExitItemClick() { close(); }
+
+// ---- Edit
+
+void TKorvel::Undo1Click() { Guarded([this] { FEditor->Undo(); }); }
+void TKorvel::Redo1Click() { Guarded([this] { FEditor->Redo(); }); }
+void TKorvel::Cut1Click() { Guarded([this] { FEditor->CutToClipboard(); }); }
+void TKorvel::Copy1Click() { Guarded([this] { FEditor->CopyToClipboard(); }); }
+void TKorvel::Paste1Click() { Guarded([this] { FEditor->PasteFromClipboard(); }); }
+void TKorvel::PasteQuote1Click() { Guarded([this] { FEditor->PasteQuoted(); }); }
+void TKorvel::SelectAll1Click() { Guarded([this] { FEditor->SelectAll(); }); }
+void TKorvel::CapitaliseWords1Click() { Guarded([this] { FEditor->CapitaliseWords(); }); }
+
+void TKorvel::FlowText1Click() {
+  if ((FEditor->GetState() & stSelection) == 0 &&
+      MessageDlg("Reformat text from this point onwards?", mtConfirmation, mbYes | mbNo) == mrNo) {
+    FocusText();
+    return;
+  }
+  Guarded([this] { FEditor->FlowText(); });
+}
+
+void TKorvel::InsertDateTime1Click() { Guarded([this] { FEditor->InsertDateTime(Now()); }); }
+void TKorvel::InsertPageBreak1Click() { Guarded([this] { FEditor->TypeChar('\f'); }); }
+void TKorvel::ReformatQuotedText1Click() { RunPendingCommand("ReformatQuotedText1"); }
+
+void TKorvel::ReplaceBlock1Click() {
+  bool ok = false;
+  const QString text = QInputDialog::getText(this, QStringLiteral("Replace Block"),
+                                             QStringLiteral("Enter text to replace each line of the selection:"),
+                                             QLineEdit::Normal, AnsiToQString(FSettings.BlockReplaceStr), &ok);
+  if (!ok) {
+    FocusText();
+    return;
+  }
+  FSettings.BlockReplaceStr = QStringToAnsi(text).substr(0, MaxSettingsText);
+  Guarded([this] { FEditor->ReplaceColumnBlock(FSettings.BlockReplaceStr, false); });
+}
+
+// ---- View
+
+void TKorvel::ZoomIn1Click() { Guarded([this] { FEditor->SetZoom(FEditor->GetZoom() + 1); }); }
+void TKorvel::ZoomOut1Click() { Guarded([this] { FEditor->SetZoom(FEditor->GetZoom() - 1); }); }
+
+// ---- Search
+
+TFindDialog& TKorvel::EnsureFindDialog(bool Replace) {
+  TFindDialog*& dialog = Replace ? FReplaceDialog : FFindDialog;
+  if (dialog == nullptr) {
+    dialog = new TFindDialog(Replace, this);
+    dialog->SetOptions(frDown);
+    dialog->OnFind = [this](TFindDialog& Sender) { FindRequested(Sender); };
+    dialog->OnReplace = [this](TFindDialog& Sender, bool) { ReplaceRequested(Sender); };
+    dialog->OnHelp = [this](TFindDialog& Sender) { ShowHelpContext(Sender.IsReplace() ? 11 : 10); };
+    dialog->OnClosed = [this](TFindDialog&) { FocusText(); };
+  }
+  return *dialog;
+}
+
+void TKorvel::ShowTextNotFound() { MessageDlg("Text not found", mtError, mbOK); }
+
+void TKorvel::FindRequested(TFindDialog& Dialog) {
+  bool found = true;
+  try {
+    found = FEditor->Find(&Dialog, Dialog.FindText(), Dialog.Options());
+  } catch (const std::exception& e) {
+    MessageDlg(e.what(), mtError, mbOK);
+  }
+  if (!found) ShowTextNotFound();
+  // The dialog stays where the user works with it.
+  if (Dialog.isVisible()) Dialog.FocusWindow();
+}
+
+void TKorvel::ReplaceRequested(TFindDialog& Dialog) {
+  bool found = true;
+  try {
+    found = FEditor->ReplaceNext(&Dialog, Dialog.FindText(), Dialog.ReplaceText(), Dialog.Options());
+  } catch (const std::exception& e) {
+    MessageDlg(e.what(), mtError, mbOK);
+  }
+  if (!found) ShowTextNotFound();
+  if (Dialog.isVisible()) Dialog.FocusWindow();
+}
+
+void TKorvel::Find1Click() {
+  TFindDialog& dialog = EnsureFindDialog(false);
+  if (dialog.isVisible()) dialog.close();
+  dialog.SetFindText(FEditor->GetWordAtCaret());
+  dialog.show();
+  dialog.FocusWindow();
+}
+
+void TKorvel::Replace1Click() {
+  TFindDialog& dialog = EnsureFindDialog(true);
+  if (!dialog.isVisible()) dialog.SetFindText(FEditor->GetWordAtCaret());
+  dialog.show();
+  dialog.FocusWindow();
+}
+
+void TKorvel::FindAgain1Click() {
+  bool found = true;
+  Guarded([&] { found = FEditor->FindNext(nullptr); });
+  if (!found) {
+    ShowTextNotFound();
+    FocusText();
+  }
+}
+
+void TKorvel::GotoBookmark1Click() {}
+
+// ---- Format and set-up
+
+void TKorvel::Font1Click() {
+  const TFont& font = FEditor->Font();
+  QFont current(AnsiToQString(font.GetName()), font.GetSize());
+  current.setBold((font.GetStyle() & fsBold) != 0);
+  current.setItalic((font.GetStyle() & fsItalic) != 0);
+  current.setUnderline((font.GetStyle() & fsUnderline) != 0);
+  current.setStrikeOut((font.GetStyle() & fsStrikeOut) != 0);
+  bool ok = false;
+  const QFont chosen = QFontDialog::getFont(&ok, current, this, QStringLiteral("Font"));
+  if (ok) {
+    Guarded([&] {
+      TFont next = font;
+      next.SetName(QStringToAnsi(chosen.family()));
+      next.SetSize(chosen.pointSize() > 0 ? chosen.pointSize() : font.GetSize());
+      next.SetStyle((chosen.bold() ? fsBold : 0u) | (chosen.italic() ? fsItalic : 0u) |
+                    (chosen.underline() ? fsUnderline : 0u) | (chosen.strikeOut() ? fsStrikeOut : 0u));
+      FEditor->Font().Assign(next);
+    });
+  }
+  FocusText();
+}
+
+void TKorvel::ToggleWrapMode1Click() { Guarded([this] { FEditor->ToggleWrapMode(); }); }
+
+void TKorvel::SetWrapMode(TWrapModes Mode) { Guarded([&] { FEditor->SetWrapMode(Mode); }); }
+
+void TKorvel::WPMode1Click() {
+  FEditor->WPMode = Command("WPMode1")->isChecked();
+  FocusText();
+}
+
+// ---- Help
+
+THelpWindow& TKorvel::EnsureHelpWindow() {
+  if (FHelpWindow == nullptr) FHelpWindow = new THelpWindow(HelpDirectory, nullptr);
+  return *FHelpWindow;
+}
+
+void TKorvel::Contents1Click() { EnsureHelpWindow().ShowContents(); }
+void TKorvel::Search1Click() { EnsureHelpWindow().ShowSearch(); }
+void TKorvel::Introduction1Click() { ShowHelpContext(3); }
+void TKorvel::ShowHelpContext(int Context) { EnsureHelpWindow().ShowContext(Context); }
+
+void TKorvel::About1Click() {
+  TAboutBox box(this);
+  box.exec();
+  FocusText();
+}

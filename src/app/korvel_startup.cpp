@@ -1,0 +1,105 @@
+// The window's settings and start: korvel.ini read into the window and the editor and written back,
+// the start-up option, and the command line's effects.
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+#include <string>
+
+#include "app/korvel_window.h"
+#include "appcore/kv_ini_file.h"
+#include "platform/message_dialog.h"
+#include "platform/qt/qt_file_name.h"
+
+void TKorvel::LoadSettingsFile() {
+  if (SettingsFile.empty()) return;
+  TKorvelSettings defaults;
+  // The keys whose default is what the window has now.
+  defaults.Font.Assign(FEditor->Font());
+  defaults.MaxUndoLevels = FEditor->GetMaxUndoLevels();
+  defaults.MailQuote = FEditor->MailQuote;
+  defaults.WindowState = isMaximized() ? wsMaximized : isMinimized() ? wsMinimized : wsNormal;
+  {
+    const TKVIniFile ini(SettingsFile);
+    FSettings = LoadSettings(ini, defaults);
+  }
+  if (FSettings.WindowState == wsNormal) {
+    setGeometry(FSettings.Left, FSettings.Top, FSettings.Width, FSettings.Height);
+  } else {
+    setWindowState(FSettings.WindowState == wsMaximized ? Qt::WindowMaximized : Qt::WindowMinimized);
+  }
+  Command("WPMode1")->setChecked(FSettings.WPMode);
+  FEditor->WPMode = FSettings.WPMode;
+  FEditor->MailQuote = FSettings.MailQuote;
+  FSettingsLoaded = true;
+  // The editor's share is applied once its window has its size (showEvent).
+  if (isVisible()) ApplySettings(FSettings, *FEditor);
+  UpdateRecentMenu();
+  MailEditor1WrapModeChange();
+}
+
+void TKorvel::SaveSettingsFile() {
+  if (SettingsFile.empty()) return;
+  CaptureSettings(*FEditor, FSettings);
+  FSettings.MailQuote = FEditor->MailQuote;
+  FSettings.WPMode = Command("WPMode1")->isChecked();
+  FSettings.WindowState = isMaximized() ? wsMaximized : isMinimized() ? wsMinimized : wsNormal;
+  if (FSettings.WindowState == wsNormal) {
+    const QRect frame = geometry();
+    FSettings.Left = frame.left();
+    FSettings.Top = frame.top();
+    FSettings.Width = frame.width();
+    FSettings.Height = frame.height();
+  }
+  // The directory may not exist yet; a failure to make it shows as the write's failure.
+  QDir().mkpath(QFileInfo(FileNameToQString(SettingsFile)).absolutePath());
+  TKVIniFile ini(SettingsFile);
+  SaveSettings(FSettings, ini);
+  ini.UpdateFile();
+}
+
+bool TKorvel::ApplyCommandLine(const TCommandLine& Options) {
+  ForceLineBreaks = Options.ForceLineBreaks;
+  AutoSave = Options.AutoSave;
+  bool go = Options.Continue;
+  if (!Options.FileName.empty()) go = OpenFile(Options.FileName) && go;
+  for (const std::string& message : Options.Messages) MessageDlg(message, mtError, mbOK);
+  if (Options.WrapGiven) {
+    FEditor->SetWrapMode(Options.WrapMode);
+    if (Options.MaxLineLengthGiven) FEditor->SetMaxLineLength(Options.MaxLineLength);
+  }
+  if (!go) {
+    close();
+    return false;
+  }
+  if (Options.Print) {
+    showMinimized();
+    PrintText(1, 0, 0, 0);
+    close();
+    return false;
+  }
+  if (Options.Offset) move(pos() + QPoint(50, 50));
+  ApplyStartupOption();
+  return true;
+}
+
+void TKorvel::ApplyStartupOption() {
+  if (!FEditor->GetFileName().empty()) return;
+  const std::string& last = FSettings.RecentFiles.File(0);
+  const bool lastExists = FSettings.RecentFiles.Count() > 0 && QFileInfo(FileNameToQString(last)).isFile();
+  switch (FSettings.StartupOption) {
+    case 1:
+      break;
+    case 2:
+      if (lastExists) {
+        OpenFile(last);
+        return;
+      }
+      break;
+    default:
+      return;
+  }
+  // Deferred until the window shows.
+  FOpenSuggestion = FSettings.RecentFiles.Count() > 0 ? FileNamePart(last) : std::string();
+  QTimer::singleShot(0, this, [this] { OpenItemClick(); });
+}

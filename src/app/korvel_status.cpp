@@ -1,0 +1,174 @@
+// The status bar and the editor's events: hints, the command-enabling table, the caret position, the
+// modified, insert and wrap panels, progress with "ESC to Cancel", the print status window and the
+// abort question.
+#include <QAction>
+#include <QActionGroup>
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+
+#include "app/korvel_window.h"
+#include "app/pending_commands.h"
+#include "app/print_status.h"
+#include "appcore/command_state.h"
+#include "appcore/save_questions.h"
+#include "editor/progress_meter.h"
+#include "platform/message_dialog.h"
+#include "platform/qt/qt_control_host.h"
+#include "view/view_state.h"
+
+namespace {
+
+QLabel* NewPanel(QWidget* Parent, const char* Name, int MinimumWidth) {
+  auto* panel = new QLabel(Parent);
+  panel->setObjectName(QString::fromLatin1(Name));
+  panel->setMinimumWidth(MinimumWidth);
+  panel->setFrameShape(QFrame::Panel);
+  panel->setFrameShadow(QFrame::Sunken);
+  panel->setContentsMargins(4, 0, 4, 0);
+  return panel;
+}
+
+constexpr TColor Aqua = 0x00FFFF00;  // 0x00BBGGRR
+
+}  // namespace
+
+void TKorvel::CreateStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName(QStringLiteral("StatusBar"));
+  bar->setSizeGripEnabled(true);
+  FStatusPanel = NewPanel(bar, "StatusPanel", 120);
+  FPositionPanel = NewPanel(bar, "PositionPanel", 170);
+  FModifiedPanel = NewPanel(bar, "ModifiedPanel", 70);
+  FInsertPanel = NewPanel(bar, "InsertPanel", 75);
+  FInsertPanel->setText(QStringLiteral("Overwrite"));
+  FWrapInfoPanel = NewPanel(bar, "WrapInfoPanel", 210);
+  bar->addWidget(FStatusPanel, 1);
+  bar->addPermanentWidget(FPositionPanel);
+  bar->addPermanentWidget(FModifiedPanel);
+  bar->addPermanentWidget(FInsertPanel);
+  bar->addPermanentWidget(FWrapInfoPanel);
+  // The progress meter fills the wrap panel while a long operation runs.
+  FProgressMeter = std::make_unique<TProgressMeter>();
+  FProgressMeter->ParentColor = false;
+  FProgressMeter->SetColor(Aqua);
+  FProgressHost = new TQtControlHost(*FProgressMeter, FWrapInfoPanel);
+  FProgressHost->setObjectName(QStringLiteral("ProgressMeter1"));
+  FProgressHost->setFocusPolicy(Qt::NoFocus);
+  auto* layout = new QHBoxLayout(FWrapInfoPanel);
+  layout->setContentsMargins(1, 1, 1, 1);
+  layout->addWidget(FProgressHost);
+  FProgressHost->hide();
+}
+
+QString TKorvel::StatusText() const { return FStatusPanel->text(); }
+QString TKorvel::PositionText() const { return FPositionPanel->text(); }
+QString TKorvel::ModifiedText() const { return FModifiedPanel->text(); }
+QString TKorvel::InsertText() const { return FInsertPanel->text(); }
+QString TKorvel::WrapInfoText() const { return FWrapInfoPanel->text(); }
+bool TKorvel::ProgressVisible() const { return !FProgressHost->isHidden(); }
+
+void TKorvel::SetStatusText(const QString& Text) { FStatusPanel->setText(Text); }
+
+bool TKorvel::event(QEvent* Event) {
+  switch (Event->type()) {
+    case QEvent::StatusTip:
+      // The hint of a highlighted menu item or a button goes to the status panel.
+      FHintText = static_cast<QStatusTipEvent*>(Event)->tip();
+      SetStatusText(FHintText);
+      return true;
+    case QEvent::ContextMenu:
+      FLocalMenu->popup(static_cast<QContextMenuEvent*>(Event)->globalPos());
+      return true;
+    default:
+      return QMainWindow::event(Event);
+  }
+}
+
+void TKorvel::MailEditor1StateChange() {
+  const Word state = ShownEditorState(FEditor->GetState(), FHost->hasFocus());
+  const TStateChange change = StateChange(FLastEditorState, state);
+  if (!change.Changed && FStateShown) return;
+  FStateShown = true;
+  if (change.EnterBusy) {
+    if (change.Printing) {
+      if (!FPrintStatus) FPrintStatus = new TPrintStatus(this);
+      FPrintStatus->show();
+    } else if (FProgressHost->isHidden()) {
+      FProgressHost->show();
+      FProgressMeter->SetPercent(0);
+      SetStatusText(QString::fromLatin1(BusyPanelText));
+    }
+  }
+  if (change.LeaveBusy) {
+    if (!FProgressHost->isHidden()) {
+      FProgressHost->hide();
+      SetStatusText(FHintText);
+    }
+    if (FPrintStatus) FPrintStatus->hide();
+  }
+  if (change.UpdateCommands || !change.Changed) {
+    UpdateCommandStates(state);
+    if ((state & stSelection) != 0 && !FHadSelection) OfferPrimarySelection();
+    FHadSelection = (state & stSelection) != 0;
+  }
+  FLastEditorState = state;
+}
+
+void TKorvel::UpdateCommandStates(Word State) {
+  const TCommandStates states =
+      CommandStates(State, !FEditor->GetFileName().empty(), FEditor->GetSelMode() == slColumn, -1);
+  const auto enable = [this](std::initializer_list<const char*> Names, bool On) {
+    for (const char* name : Names) {
+      if (QAction* action = Command(name)) action->setEnabled(On && !CommandPending(name));
+    }
+  };
+  enable({"PrintBtn", "FindBtn", "Print1", "SaveItem", "SelectAll1", "SelectAll2", "FlowText1", "FlowText2",
+          "FlowTextBtn", "Find1", "Find2", "UUDecode1", "Replace1", "ReformatQuotedText1", "ReformatBtn", "ZoomIn1",
+          "ZoomOut1", "ZoomInBtn", "ZoomOutBtn"},
+         states.TextCommands);
+  enable({"FindAgain1"}, states.FindAgain);
+  enable({"CutBtn", "CopyBtn", "Cut1", "Copy1", "Cut2", "Copy2", "SaveSelection1"}, states.SelectionCommands);
+  enable({"PasteBtn", "Paste1", "Paste2", "PasteQuote1", "PasteQuote2"}, states.PasteCommands);
+  enable({"Undo1"}, states.Undo);
+  enable({"Redo1"}, states.Redo);
+  enable({"Save1", "SaveBtn"}, states.Save);
+  enable({"RevertItem"}, states.Revert);
+  enable({"ReplaceBlock1", "ReplaceBlock2"}, states.ReplaceBlock);
+  FModifiedPanel->setText(QString::fromStdString(ModifiedPanelText(State)));
+  if (FHost->hasFocus()) FInsertPanel->setText(QString::fromStdString(InsertPanelText(State)));
+}
+
+void TKorvel::MailEditor1CaretMoved() {
+  FPositionPanel->setText(QString::fromStdString(CaretPositionText(*FEditor)));
+}
+
+void TKorvel::MailEditor1WrapModeChange() {
+  const char* button = "WrapNoneBtn";
+  switch (FEditor->GetWrapMode()) {
+    case opNone: break;
+    case opWrapScreenWidth: button = "WrapScreenBtn"; break;
+    case opAbsoluteWrap: button = "WrapAbsBtn"; break;
+    case opPrinter: button = "WrapPrinterBtn"; break;
+  }
+  FWrapInfoPanel->setText(QString::fromStdString(WrapModeText(FEditor->GetWrapMode(), FEditor->GetMaxLineLength())));
+  Command(button)->setChecked(true);
+}
+
+void TKorvel::MailEditor1ProgressEvent(Longint Done, Longint Total, bool& Cancel) {
+  Cancel = false;
+  if ((FEditor->GetState() & stPrinting) != 0) {
+    if (!FPrintStatus) FPrintStatus = new TPrintStatus(this);
+    FPrintStatus->SetPage(Done, Total);  // "Page N of M"
+    Cancel = FPrintStatus->Cancelled();
+    return;
+  }
+  FProgressMeter->SetPercent(static_cast<SmallInt>(ProgressPercent(Done, Total)));
+}
+
+void TKorvel::MailEditor1AbortRequest(int& Response) {
+  Response = AskAbandon();
+}

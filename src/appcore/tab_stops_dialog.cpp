@@ -1,0 +1,58 @@
+#include "appcore/tab_stops_dialog.h"
+
+#include <algorithm>
+
+#include "appcore/measure.h"
+#include "appcore/text_order.h"
+#include "textstore/lines_buffer.h"
+
+void TTabStopsLogic::Insert(const std::string& Text) {
+  FItems.insert(std::upper_bound(FItems.begin(), FItems.end(), Text, TextLess), Text);
+}
+
+void TTabStopsLogic::Fill(const TTextViewer& Editor) {
+  FItems.clear();
+  FOKIsClose = false;
+  for (int i = 0; i < Editor.GetTabCount(); ++i) AddTabStop(Editor.GetTabStop(i));
+}
+
+void TTabStopsLogic::AddTabStop(double Inches) {
+  const std::string text = FormatMeasure(Inches);
+  if (std::find(FItems.begin(), FItems.end(), text) == FItems.end()) Insert(text);
+}
+
+bool TTabStopsLogic::Set(const std::string& Text) {
+  double inches = 0;
+  if (!CheckMeasure(Text, inches)) return false;
+  Insert(FormatMeasure(inches));
+  FOKIsClose = true;
+  return true;
+}
+
+bool TTabStopsLogic::Clear(int Selected) {
+  if (Selected < 0 || Selected >= static_cast<int>(FItems.size())) return false;
+  FItems.erase(FItems.begin() + Selected);
+  FOKIsClose = true;
+  return true;
+}
+
+void TTabStopsLogic::ClearAll() {
+  FItems.clear();
+  FOKIsClose = true;
+}
+
+void TTabStopsLogic::OK(const std::string& Text) {
+  double inches = 0;
+  if (!Text.empty() && CheckMeasure(Text, inches)) AddTabStop(inches);
+}
+
+void TTabStopsLogic::Apply(TTextViewer& Editor) const {
+  const int count = std::min<int>(static_cast<int>(FItems.size()), TLinesBuffer::MaxTabStops);
+  Editor.SetTabCount(count);
+  for (int i = 0; i < count; ++i) {
+    double inches = 0;
+    ParseMeasure(FItems[static_cast<size_t>(i)], inches);
+    Editor.SetTabStop(i, inches);
+  }
+  Editor.InvalidateAll();
+}

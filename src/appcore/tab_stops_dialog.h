@@ -1,0 +1,40 @@
+#pragma once
+// What the Define Tab Stops dialog ("Define Tab Stops") lists, checks and changes. The list holds
+// FormatMeasure texts sorted as text (without regard to ASCII letter case), so a stop at 10 inches
+// comes before one at 2 inches, and the editor receives them in that order.
+#include <string>
+#include <vector>
+
+#include "view/text_viewer.h"
+
+class TTabStopsLogic {
+ public:
+  // The list from the editor's tab stops (AddTabStop each, in order); OK's caption "OK".
+  void Fill(const TTextViewer& Editor);
+  // Adds Inches' text unless exactly that text is listed.
+  void AddTabStop(double Inches);
+
+  // Set: when CheckMeasure accepts Text, its value's text is listed (also a second time); OK becomes
+  // "Close". False when refused (the form focuses the edit either way).
+  bool Set(const std::string& Text);
+  // Clear: the item Selected goes (nothing without one); OK becomes "Close". True when one went (the
+  // form then empties the edit).
+  bool Clear(int Selected);
+  // Clear All: the list is emptied; OK becomes "Close".
+  void ClearAll();
+  // OK: a non-empty edit Text that CheckMeasure accepts is added as AddTabStop does (an invalid one shows
+  // the syntax message and is not added); the dialog closes with OK either way.
+  void OK(const std::string& Text);
+  // Confirmed: the editor's tab stops become the listed ones in list order (the first
+  // TLinesBuffer::MaxTabStops of them), and the editor repaints.
+  void Apply(TTextViewer& Editor) const;
+
+  const std::vector<std::string>& Items() const { return FItems; }
+  const char* OKCaption() const { return FOKIsClose ? "Close" : "OK"; }
+
+ private:
+  void Insert(const std::string& Text);
+
+  std::vector<std::string> FItems;
+  bool FOKIsClose = false;
+};

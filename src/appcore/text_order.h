@@ -1,0 +1,6 @@
+#pragma once
+// The order of the dialogs' sorted lists (bookmark names, tab stop texts): byte order with ASCII
+// letters compared without regard to case.
+#include <string>
+
+bool TextLess(const std::string& A, const std::string& B);

@@ -1,0 +1,332 @@
+// The main window's dialogs and long commands: Find and Replace through their dialogs, printing to
+// PDF through the print command and the print status window, the help window, the mail commands and
+// a uudecode of a mail with two files through the start and end dialogs.
+#include "main_window_fixture.h"
+
+namespace {
+
+TEST_F(KorvelMainWindowTest, FindRunsThroughItsDialogAndReportsTextNotFound) {
+  Open("apple pear apple plum\n");
+  Key(Qt::Key_F, Qt::ControlModifier);
+  TFindDialog* dialog = window.FindDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(dialog->windowTitle().toStdString(), "Find");
+  EXPECT_EQ(dialog->FindText(), "apple");  // the word at the caret
+  Screenshot(*dialog, "find_dialog.png");
+  QTest::mouseClick(&dialog->FindNextButton(), Qt::LeftButton);
+  EXPECT_EQ(window.Editor().GetSelStart().Col, 0);
+  EXPECT_EQ(window.Editor().GetSelEnd().Col, 5);
+  QTest::mouseClick(&dialog->FindNextButton(), Qt::LeftButton);
+  EXPECT_EQ(window.Editor().GetSelStart().Col, 11);
+  EXPECT_EQ(window.Editor().GetSelEnd().Col, 16);
+  EXPECT_TRUE(dialog->isVisible());
+  // Find Again (F3) from the text: no further match.
+  window.ViewerHost().setFocus();
+  EXPECT_TRUE(Enabled("FindAgain1"));
+  dialogs.Answers = {mrOk};
+  Key(Qt::Key_F3);
+  ASSERT_EQ(dialogs.Shown.size(), 1u);
+  EXPECT_EQ(dialogs.Shown[0].Msg, "Text not found");
+  EXPECT_EQ(dialogs.Shown[0].Type, mtError);
+  // Upwards, with the case to match.
+  dialog->FindEdit().setText("Apple");
+  dialog->UpButton().setChecked(true);
+  dialog->MatchCaseBox().setChecked(true);
+  dialogs.Answers = {mrOk};
+  QTest::mouseClick(&dialog->FindNextButton(), Qt::LeftButton);
+  EXPECT_EQ(dialogs.Shown.size(), 2u);
+  dialog->MatchCaseBox().setChecked(false);
+  QTest::mouseClick(&dialog->FindNextButton(), Qt::LeftButton);
+  EXPECT_EQ(window.Editor().GetSelStart().Col, 0);
+  // Find again while the dialog is open: it opens anew with the word at the caret.
+  window.ViewerHost().setFocus();
+  Key(Qt::Key_End);
+  Key(Qt::Key_Left);
+  window.Command("Find1")->trigger();
+  EXPECT_EQ(window.FindDialog()->FindText(), "plum");
+}
+
+TEST_F(KorvelMainWindowTest, TheReplaceDialogFindsAndIsOnlyBroughtForwardWhenOpen) {
+  Open("one two one\n");
+  window.Command("Replace1")->trigger();
+  TFindDialog* dialog = window.ReplaceDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->windowTitle().toStdString(), "Replace");
+  EXPECT_EQ(dialog->FindText(), "one");
+  Screenshot(*dialog, "replace_dialog.png");
+  dialog->ReplaceEdit().setText("three");
+  QTest::mouseClick(&dialog->FindNextButton(), Qt::LeftButton);
+  EXPECT_EQ(window.Editor().GetSelStart().Col, 0);
+  QTest::mouseClick(&dialog->FindNextButton(), Qt::LeftButton);
+  EXPECT_EQ(window.Editor().GetSelStart().Col, 8);
+  dialog->FindEdit().setText("two");
+  window.Command("Replace1")->trigger();
+  EXPECT_EQ(dialog->FindText(), "two");
+  EXPECT_EQ(dialog->ReplaceText(), "three");
+  // Replace: the selection is not "two", so the next "two"... there is none after the caret.
+  dialogs.Answers = {mrOk};
+  QTest::mouseClick(&dialog->ReplaceButton(), Qt::LeftButton);
+  ASSERT_EQ(dialogs.Shown.size(), 1u);
+  EXPECT_EQ(dialogs.Shown[0].Msg, "Text not found");
+  // Replace All from the start replaces every "one" and tells the count.
+  dialog->FindEdit().setText("one");
+  window.ViewerHost().setFocus();
+  Key(Qt::Key_Home);
+  dialogs.Answers = {mrOk};
+  QTest::mouseClick(&dialog->ReplaceAllButton(), Qt::LeftButton);
+  EXPECT_EQ(Text(), "three two three\n");
+  ASSERT_EQ(dialogs.Shown.size(), 2u);
+  EXPECT_EQ(dialogs.Shown[1].Msg, "2 items replaced");
+  // Replace: the found match is replaced, then the next is found.
+  dialog->FindEdit().setText("three");
+  dialog->ReplaceEdit().setText("3");
+  window.ViewerHost().setFocus();
+  Key(Qt::Key_Home);
+  QTest::mouseClick(&dialog->FindNextButton(), Qt::LeftButton);
+  QTest::mouseClick(&dialog->ReplaceButton(), Qt::LeftButton);
+  EXPECT_EQ(Text(), "3 two three\n");
+  EXPECT_EQ(window.Editor().GetSelStart().Col, 6);
+}
+
+TEST_F(KorvelMainWindowTest, PrintWritesAPdfThroughThePrintCommand) {
+  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext is not installed";
+  TQtPrinter printer;
+  SetPrinter(&printer);
+  if (!printer.PrintsToFile()) {
+    SetPrinter(nullptr);
+    GTEST_SKIP() << "a printer is installed";
+  }
+  const std::string path = Open("First page line\n\fSecond page line\n", "printed.txt");
+  bool asked = false;
+  window.AskPrint = [&](bool HasSelection, Longint PageCount, TKorvel::TPrintChoice& Choice) {
+    asked = true;
+    EXPECT_FALSE(HasSelection);
+    EXPECT_EQ(PageCount, 2);
+    Choice.Range = 2;
+    Choice.FromPage = 2;
+    Choice.ToPage = 2;
+    return true;
+  };
+  dialogs.Answers = {mrNo};  // not wrapped to the printer's width
+  window.Command("Print1")->trigger();
+  SetPrinter(nullptr);
+  EXPECT_TRUE(asked);
+  ASSERT_FALSE(dialogs.Shown.empty());
+  EXPECT_EQ(dialogs.Shown[0].Msg, "Wrap text to printer width?");
+  const std::string pdf = temp.Path("printed.pdf");
+  ASSERT_EQ(printer.GetLastOutputFile(), pdf);
+  const std::string text = temp.Path("printed-pdf.txt");
+  ASSERT_EQ(std::system(("pdftotext '" + pdf + "' '" + text + "'").c_str()), 0);
+  const std::string printed = TTempDir::Content(text);
+  EXPECT_NE(printed.find("Second page line"), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("First page line"), std::string::npos) << printed;
+  EXPECT_NE(printed.find(path), std::string::npos) << "the title is the file's name";
+  ASSERT_NE(window.PrintStatus(), nullptr);
+  EXPECT_FALSE(window.PrintStatus()->isVisible());
+  EXPECT_EQ(window.PrintStatus()->StatusLine().toStdString(), "Page 1 of 1");
+}
+
+TEST_F(KorvelMainWindowTest, ThePrintDialogOffersTheSelectionOnlyWithOne) {
+  TQtPrinter printer;
+  SetPrinter(&printer);
+  Open("one\n\ftwo\n");
+  std::vector<bool> offered;
+  const auto answerDialog = [&] {
+    QTimer::singleShot(50, [&] {
+      if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+        offered.push_back(dialog->testOption(QAbstractPrintDialog::PrintSelection));
+        EXPECT_EQ(dialog->maxPage(), 2);
+        dialog->reject();
+      }
+    });
+  };
+  for (int i = 0; i < 3; ++i) Key(Qt::Key_Right, Qt::ShiftModifier);
+  answerDialog();
+  window.Command("Print1")->trigger();
+  Key(Qt::Key_Right);
+  answerDialog();
+  window.Command("Print1")->trigger();
+  SetPrinter(nullptr);
+  EXPECT_EQ(offered, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(dialogs.Shown.empty());  // cancelled: nothing printed, nothing asked
+}
+
+TEST_F(KorvelMainWindowTest, PrintingWithoutAPrinterSaysSo) {
+  ASSERT_EQ(Printer(), nullptr);
+  Open("text\n");
+  window.PrintBtnClick();
+  ASSERT_EQ(dialogs.Shown.size(), 1u);
+  EXPECT_EQ(dialogs.Shown[0].Msg, "Unable to access Printer - Please check your printer setup");
+}
+
+TEST_F(KorvelMainWindowTest, EveryHelpContextHasAPageAndTheSearchFindsPages) {
+  const std::vector<THelpPage> pages = ReadHelpContents(KORVEL_HELP_DIR);
+  std::set<int> contexts;
+  for (const THelpPage& page : pages) {
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(std::string(KORVEL_HELP_DIR) + "/" + page.File))) << page.File;
+    contexts.insert(page.Contexts.begin(), page.Contexts.end());
+  }
+  for (const int context : {3, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21}) {
+    EXPECT_EQ(contexts.count(context), 1u) << context;
+  }
+  window.Command("Introduction1")->trigger();
+  ASSERT_NE(window.HelpWindow(), nullptr);
+  EXPECT_EQ(window.HelpWindow()->CurrentPage(), "introduction.html");
+  EXPECT_TRUE(window.HelpWindow()->Browser().toPlainText().contains("background"));
+  Screenshot(*window.HelpWindow(), "help_window.png");
+  window.ShowHelpContext(17);
+  EXPECT_EQ(window.HelpWindow()->CurrentPage(), "uudecode.html");
+  window.ShowHelpContext(999);
+  EXPECT_EQ(window.HelpWindow()->CurrentPage(), "index.html");
+  const std::vector<std::string> found = window.HelpWindow()->Search("XDG_CONFIG_HOME korvel.ini");
+  ASSERT_FALSE(found.empty());
+  EXPECT_EQ(found.front(), "settings.html");
+  EXPECT_TRUE(window.HelpWindow()->Search("nosuchwordanywhere").empty());
+  TAboutBox about(&window);
+  EXPECT_EQ(about.findChild<QLabel*>("Version")->text().toStdString(), "Issue 2.2c");
+}
+
+TEST_F(KorvelMainWindowTest, TheUUDecodeQuestionSavesUnderTheChosenNameOrTheTextsOwn) {
+  // Save with a name chosen; Save with the Save dialog cancelled keeps the decoder's name; Ignore.
+  const struct {
+    bool Save;
+    std::string Chosen;
+    std::string Expected;
+    bool Cancel;
+  } cases[] = {{true, "/chosen/dir/out.zip", "/chosen/dir/out.zip", false},
+               {true, "", "found.zip", false},
+               {false, "unused", "found.zip", true}};
+  for (const auto& c : cases) {
+    std::string suggested;
+    window.AskUUDecode = [&](TUUDecodeDlg& Dialog) {
+      EXPECT_EQ(Dialog.Text().toStdString(), "uuencoding of found.zip detected");
+      EXPECT_EQ(Dialog.windowTitle().toStdString(), "UUDecode File");
+      Screenshot(Dialog, "uudecode_dialog.png");
+      return c.Save;
+    };
+    window.AskSaveFileName = [&](const std::string&, const std::string& Suggested) {
+      suggested = Suggested;
+      return c.Chosen;
+    };
+    std::string name = "found.zip";
+    bool cancel = !c.Cancel;
+    window.MailEditor1StartDecode(name, cancel);
+    EXPECT_EQ(name, c.Expected);
+    EXPECT_EQ(cancel, c.Cancel);
+    if (c.Save) EXPECT_EQ(suggested, "found.zip");
+    EXPECT_TRUE(Host().hasFocus());
+  }
+}
+
+TEST_F(KorvelMainWindowTest, PrintStatusShowsThePageAndCancelStopsAtTheNextReport) {
+  Open("text\n");
+  window.Editor().SetState(stBusy | stPrinting, true);
+  ASSERT_NE(window.PrintStatus(), nullptr);
+  EXPECT_TRUE(window.PrintStatus()->isVisible());
+  EXPECT_FALSE(window.ProgressVisible());
+  bool cancel = true;
+  window.Editor().OnProgressEvent(window.Editor(), 2, 5, cancel);
+  EXPECT_FALSE(cancel);
+  EXPECT_EQ(window.PrintStatus()->StatusLine().toStdString(), "Page 2 of 5");
+  Screenshot(*window.PrintStatus(), "print_status.png");
+  window.PrintStatus()->findChild<QPushButton*>("Button1")->click();
+  window.Editor().OnProgressEvent(window.Editor(), 3, 5, cancel);
+  EXPECT_TRUE(cancel);
+  window.Editor().SetState(stBusy | stPrinting, false);
+  EXPECT_FALSE(window.PrintStatus()->isVisible());
+  // The next print starts uncancelled.
+  window.Editor().SetState(stBusy | stPrinting, true);
+  window.Editor().OnProgressEvent(window.Editor(), 1, 5, cancel);
+  EXPECT_FALSE(cancel);
+  window.Editor().SetState(stBusy | stPrinting, false);
+}
+
+TEST_F(KorvelMainWindowTest, TheFindDialogMovesOutOfTheWayOfTheMatch) {
+  Open("one\ntwo\nthree target\n");
+  window.Command("Find1")->trigger();
+  TFindDialog& dialog = *window.FindDialog();
+  dialog.FindEdit().setText("target");
+  // Over the third line, where the match is.
+  const int lineHeight = window.Editor().GetLineHeight();
+  const QPoint matchAt = Host().mapToGlobal(QPoint(window.Editor().GetLeftMargin() + 6 * window.Editor().GetCharWidth(), 2 * lineHeight + 1));
+  dialog.move(matchAt - QPoint(20, 5));
+  QCoreApplication::processEvents();
+  QTest::mouseClick(&dialog.FindNextButton(), Qt::LeftButton);
+  EXPECT_EQ(window.Editor().GetSelStart().Col, 6);
+  const TRect frame = dialog.GetWindowRect();
+  const bool covers = matchAt.x() >= frame.Left && matchAt.x() < frame.Right && matchAt.y() >= frame.Top &&
+                      matchAt.y() < frame.Bottom;
+  EXPECT_FALSE(covers) << frame.Left << "," << frame.Top << " " << frame.Right << "," << frame.Bottom;
+}
+
+TEST_F(KorvelMainWindowTest, ClosingTheFindDialogGivesTheFocusBackToTheText) {
+  Open("word\n");
+  window.Command("Find1")->trigger();
+  ASSERT_NE(window.FindDialog(), nullptr);
+  QTest::keyClick(&window.FindDialog()->FindEdit(), Qt::Key_Escape);
+  EXPECT_FALSE(window.FindDialog()->isVisible());
+  EXPECT_TRUE(Host().hasFocus());
+}
+
+TEST_F(KorvelMainWindowTest, TheMailAndTextCommandsReachTheEditor) {
+  Open("first line\nsecond line\n");
+  window.Editor().SetWrapMode(opNone);
+  QApplication::clipboard()->setText("quoted");
+  QCoreApplication::processEvents();
+  Key(Qt::Key_F6);  // Paste Quote
+  EXPECT_EQ(Text(), ">quoted\nfirst line\nsecond line\n");
+  // Flow Text without a selection asks first; No leaves the text.
+  dialogs.Answers = {mrNo};
+  Key(Qt::Key_F5, Qt::ShiftModifier);
+  ASSERT_EQ(dialogs.Shown.size(), 1u);
+  EXPECT_EQ(dialogs.Shown[0].Msg, "Reformat text from this point onwards?");
+  EXPECT_EQ(Text(), ">quoted\nfirst line\nsecond line\n");
+  dialogs.Answers = {mrYes};
+  Key(Qt::Key_F5, Qt::ShiftModifier);
+  EXPECT_EQ(Text(), ">quoted\nfirst line second line ");
+  // Capitalise Words on the word at the caret.
+  Key(Qt::Key_Home);
+  Key(Qt::Key_F3, Qt::ShiftModifier);
+  EXPECT_EQ(Text(), ">quoted\nFirst line second line ");
+  EXPECT_TRUE(Host().hasFocus());
+}
+
+TEST_F(KorvelMainWindowTest, AMailWithTwoFilesIsDecodedThroughTheStartAndEndDialogs) {
+  const std::string first = temp.Path("first.bin");
+  const std::string second = temp.Path("second.bin");
+  TTempDir::Put(first, std::string(3000, 'a') + "first file");
+  TTempDir::Put(second, "second file\n\x01\x02\xff");
+  const std::string mail = Open("From: someone\n\nTwo files follow.\n");
+  {
+    bool cancel = false;
+    TUUEncoder encoder;
+    TEditStream& store = *window.Editor().EditStore();
+    encoder.Encode(first, "first.bin", store, store.Size(), cancel);
+    encoder.Encode(second, "second.bin", store, store.Size(), cancel);
+  }
+  const std::string out = temp.Path("out");
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(out)));
+  std::vector<std::string> asked;
+  window.AskUUDecode = [&](TUUDecodeDlg& Dialog) {
+    asked.push_back(Dialog.Text().toStdString());
+    return true;
+  };
+  // The first goes where the Save dialog says; the second's Save dialog is cancelled: its own name.
+  int saves = 0;
+  window.Editor().DecodeDirectory = out;
+  window.AskSaveFileName = [&](const std::string&, const std::string& Suggested) {
+    return saves++ == 0 ? out + "/chosen-" + Suggested : std::string();
+  };
+  dialogs.Answers = {mrOk, mrOk};
+  window.Command("UUDecode1")->trigger();
+  EXPECT_EQ(asked, (std::vector<std::string>{"uuencoding of first.bin detected", "uuencoding of second.bin detected"}));
+  EXPECT_EQ(TTempDir::Content(out + "/chosen-first.bin"), TTempDir::Content(first));
+  EXPECT_EQ(TTempDir::Content(out + "/second.bin"), TTempDir::Content(second));
+  ASSERT_EQ(dialogs.Shown.size(), 2u);
+  EXPECT_EQ(dialogs.Shown[0].Msg, "Successful Decode of " + out + "/chosen-first.bin - file and section checksums OK");
+  EXPECT_EQ(dialogs.Shown[1].Msg, "Successful Decode of second.bin - file and section checksums OK");
+  EXPECT_EQ(dialogs.Shown[1].Type, mtInformation);
+}
+
+}  // namespace
