@@ -153,7 +153,7 @@ TEST_F(IniFileTest, AFailedWriteKeepsThePreviousFileAndNamesIt) {
 
 TEST_F(IniFileTest, AnUnwritableDirectoryGivesOneClearMessage) {
   const std::string dir = temp.MakeDir("locked", 0555);
-  const std::string reason = RunUnprivileged([&] {
+  const std::string reason = RunUnprivileged(temp.Dir(), [&] {
     TIniFile ini(dir + "/korvel/korvel.ini");
     ini.WriteInteger("Editor", "Wrap", 1);
     try {
