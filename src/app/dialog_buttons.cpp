@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/message_dialog.h"
+
 TDialogButtons MakeDialogButtons(QDialog& Dialog, int HelpContext, const std::function<void(int)>* ShowHelp) {
   TDialogButtons buttons;
   buttons.OKBtn = new QPushButton(QObject::tr("OK"), &Dialog);
@@ -21,4 +23,14 @@ TDialogButtons MakeDialogButtons(QDialog& Dialog, int HelpContext, const std::fu
   buttons.Column->addWidget(buttons.HelpBtn);
   buttons.Column->addStretch(1);
   return buttons;
+}
+
+bool ReportingErrors(const std::function<void()>& Action) {
+  try {
+    Action();
+    return true;
+  } catch (const std::exception& e) {
+    MessageDlg(e.what(), mtError, mbOK);
+    return false;
+  }
 }

@@ -17,3 +17,8 @@ struct TDialogButtons {
 // Makes the three buttons of Dialog: OK accepts (through Dialog's done(), where checks run), Cancel
 // rejects, Help calls ShowHelp(HelpContext) when it is set.
 TDialogButtons MakeDialogButtons(QDialog& Dialog, int HelpContext, const std::function<void(int)>* ShowHelp);
+
+// Runs Action and shows the message of an exception it raises in an error box, as the main window's
+// commands do: a dialog's button handlers must not let one into Qt's event loop. True when Action ran
+// through.
+bool ReportingErrors(const std::function<void()>& Action);

@@ -38,6 +38,7 @@ TQtPrinter* QtPrinter() { return dynamic_cast<TQtPrinter*>(Printer()); }
 
 void TKorvel::New1Click() {
   Guarded([this] { FEditor->Clear(); });
+  ClearBookmarks();
   FPrintTitle.clear();
 }
 
@@ -252,7 +253,6 @@ void TKorvel::FlowText1Click() {
 
 void TKorvel::InsertDateTime1Click() { Guarded([this] { FEditor->InsertDateTime(Now()); }); }
 void TKorvel::InsertPageBreak1Click() { Guarded([this] { FEditor->TypeChar('\f'); }); }
-void TKorvel::ReformatQuotedText1Click() { RunPendingCommand("ReformatQuotedText1"); }
 
 void TKorvel::ReplaceBlock1Click() {
   bool ok = false;
@@ -336,7 +336,6 @@ void TKorvel::FindAgain1Click() {
   }
 }
 
-void TKorvel::GotoBookmark1Click() {}
 
 // ---- Format and set-up
 

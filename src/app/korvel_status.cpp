@@ -11,6 +11,8 @@
 #include <QStatusTipEvent>
 
 #include "app/korvel_window.h"
+
+#include "app/bookmark_form.h"
 #include "app/pending_commands.h"
 #include "app/print_status.h"
 #include "appcore/command_state.h"
@@ -138,6 +140,7 @@ void TKorvel::UpdateCommandStates(Word State) {
   enable({"Save1", "SaveBtn"}, states.Save);
   enable({"RevertItem"}, states.Revert);
   enable({"ReplaceBlock1", "ReplaceBlock2"}, states.ReplaceBlock);
+  enable({"GotoBookmark1"}, FBookmarkDlg != nullptr && FBookmarkDlg->Logic().LastBookmark() >= 0);
   FModifiedPanel->setText(QString::fromStdString(ModifiedPanelText(State)));
   if (FHost->hasFocus()) FInsertPanel->setText(QString::fromStdString(InsertPanelText(State)));
 }

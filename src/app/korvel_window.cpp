@@ -171,6 +171,7 @@ bool TKorvel::OpenFile(const std::string& FileName) {
     return false;
   }
   const bool opened = Guarded([&] { FEditor->SetFileName(FileName); }) && FEditor->GetFileName() == FileName;
+  if (opened) ClearBookmarks();
   WakeIdleTurns();
   return opened;
 }

@@ -28,7 +28,18 @@ class QActionGroup;
 class QLabel;
 class QMenu;
 class QToolBar;
+class TAddBookmarkDlg;
+class TCompressDlg;
+class TCompressRunner;
+class TFileInfo;
 class TFindDialog;
+class TGotoDialog;
+class TMergeDialog;
+class TPageSetupDlg;
+class TPreferencesDlg;
+class TReformatDlg;
+class TTabStopDialog;
+class TWrapOptionsDialog;
 class THelpWindow;
 class TPrintStatus;
 class TUUDecodeDlg;
@@ -138,6 +149,31 @@ class TKorvel : public QMainWindow {
   void FindAgain1Click();
   void Replace1Click();
   void GotoBookmark1Click();
+  // The dialog commands (korvel_dialogs.cpp).
+  void Merge1Click();
+  void Compression1Click();
+  void Goto1Click();
+  void AddBookmark1Click();
+  void PageSetup1Click();
+  void TabStops1Click();
+  void LineWrap1Click();
+  void MailQuotes1Click();
+  void FileInformation1Click();
+  // After New and Open: the Add Bookmark dialog's list goes with the old text.
+  void ClearBookmarks();
+  // The dialogs once made (nullptr before first use).
+  TMergeDialog* MergeDialog() const { return FMergeDialog; }
+  TCompressDlg* CompressDialog() const { return FCompressDlg; }
+  TGotoDialog* GotoDialog() const { return FGotoDialog; }
+  TAddBookmarkDlg* BookmarkDialog() const { return FBookmarkDlg; }
+  TPageSetupDlg* PageSetupDialog() const { return FPageSetupDlg; }
+  TTabStopDialog* TabStopDialog() const { return FTabStopDialog; }
+  TWrapOptionsDialog* WrapOptionsDialog() const { return FWrapOptionsDialog; }
+  TPreferencesDlg* PreferencesDialog() const { return FPreferencesDlg; }
+  TFileInfo* FileInfoDialog() const { return FFileInfo; }
+  TReformatDlg* ReformatDialog() const { return FReformatDlg; }
+  // The print title and page numbering of Page Setup.
+  const std::string& PrintTitle() const { return FPrintTitle; }
   void Font1Click();
   void ToggleWrapMode1Click();
   void WPMode1Click();
@@ -223,6 +259,7 @@ class TKorvel : public QMainWindow {
   bool Guarded(const std::function<void()>& Command);
   void FocusText();
   THelpWindow& EnsureHelpWindow();
+  TAddBookmarkDlg& EnsureBookmarkDialog();
   void FinishLayout();
   TFindDialog& EnsureFindDialog(bool Replace);
   void FindRequested(TFindDialog& Dialog);
@@ -251,6 +288,18 @@ class TKorvel : public QMainWindow {
   THelpWindow* FHelpWindow = nullptr;  // owned by this window
   TPrintStatus* FPrintStatus = nullptr;  // owned by this window
   TUUDecodeDlg* FUUDecodeDlg = nullptr;  // owned by this window
+  // The dialogs of korvel_dialogs.cpp, owned by this window.
+  TMergeDialog* FMergeDialog = nullptr;
+  TCompressDlg* FCompressDlg = nullptr;
+  TGotoDialog* FGotoDialog = nullptr;
+  TAddBookmarkDlg* FBookmarkDlg = nullptr;
+  TPageSetupDlg* FPageSetupDlg = nullptr;
+  TTabStopDialog* FTabStopDialog = nullptr;
+  TWrapOptionsDialog* FWrapOptionsDialog = nullptr;
+  TPreferencesDlg* FPreferencesDlg = nullptr;
+  TFileInfo* FFileInfo = nullptr;
+  TReformatDlg* FReformatDlg = nullptr;
+  std::unique_ptr<TCompressRunner> FCompressRunner;  // kvrun, made with the first merge
   Word FLastEditorState = 0;
   bool FStateShown = false;
   TKorvelSettings FSettings;  // the window's share is kept here while it runs

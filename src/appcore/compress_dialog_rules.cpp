@@ -39,3 +39,15 @@ int TCompressDialogRules::Add(const TUtilityDefinition& Definition) {
 int TCompressDialogRules::Edit(int Index, const TUtilityDefinition& Definition) {
   return FList.ReplaceUtility(Index, Definition.Name, Definition.Extension, Definition.CommandLine);
 }
+
+TCompressUtilityList UtilityListOf(const std::vector<TCompressUtilityEntry>& Entries) {
+  TCompressUtilityList list;
+  for (const TCompressUtilityEntry& entry : Entries) list.AddUtility(entry.Name, entry.Extension, entry.CommandLine);
+  return list;
+}
+
+std::vector<TCompressUtilityEntry> EntriesOf(const TCompressUtilityList& List) {
+  std::vector<TCompressUtilityEntry> entries;
+  for (int i = 0; i < List.Count(); ++i) entries.push_back({List.GetName(i), List.GetExt(i), List.GetCommandLine(i)});
+  return entries;
+}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "appcore/compress_utility.h"
+#include "appcore/korvel_settings.h"
 
 inline constexpr const char* UtilityExtensionMessage =
     "Extension limited to three Characters and restricted to those characters permitted for a filename";
@@ -57,3 +58,8 @@ class TCompressDialogRules {
  private:
   TCompressUtilityList FList;
 };
+
+// The utility list of the stored entries, and the entries of a list (in the list's sorted order, so
+// that the stored index of the last utility used keeps naming the same one).
+TCompressUtilityList UtilityListOf(const std::vector<TCompressUtilityEntry>& Entries);
+std::vector<TCompressUtilityEntry> EntriesOf(const TCompressUtilityList& List);

@@ -67,4 +67,10 @@ TEST(CompressDialogRulesTest, AddEditDeleteAndConfirm) {
   EXPECT_EQ(main.GetExt(2), "pk");
 }
 
+TEST(CompressDialogRulesTest, StoredEntriesRoundTripInListOrder) {
+  const std::vector<TCompressUtilityEntry> stored = {{"pkzip", "zip", "pkzip &Z &F"}, {"Arj", "arj", "arj a &Z &F"}};
+  const TCompressUtilityList list = UtilityListOf(stored);
+  EXPECT_EQ(EntriesOf(list), (std::vector<TCompressUtilityEntry>{stored[1], stored[0]}));
+}
+
 }  // namespace

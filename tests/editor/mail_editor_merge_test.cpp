@@ -211,7 +211,7 @@ TEST_F(MailEditorMergeTest, FilesThatCannotBeReadAreNamedAndChangeNothing) {
 
   const std::string locked = File("locked.txt", "secret");
   ::chmod(locked.c_str(), 0);
-  const std::string skipped = RunUnprivileged([&] {
+  const std::string skipped = RunUnprivileged(dir.Dir(), [&] {
     try {
       editor.InsertFile(locked, false);
       ADD_FAILURE() << "an unreadable file was merged";
