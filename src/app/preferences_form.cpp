@@ -78,7 +78,9 @@ TPreferencesDlg::TPreferencesDlg(QWidget* Parent) : QDialog(Parent) {
   groups->addWidget(startup);
   auto* left = new QVBoxLayout;
   left->addLayout(fields);
+  left->addSpacing(8);
   left->addLayout(checks);
+  left->addStretch(1);
   auto* row = new QHBoxLayout(this);
   row->addLayout(left, 1);
   row->addLayout(groups);
