@@ -141,6 +141,9 @@ TEST_F(KorvelDialogCommandTest, PageSetupSetsTheTopMarginAndRefusesABadOne) {
   Open("text\n");
   ASSERT_TRUE(RunModal<TPageSetupDlg>("PageSetup1", [&](TPageSetupDlg& Dialog) {
     EXPECT_EQ(Dialog.windowTitle(), "Page Setup");
+    Dialog.Buttons.HelpBtn->click();
+    ASSERT_NE(window.HelpWindow(), nullptr);
+    EXPECT_EQ(window.HelpWindow()->CurrentPage(), "page_setup.html");  // context 14
     Dialog.Margins[TPageSetupLogic::pfTop]->setText("1.5.5");
     Dialog.Buttons.OKBtn->click();
     EXPECT_TRUE(Dialog.isVisible());  // "Syntax Error in Measurement" keeps it open
