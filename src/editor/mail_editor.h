@@ -66,7 +66,7 @@ class TMailEditor : public TFileEditor {
   // size as total. The caret goes after the inserted text.
   void InsertFile(const std::string& FileName, bool OemToAnsi);
   // Deletes the selection, then inserts the file's lines as a quotation (InsertQuoted), laid out as this
-  // text lays its lines out.
+  // text lays its lines out; a cancel brings the selection back.
   void InsertQuotedFile(const std::string& FileName);
   // Deletes the selection, then uuencodes Source into the text at the start of the caret's line with
   // HeaderName in its header, in busy mode; the caret goes after it. imEmpty, and nothing else
@@ -85,6 +85,9 @@ class TMailEditor : public TFileEditor {
   std::string QuotePrefix() const;
   // False, after the store's write protection ran, when the text is read-only.
   bool CanChange();
+  // InsertQuoted; with Cancellable the cancel key stops it and a read error ends it, either way with
+  // the quoted lines taken back (a merged file). False when nothing stayed because it was cancelled.
+  bool QuoteLines(TLinesBuffer& Source, bool Cancellable);
   // Deletes what a merge inserted at Start since the text had SizeBefore bytes (mail_editor_merge.cpp).
   void DiscardMerged(Longint Start, Longint SizeBefore);
 };

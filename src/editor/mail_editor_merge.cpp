@@ -120,13 +120,21 @@ void TMailEditor::InsertQuotedFile(const std::string& FileName) {
       quoted.SetTabStop(i, store->GetTabStop(i));
     }
     quoted.AttachStream(std::move(source));
+    bool selectionDeleted = false;
+    bool completed = true;
     try {
-      TUndoStepScope step(FLinkUndo, *store);
-      DeleteSelection();
-      InsertQuoted(quoted);
+      {
+        TUndoStepScope step(FLinkUndo, *store);
+        selectionDeleted = (FState & stSelection) != 0;
+        DeleteSelection();
+        completed = QuoteLines(quoted, true);
+      }
+      // The step is the merge's own after a deleted selection, and its undo brings the selection back.
+      if (!completed && selectionDeleted) Undo();
     } catch (...) {
       quoted.SetCanvas(nullptr);
       store->SetCanvas(canvas);
+      if (selectionDeleted) Undo();
       throw;
     }
     quoted.SetCanvas(nullptr);

@@ -248,13 +248,26 @@ TEST_F(MailEditorMergeTest, UUEncodingGoesToTheLineStartAndDecodesBack) {
   EXPECT_EQ(DecodedFile("data.bin"), bytes);
 }
 
-TEST_F(MailEditorMergeTest, ACancelledEncodingBringsTheDeletedSelectionBack) {
-  const std::string file = File("data.bin", std::string(20000, 'z'));
-  Load("alpha beta gamma");
-  editor.SetSel(editor.OffsetToTextPos(6), editor.OffsetToTextPos(10), slStream);
+TEST_F(MailEditorMergeTest, ACancelledEncodingOrQuotingBringsTheDeletedSelectionBack) {
+  std::string lines;
+  for (int i = 0; i < 2000; ++i) lines += "line " + std::to_string(i) + "\r\n";
+  const std::string file = File("data.txt", lines);
   CancelAtFirstReport();
-  EXPECT_EQ(editor.InsertUUEncodedFile(file, "data.bin"), TMailEditor::imCancelled);
-  EXPECT_EQ(Text(), "alpha beta gamma");
+  for (int quoting = 0; quoting < 2; ++quoting) {
+    Load("alpha beta gamma");
+    editor.SetSel(editor.OffsetToTextPos(6), editor.OffsetToTextPos(10), slStream);
+    if (quoting == 1) {
+      editor.InsertQuotedFile(file);
+    } else {
+      EXPECT_EQ(editor.InsertUUEncodedFile(file, "data.txt"), TMailEditor::imCancelled);
+    }
+    EXPECT_EQ(Text(), "alpha beta gamma") << quoting;
+  }
+  // Without a selection the quoted lines go and nothing else changes.
+  Load("keep\r\nthis");
+  editor.MoveCaretToOffset(7, false);
+  editor.InsertQuotedFile(file);
+  EXPECT_EQ(Text(), "keep\r\nthis");
 }
 
 TEST_F(MailEditorMergeTest, ACompressedMergeInsertsTheArchiveThatZipMade) {
