@@ -11,6 +11,8 @@
 
 TCompressDlg::TCompressDlg(QWidget* Parent) : QDialog(Parent) {
   setWindowTitle(tr("Compression Utilities"));
+  // Modal to the window it belongs to only: the help window it opens stays usable.
+  setWindowModality(Qt::WindowModal);
   List = new QListWidget(this);
   auto* label = new QLabel(tr("&Compressors"), this);
   label->setBuddy(List);

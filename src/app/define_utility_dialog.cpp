@@ -11,6 +11,8 @@
 
 TDefUtilityDlg::TDefUtilityDlg(QWidget* Parent) : QDialog(Parent) {
   setWindowTitle(tr("Define Compression  Utility"));
+  // Modal to the window it belongs to only: the help window it opens stays usable.
+  setWindowModality(Qt::WindowModal);
   Name = new QLineEdit(this);
   CommandLine = new QLineEdit(this);
   CommandLine->setMinimumWidth(260);

@@ -12,6 +12,8 @@
 
 TFileInfo::TFileInfo(QWidget* Parent) : QDialog(Parent) {
   setWindowTitle(tr("File Information"));
+  // Modal to the window it belongs to only: the help window it opens stays usable.
+  setWindowModality(Qt::WindowModal);
   FileName = new QLineEdit(this);
   FileName->setReadOnly(true);
   FileName->setMinimumWidth(320);

@@ -30,6 +30,8 @@ QGroupBox* RadioGroup(QWidget* Parent, const QString& Caption, const std::initia
 
 TWrapOptionsDialog::TWrapOptionsDialog(QWidget* Parent) : QDialog(Parent) {
   setWindowTitle(tr("Line Wrap Options"));
+  // Modal to the window it belongs to only: the help window it opens stays usable.
+  setWindowModality(Qt::WindowModal);
   QGroupBox* wrap = RadioGroup(this, tr("Wrap Mode"),
                                {"Wrap on Line &Breaks", "Wrap on Window &Boundaries", "Wrap on n &character",
                                 "Wrap To Printer Pa&ge Width"},

@@ -35,6 +35,8 @@ constexpr int PathRole = Qt::UserRole;
 
 TMergeDialog::TMergeDialog(QWidget* Parent) : QDialog(Parent) {
   setWindowTitle(tr("Merge File"));
+  // Modal to the window it belongs to only: the help window it opens stays usable.
+  setWindowModality(Qt::WindowModal);
   BuildForm();
 }
 

@@ -13,6 +13,8 @@
 
 TPageSetupDlg::TPageSetupDlg(QWidget* Parent) : QDialog(Parent) {
   setWindowTitle(tr("Page Setup"));
+  // Modal to the window it belongs to only: the help window it opens stays usable.
+  setWindowModality(Qt::WindowModal);
   TitleBox = new QLineEdit(this);
   TitleBox->setMinimumWidth(240);
   auto* titleLabel = new QLabel(tr("&Title"), this);

@@ -39,6 +39,8 @@ void Check(QButtonGroup* Group, int Id) {
 
 TPreferencesDlg::TPreferencesDlg(QWidget* Parent) : QDialog(Parent) {
   setWindowTitle(tr("Preferences"));
+  // Modal to the window it belongs to only: the help window it opens stays usable.
+  setWindowModality(Qt::WindowModal);
   MailQuotes = new QLineEdit(this);
   MaxUndoLevels = new QLineEdit(this);
   MaxUndoLevels->setMaximumWidth(80);

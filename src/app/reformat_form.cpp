@@ -12,6 +12,8 @@
 
 TReformatDlg::TReformatDlg(QWidget* Parent) : QDialog(Parent) {
   setWindowTitle(tr("Reformat Quoted Text"));
+  // Modal to the window it belongs to only: the help window it opens stays usable.
+  setWindowModality(Qt::WindowModal);
   OldQuoteStr = new QLineEdit(this);
   NewQuoteStr = new QLineEdit(this);
   OldQuoteStr->setMinimumWidth(160);

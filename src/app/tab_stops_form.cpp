@@ -10,6 +10,8 @@
 
 TTabStopDialog::TTabStopDialog(QWidget* Parent) : QDialog(Parent) {
   setWindowTitle(tr("Define Tab Stops"));
+  // Modal to the window it belongs to only: the help window it opens stays usable.
+  setWindowModality(Qt::WindowModal);
   TabStopEdit = new QLineEdit(this);
   TabStopList = new QListWidget(this);
   auto* label = new QLabel(tr("&Tab Stops"), this);
