@@ -1,7 +1,10 @@
 // The OK, Cancel and Help buttons of the dialogs.
 #include "app/dialog_buttons.h"
 
+#include <QButtonGroup>
+#include <QGroupBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 #include "platform/message_dialog.h"
@@ -33,4 +36,18 @@ bool ReportingErrors(const std::function<void()>& Action) {
     MessageDlg(e.what(), mtError, mbOK);
     return false;
   }
+}
+
+QGroupBox* MakeRadioGroup(QWidget* Parent, const QString& Caption, std::initializer_list<const char*> Items,
+                          QButtonGroup*& Group) {
+  auto* box = new QGroupBox(Caption, Parent);
+  auto* layout = new QVBoxLayout(box);
+  Group = new QButtonGroup(Parent);
+  int id = 0;
+  for (const char* item : Items) {
+    auto* radio = new QRadioButton(QObject::tr(item), box);
+    Group->addButton(radio, id++);
+    layout->addWidget(radio);
+  }
+  return box;
 }

@@ -3,6 +3,7 @@
 // and Help, which asks for the dialog's help context number.
 #include <QDialog>
 #include <functional>
+#include <initializer_list>
 
 class QPushButton;
 class QVBoxLayout;
@@ -22,3 +23,11 @@ TDialogButtons MakeDialogButtons(QDialog& Dialog, int HelpContext, const std::fu
 // commands do: a dialog's button handlers must not let one into Qt's event loop. True when Action ran
 // through.
 bool ReportingErrors(const std::function<void()>& Action);
+
+class QButtonGroup;
+class QGroupBox;
+
+// A group box Caption holding one radio button per item (captions with their accelerators), their ids
+// 0, 1, ... in Group, which is made with Parent as its owner.
+QGroupBox* MakeRadioGroup(QWidget* Parent, const QString& Caption, std::initializer_list<const char*> Items,
+                          QButtonGroup*& Group);

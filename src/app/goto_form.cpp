@@ -23,15 +23,7 @@ TGotoDialog::TGotoDialog(QWidget* Parent, TTextViewer& Editor, const TAddBookmar
   GotoBookmarkList = new QListWidget(this);
   auto* label = new QLabel(tr("&Destination"), this);
   label->setBuddy(GotoBookmarkEdit);
-  auto* group = new QGroupBox(tr("Go&to"), this);
-  auto* groupLayout = new QVBoxLayout(group);
-  Options = new QButtonGroup(this);
-  const char* items[] = {"&Page Number", "&Line Number", "&Bookmark"};
-  for (int i = 0; i < 3; ++i) {
-    auto* radio = new QRadioButton(tr(items[i]), group);
-    Options->addButton(radio, i);
-    groupLayout->addWidget(radio);
-  }
+  QGroupBox* group = MakeRadioGroup(this, tr("Go&to"), {"&Page Number", "&Line Number", "&Bookmark"}, Options);
   OKBtn = new QPushButton(tr("OK"), this);
   OKBtn->setDefault(true);
   GotoBtn = new QPushButton(tr("&Goto"), this);

@@ -10,29 +10,11 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QGroupBox* RadioGroup(QWidget* Parent, const QString& Caption, const std::initializer_list<const char*>& Items,
-                      QButtonGroup*& Group) {
-  auto* box = new QGroupBox(Caption, Parent);
-  auto* layout = new QVBoxLayout(box);
-  Group = new QButtonGroup(Parent);
-  int id = 0;
-  for (const char* item : Items) {
-    auto* radio = new QRadioButton(QObject::tr(item), box);
-    Group->addButton(radio, id++);
-    layout->addWidget(radio);
-  }
-  return box;
-}
-
-}  // namespace
-
 TWrapOptionsDialog::TWrapOptionsDialog(QWidget* Parent) : QDialog(Parent) {
   setWindowTitle(tr("Line Wrap Options"));
   // Modal to the window it belongs to only: the help window it opens stays usable.
   setWindowModality(Qt::WindowModal);
-  QGroupBox* wrap = RadioGroup(this, tr("Wrap Mode"),
+  QGroupBox* wrap = MakeRadioGroup(this, tr("Wrap Mode"),
                                {"Wrap on Line &Breaks", "Wrap on Window &Boundaries", "Wrap on n &character",
                                 "Wrap To Printer Pa&ge Width"},
                                WrapOptions);
@@ -48,7 +30,7 @@ TWrapOptionsDialog::TWrapOptionsDialog(QWidget* Parent) : QDialog(Parent) {
   limitRow->addWidget(CharactersLabel);
   limitRow->addStretch(1);
   static_cast<QVBoxLayout*>(wrap->layout())->addLayout(limitRow);
-  QGroupBox* save = RadioGroup(this, tr("On Saving a File"),
+  QGroupBox* save = MakeRadioGroup(this, tr("On Saving a File"),
                                {"&Save as paragraphs", "Save with Line &Breaks", "&Prompt for Save Format"},
                                SaveOptions);
   Buttons = MakeDialogButtons(*this, HelpContext, &OnHelp);

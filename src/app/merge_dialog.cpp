@@ -64,15 +64,8 @@ void TMergeDialog::BuildForm() {
   auto* drivesLabel = new QLabel(tr("Dri&ves"), this);
   drivesLabel->setBuddy(DriveComboBox1);
 
-  auto* transformBox = new QGroupBox(tr("Transform"), this);
-  auto* transformLayout = new QVBoxLayout(transformBox);
-  EncodeMethod = new QButtonGroup(this);
-  const char* items[] = {"N&one", "Oem to &ANSI", "&UUencode", "Mail &Quotes", "&Compress"};
-  for (int i = 0; i < 5; ++i) {
-    auto* radio = new QRadioButton(tr(items[i]), transformBox);
-    EncodeMethod->addButton(radio, i);
-    transformLayout->addWidget(radio);
-  }
+  QGroupBox* transformBox = MakeRadioGroup(
+      this, tr("Transform"), {"N&one", "Oem to &ANSI", "&UUencode", "Mail &Quotes", "&Compress"}, EncodeMethod);
   EncodeMethod->button(0)->setChecked(true);
   CompressList = new QComboBox(this);
   auto* compressLabel = new QLabel(tr("Compres&s Utility"), this);

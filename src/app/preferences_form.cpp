@@ -17,20 +17,6 @@
 
 namespace {
 
-QGroupBox* RadioGroup(QWidget* Parent, const QString& Caption, const std::initializer_list<const char*>& Items,
-                      QButtonGroup*& Group) {
-  auto* box = new QGroupBox(Caption, Parent);
-  auto* layout = new QVBoxLayout(box);
-  Group = new QButtonGroup(Parent);
-  int id = 0;
-  for (const char* item : Items) {
-    auto* radio = new QRadioButton(QObject::tr(item), box);
-    Group->addButton(radio, id++);
-    layout->addWidget(radio);
-  }
-  return box;
-}
-
 void Check(QButtonGroup* Group, int Id) {
   if (QAbstractButton* button = Group->button(Id)) button->setChecked(true);
 }
@@ -59,11 +45,11 @@ TPreferencesDlg::TPreferencesDlg(QWidget* Parent) : QDialog(Parent) {
   UseSaveDir = box("Different Open && Save Directories");
   DoubleClickMode = box("Extended Double Click ");
   TripleClickForParagraph = box("Triple Click Selects Paragraph");
-  QGroupBox* pageBreaks = RadioGroup(
+  QGroupBox* pageBreaks = MakeRadioGroup(
       this, tr("Show Soft Page Breaks"), {"&Never", "&Always", "&Only in Wrap to Printer Page Width Mode"}, SoftPageBreaks);
   QGroupBox* lineNumbers =
-      RadioGroup(this, tr("Line Numbers"), {"Relative to Top of &File", "Relative to Top of &Page"}, LineNumbers);
-  QGroupBox* startup = RadioGroup(this, tr("Startup Options"),
+      MakeRadioGroup(this, tr("Line Numbers"), {"Relative to Top of &File", "Relative to Top of &Page"}, LineNumbers);
+  QGroupBox* startup = MakeRadioGroup(this, tr("Startup Options"),
                                   {"Non&e", "Sho&w File Open Dialog", "Open &Last opened file"}, StartupOptions);
   Buttons = MakeDialogButtons(*this, HelpContext, &OnHelp);
 
