@@ -54,10 +54,12 @@ void TKorvel::NewWindow1Click() {
 }
 
 void TKorvel::OpenItemClick() {
-  const std::string name = AskOpenFileName ? AskOpenFileName() : std::string();
+  bool readOnly = false;
+  const std::string name = AskOpenFileName ? AskOpenFileName(readOnly) : std::string();
   FocusText();
   if (name.empty()) return;
   FSettings.OpenDir = DirectoryPart(name);
+  FEditor->SetReadOnly(readOnly);
   OpenFile(name);
 }
 
@@ -102,8 +104,9 @@ void TKorvel::SaveSelection1Click() {
 
 void TKorvel::UUDecode1Click() { Guarded([this] { FEditor->UUDecode(); }); }
 
-void TKorvel::MailEditor1EndDecode(TUdStates State, TUUErrors Error, const std::string& FileName) {
-  const std::optional<TUUEndMessage> message = UUEndMessage(static_cast<int>(State), Error, FileName);
+void TKorvel::MailEditor1EndDecode(TUdStates State, TUUErrors Error, const std::string& FileName,
+                                   Longint DamagedLines) {
+  const std::optional<TUUEndMessage> message = UUEndMessage(static_cast<int>(State), Error, FileName, DamagedLines);
   if (message) MessageDlg(message->Text, message->Kind, message->Buttons);
 }
 
@@ -335,7 +338,6 @@ void TKorvel::FindAgain1Click() {
     FocusText();
   }
 }
-
 
 // ---- Format and set-up
 

@@ -2,11 +2,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QFileDialog>
 #include <QMenu>
 #include <algorithm>
-#include <sys/stat.h>
 
 #include "app/find_dialog.h"
 #include "app/help_window.h"
@@ -48,7 +49,7 @@ TKorvel::TKorvel(QWidget* Parent) : QMainWindow(Parent) {
   AskSaveFileName = [this](const std::string& Title, const std::string& Suggested) {
     return DialogSaveFileName(Title, Suggested);
   };
-  AskOpenFileName = [this] { return DialogOpenFileName(); };
+  AskOpenFileName = [this](bool& ReadOnly) { return OpenDialogFileName(ReadOnly); };
   AskPrint = [this](bool HasSelection, Longint PageCount, TPrintChoice& Choice) {
     return DialogPrint(HasSelection, PageCount, Choice);
   };
@@ -67,6 +68,10 @@ TKorvel::TKorvel(QWidget* Parent) : QMainWindow(Parent) {
 
 TKorvel::~TKorvel() {
   Application().OnIdle = nullptr;
+  // The dialogs go first; they no longer hand the focus back.
+  for (TFindDialog* dialog : {FFindDialog, FReplaceDialog}) {
+    if (dialog != nullptr) dialog->OnClosed = nullptr;
+  }
   delete FFindDialog;
   delete FReplaceDialog;
   delete FHelpWindow;
@@ -96,8 +101,8 @@ void TKorvel::ConnectEditorEvents() {
   FEditor->OnStartDecode = [this](TUUDecoder&, std::string& FileName, bool& Cancel) {
     MailEditor1StartDecode(FileName, Cancel);
   };
-  FEditor->OnEndDecode = [this](TUUDecoder&, TUdStates State, TUUErrors Error, const std::string& FileName) {
-    MailEditor1EndDecode(State, Error, FileName);
+  FEditor->OnEndDecode = [this](TUUDecoder& Sender, TUdStates State, TUUErrors Error, const std::string& FileName) {
+    MailEditor1EndDecode(State, Error, FileName, Sender.DamagedLines());
   };
   FEditor->OnReplaceAll = [this](TBigEditor&, int Count) { MailEditor1ReplaceAll(Count); };
 }
@@ -162,14 +167,6 @@ bool TKorvel::Guarded(const std::function<void()>& Command) {
 }
 
 bool TKorvel::OpenFile(const std::string& FileName) {
-  // Opening a FIFO waits for a writer and a device may never end: only files and directories (which
-  // the editor refuses with its own message) go on.
-  struct stat info {};
-  if (::stat(FileName.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
-    MessageDlg("Cannot open " + FileName + ": not a regular file", mtError, mbOK);
-    FocusText();
-    return false;
-  }
   const bool opened = Guarded([&] { FEditor->SetFileName(FileName); }) && FEditor->GetFileName() == FileName;
   if (opened) ClearBookmarks();
   WakeIdleTurns();
@@ -229,14 +226,20 @@ std::string TKorvel::DialogSaveFileName(const std::string& Title, const std::str
   return QStringToFileName(dialog.selectedFiles().first());
 }
 
-std::string TKorvel::DialogOpenFileName() {
+std::string TKorvel::OpenDialogFileName(bool& ReadOnly) {
   QFileDialog dialog(this, QStringLiteral("Open"), FileNameToQString(FSettings.OpenDir));
   dialog.setFileMode(QFileDialog::ExistingFile);
+  // Qt's own dialog, so that it can carry the read-only choice below its fields.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  auto* readOnly = new QCheckBox(QStringLiteral("&Read only"), &dialog);
+  readOnly->setObjectName(QStringLiteral("ReadOnlyBox"));
+  if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) grid->addWidget(readOnly, grid->rowCount(), 0, 1, -1);
   if (!FOpenSuggestion.empty()) dialog.selectFile(FileNameToQString(FOpenSuggestion));
   FOpenSuggestion.clear();
   dialog.setNameFilters({QStringLiteral("Text Files (*.txt)"),
                          QStringLiteral("Source Files (*.c *.h *.pas *.cpp *.asm)"),
                          QStringLiteral("Batch Files (*.bat)"), QStringLiteral("All Files (*)")});
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::string();
+  ReadOnly = readOnly->isChecked();
   return QStringToFileName(dialog.selectedFiles().first());
 }

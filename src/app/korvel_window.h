@@ -89,8 +89,10 @@ class TKorvel : public QMainWindow {
   // Asks for the name a text is saved under (Suggested: the proposal); empty: the user cancelled. A
   // file dialog unless replaced (the tests answer without one).
   std::function<std::string(const std::string& Title, const std::string& Suggested)> AskSaveFileName;
-  // Asks for a file to open; empty: cancelled.
-  std::function<std::string()> AskOpenFileName;
+  // Asks for a file to open and whether it is opened read-only; empty: cancelled. OpenDialogFileName
+  // (the file dialog with its read-only box) unless replaced.
+  std::function<std::string(bool& ReadOnly)> AskOpenFileName;
+  std::string OpenDialogFileName(bool& ReadOnly);
   // The print dialog: fills copies, range (0 all, 1 selection, 2 pages) and the pages; false cancels.
   struct TPrintChoice {
     int Copies = 1;
@@ -246,13 +248,12 @@ class TKorvel : public QMainWindow {
   void MailEditor1SaveModified(TModalResult& SaveRequest);
   void MailEditor1SaveModePrompt(TSaveMode& Mode);
   void MailEditor1SaveNewFile();
-  void MailEditor1EndDecode(TUdStates State, TUUErrors Error, const std::string& FileName);
+  void MailEditor1EndDecode(TUdStates State, TUUErrors Error, const std::string& FileName, Longint DamagedLines);
   void MailEditor1ReplaceAll(int Count);
   void UpdateRecentMenu();
   void AddRecentFile(const std::string& Name);
   void OpenRecentFile(int Index);
   std::string DialogSaveFileName(const std::string& Title, const std::string& Suggested);
-  std::string DialogOpenFileName();
   bool DialogPrint(bool HasSelection, Longint PageCount, TPrintChoice& Choice);
   // Runs Command; an exception's message is shown in an error box and the result is false. The focus
   // goes back to the text afterwards.

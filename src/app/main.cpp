@@ -23,6 +23,7 @@
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_control_host.h"
+#include "platform/qt/qt_date_time.h"
 #include "platform/qt/qt_printer.h"
 
 namespace {
@@ -80,6 +81,7 @@ int main(int argc, char* argv[]) {
   QApplication::setDesktopFileName(QStringLiteral("korvel"));
   TQtApplicationBackend backend;
   TQtClipboard clipboard;
+  TQtDateTimeBackend dateTime;  // Insert Date/Time in the locale's formats
   TQtPrinter printer;
   SetPrinter(&printer);
   int result = 0;

@@ -170,7 +170,7 @@ TEST_F(KorvelMainWindowTest, AFifoOrADeviceIsRefusedWithAMessageInsteadOfHanging
     dialogs.Shown.clear();
     EXPECT_FALSE(window.OpenFile(name));
     ASSERT_EQ(dialogs.Shown.size(), 1u) << name;
-    EXPECT_EQ(dialogs.Shown[0].Msg, "Cannot open " + name + ": not a regular file");
+    EXPECT_EQ(dialogs.Shown[0].Msg, "Cannot open file \"" + name + "\": it is not a regular file");
   }
   EXPECT_EQ(window.windowTitle().toStdString(), "Korvel");
 }

@@ -1,6 +1,8 @@
 // The main window's dialogs and long commands: Find and Replace through their dialogs, printing to
 // PDF through the print command and the print status window, the help window, the mail commands and
 // a uudecode of a mail with two files through the start and end dialogs.
+#include <QFileDialog>
+
 #include "main_window_fixture.h"
 
 namespace {
@@ -214,7 +216,9 @@ TEST_F(KorvelMainWindowTest, TheUUDecodeQuestionSavesUnderTheChosenNameOrTheText
     window.MailEditor1StartDecode(name, cancel);
     EXPECT_EQ(name, c.Expected);
     EXPECT_EQ(cancel, c.Cancel);
-    if (c.Save) EXPECT_EQ(suggested, "found.zip");
+    if (c.Save) {
+      EXPECT_EQ(suggested, "found.zip");
+    }
     EXPECT_TRUE(Host().hasFocus());
   }
 }
@@ -327,6 +331,37 @@ TEST_F(KorvelMainWindowTest, AMailWithTwoFilesIsDecodedThroughTheStartAndEndDial
   EXPECT_EQ(dialogs.Shown[0].Msg, "Successful Decode of " + out + "/chosen-first.bin - file and section checksums OK");
   EXPECT_EQ(dialogs.Shown[1].Msg, "Successful Decode of second.bin - file and section checksums OK");
   EXPECT_EQ(dialogs.Shown[1].Type, mtInformation);
+}
+
+TEST_F(KorvelMainWindowTest, TheOpenDialogOpensAFileReadOnlyWhenAsked) {
+  const std::string path = temp.Path("letter.txt");
+  TTempDir::Put(path, "keep me\n");
+  window.AskOpenFileName = [&](bool& ReadOnly) {
+    // The window's own dialog, answered as a user would once it shows.
+    auto* poll = new QTimer(&window);
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+      auto* dialog = window.findChild<QFileDialog*>();
+      if (dialog == nullptr || !dialog->isVisible()) return;
+      poll->deleteLater();
+      auto* box = dialog->findChild<QCheckBox*>("ReadOnlyBox");
+      EXPECT_NE(box, nullptr);
+      if (box != nullptr) box->setChecked(true);
+      Screenshot(*dialog, "open_dialog.png");
+      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(name, nullptr);
+      name->setText(QString::fromStdString(path));
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    poll->start(20);
+    return window.OpenDialogFileName(ReadOnly);
+  };
+  window.Command("OpenItem")->trigger();
+  EXPECT_EQ(window.FileName(), path);
+  EXPECT_EQ(window.Settings().OpenDir + "/letter.txt", path);
+  EXPECT_TRUE(window.Editor().GetReadOnly());
+  // Back in the text once the window is active again.
+  for (int i = 0; i < 50 && !Host().hasFocus(); ++i) QTest::qWait(10);
+  EXPECT_TRUE(Host().hasFocus());
 }
 
 }  // namespace
