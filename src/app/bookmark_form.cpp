@@ -96,9 +96,14 @@ void TAddBookmarkDlg::DeleteBtnClick() {
 }
 
 void TAddBookmarkDlg::OKBtnClick() {
-  const bool adds = FLogic.CloseIsCancel();
+  // A bookmark without a name could never be chosen: OK then only closes.
+  const bool adds = FLogic.CloseIsCancel() && FLogic.AddEnabled();
+  if (!adds) {
+    hide();
+    return;
+  }
   ReportingErrors([this] { FLogic.OK(FEditor); });
-  if (adds) Changed();
+  Changed();
   hide();
 }
 
