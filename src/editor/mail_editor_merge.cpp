@@ -18,13 +18,14 @@ namespace {
 
 constexpr Longint MergeBlockSize = 8192;
 
-// A directory opens for reading on Linux and only fails at the first read; it is refused up front,
-// with the same kind of message as a file that cannot be opened.
+// A directory opens for reading on Linux and only fails at the first read, and opening a FIFO waits
+// for a writer: only plain files are merged, anything else is refused up front as a file that cannot
+// be opened.
 void RefuseDirectory(const std::string& FileName) {
   struct stat st {};
-  if (::stat(FileName.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    throw EFOpenError(FileErrorMessage("open", FileName, EISDIR));
-  }
+  if (::stat(FileName.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return;
+  if (S_ISDIR(st.st_mode)) throw EFOpenError(FileErrorMessage("open", FileName, EISDIR));
+  throw EFOpenError("Cannot open " + FileName + ": not a regular file");
 }
 
 // The file to merge, opened for reading while others may read but not write it.
@@ -82,8 +83,14 @@ void TMailEditor::InsertFile(const std::string& FileName, bool OemToAnsi) {
         if (OemToAnsi) OemToAnsiBuff(block, static_cast<std::size_t>(count));
         const Longint before = store->Size();
         store->InsertText(block, pos, count);
-        pos += store->Size() - before;
+        const Longint inserted = store->Size() - before;
+        pos += inserted;
         done += count;
+        if (inserted < count) {
+          // The text is full (MaxTextSize): what fitted stays, as with a paste cut short.
+          Beep();
+          break;
+        }
         if (!work.Continue(done)) {
           cancelled = true;
           break;

@@ -191,7 +191,9 @@ TEST_F(MailEditorMergeTest, FilesThatCannotBeReadAreNamedAndChangeNothing) {
   Load("text");
   const std::string gone = dir.Path("gone.txt");
   const std::string folder = dir.MakeDir("folder");
-  for (const std::string& name : {gone, folder}) {
+  const std::string fifo = dir.Path("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);  // opening it would wait for a writer
+  for (const std::string& name : {gone, folder, fifo}) {
     for (int transform = 0; transform < 3; ++transform) {
       try {
         if (transform == 0) editor.InsertFile(name, true);
@@ -221,6 +223,15 @@ TEST_F(MailEditorMergeTest, FilesThatCannotBeReadAreNamedAndChangeNothing) {
     EXPECT_EQ(Text(), "text");
   });
   if (!skipped.empty()) GTEST_SKIP() << skipped;
+}
+
+TEST_F(MailEditorMergeTest, AFullTextKeepsWhatFittedAndBeeps) {
+  Load("ab");
+  editor.SetMaxTextSize(12);
+  editor.MoveCaretToOffset(1, false);
+  editor.InsertFile(File("big.txt", std::string(3 * 8192, 'x')), false);
+  EXPECT_EQ(Text(), "a" + std::string(10, 'x') + "b");
+  EXPECT_EQ(app.Beeps.size(), 1u);
 }
 
 TEST_F(MailEditorMergeTest, AQuotedFileIsWrappedToTheTextsWidthWithThePrefix) {
