@@ -47,6 +47,7 @@ void TMergeDialog::BuildForm() {
   nameLabel->setBuddy(FileName);
   FileListBox1 = new QListWidget(this);
   FileListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  FileListBox1->setMinimumWidth(200);
   FilterComboBox1 = new QComboBox(this);
   for (const TFileFilter& filter : ParseFileFilter(MergeFilterText)) {
     FilterComboBox1->addItem(Q(filter.Caption), Q(filter.Mask));
@@ -55,6 +56,8 @@ void TMergeDialog::BuildForm() {
   filterLabel->setBuddy(FilterComboBox1);
 
   DirectoryListBox1 = new QListWidget(this);
+  DirectoryListBox1->setIconSize(QSize(16, 16));
+  DirectoryListBox1->setMinimumWidth(200);
   auto* foldersLabel = new QLabel(tr("&Folders"), this);
   foldersLabel->setBuddy(DirectoryListBox1);
   FilePath = new QLabel(this);
