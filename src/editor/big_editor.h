@@ -75,7 +75,8 @@ class TBigEditor : public TTextViewer {
   // Ch is inserted. A caret standing beyond the end of its line first gets the missing spaces inserted.
   // Character 12 is a page break.
   void TypeChar(char Ch);
-  // Inserts CR LF at the caret (no indentation); the caret goes to the start of the new line.
+  // Inserts the text's line break (LineBreak: LF in a text whose first break is a bare LF, else CR LF)
+  // at the caret, without indentation; the caret goes to the start of the new line.
   void NewLine();
   // Deletes the selection, or the character before the caret (a line break as one unit). At column 0 of
   // a wrapped continuation line it deletes the last character of the previous display line. Beeps at
@@ -101,6 +102,10 @@ class TBigEditor : public TTextViewer {
   // same pixel offset on consecutive lines, short lines filled with spaces, a line appended at the end
   // of the text for a row that has none to go to), else plain text up to its first NUL. Nothing to
   // paste: a beep, and a selection stays. A paste cut short by MaxTextSize keeps what fitted and beeps.
+  // Plain text from another program with characters Windows-1252 lacks is pasted, with '?' for them,
+  // only when the user says Yes to the question "The clipboard text holds N characters that this text
+  // cannot store; paste them as '?'?"; No changes nothing. The whole paste, a replaced selection
+  // included, is one undo step.
   void PasteFromClipboard();
 
   // ---- Editing primitives (used by the text operations and the application)
@@ -197,6 +202,9 @@ class TBigEditor : public TTextViewer {
   // The inherited handler (OnKeyPress), then TypeChar with the character as the handler left it; a
   // character the handler turned into 0 is dropped.
   void KeyPress(char& Key) override;
+  // A typed character that Windows-1252 lacks cannot go into the text: a beep (on a read-only text the
+  // write protection speaks instead, as for any character typed).
+  void UnicodeKeyPress(char32_t Code) override;
   // The inherited answer with DLGC_WANTCHARS, and DLGC_WANTTAB as WantTabs says.
   void WMGetDlgCode(TMessage& Message) override;
   void WMCut(TMessage& Message) override;
@@ -262,6 +270,8 @@ class TBigEditor : public TTextViewer {
   void InvalidateFromLine(Longint Line);
 
   Longint SpaceWidth();
+  // Asks whether a paste whose Count characters the text cannot store goes in with '?' for them.
+  bool ConfirmUnconvertiblePaste(Longint Count);
   // Bytes actually inserted (the store cuts under MaxTextSize, skips under write protection).
   Longint InsertBytes(const char* Bytes, Longint Pos, Longint Count);
   // Inserts Count spaces at Pos on the cursor line without the caret checks of InsertSpaces.

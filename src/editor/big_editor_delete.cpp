@@ -42,6 +42,8 @@ void TBigEditor::Backspace() {
   FUndoCaretPos = GetCaretOffset();
   CaretLeft();
   DeleteChar();
+  // Meant only for a record this deletion starts: a Backspace that continues a run starts none.
+  FUndoCaretPos = 0;
 }
 
 void TBigEditor::DeleteChar() {
@@ -156,6 +158,8 @@ Longint TBigEditor::ReplaceColumnBlock(const std::string& Text, bool KeepUndoOpe
   if (FSelMode != slColumn) throw EInternalError("Not in Column Selection Mode");
   if (!CanChangeText()) return 0;
   TEditStream& store = *FEditStore;
+  // The block's step is its own: its first deletion must not continue the edit before it.
+  store.EndEditRun();
   const TTextPos first = FSelStart;
   const TTextPos last = FSelEnd;
   const Longint leftX = FSelStartX;
@@ -197,7 +201,8 @@ Longint TBigEditor::ReplaceColumnBlock(const std::string& Text, bool KeepUndoOpe
   }
   FSelEndOffset -= result;
   const Longint changedFrom = std::min(FSelStartOffset, ChangedLineStart());
-  if (!KeepUndoOpen) store.EndUndoGroup();
+  // A linked operation around the replacement (a paste over the block) closes the step itself.
+  if (!KeepUndoOpen && !FLinkUndo) store.EndUndoGroup();
   CollapseSelection(first);
   SyncAnchorsToCursor();
   TextChangedAt(changedFrom);

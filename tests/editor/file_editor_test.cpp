@@ -299,13 +299,17 @@ TEST(FileEditorSave, LineBreakModeWritesTheWrappingAndTheTextReadsItBack) {
   const TTextPos end = w.editor.OffsetToTextPos(15);
   ASSERT_EQ(start.Line, 2);
   w.editor.SetSel(start, end, slStream);
+  const int mark = w.editor.EditStore()->AddBookmark(17);  // the second "d"
   w.editor.Save();
   EXPECT_EQ(prompts, 1);
-  const std::string saved = "xaaaa \r\nbbbb \r\ncccc \r\ndddd\r\neeee";
+  // An LF text: the breaks written are LF too.
+  const std::string saved = "xaaaa \nbbbb \ncccc \ndddd\neeee";
   EXPECT_EQ(TTempDir::Content(path), saved);
   EXPECT_EQ(w.Text(), saved);
   // The selection moved into the saved file with its text.
   EXPECT_EQ(saved.substr(w.editor.FSelStartOffset, w.editor.FSelEndOffset - w.editor.FSelStartOffset), "ccc");
+  // And so did the bookmark.
+  EXPECT_EQ(saved.substr(static_cast<size_t>(w.editor.EditStore()->GetBookmark(mark)), 3), "ddd");
 }
 
 TEST(FileEditorSave, ANewTextAsksForANameAndWritesNothing) {
