@@ -179,6 +179,23 @@ TEST_F(MailEditorMergeTest, ACancelledMergeLeavesTheTextAsItWas) {
   EXPECT_EQ(Text(), "keabep\r\nthis");
   Load("keep\r\nthis", 0);
 
+  // The cancel key itself, pressed while the merge runs, with the abort question answered Yes.
+  editor.OnProgressEvent = nullptr;
+  int asked = 0;
+  editor.OnAbortRequest = [&](TLinesViewer&, int& Response) {
+    ++asked;
+    Response = 6;
+  };
+  app.OnPeek = [&] {
+    if (app.Queue.empty()) app.PostKey(&editor, VK_ESCAPE, 27);
+    app.OnPeek = nullptr;
+  };
+  editor.InsertFile(file, false);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(Text(), "keep\r\nthis");
+  EXPECT_EQ(editor.GetState() & stBusy, 0);
+  CancelAtFirstReport();
+
   // Without undo records the inserted bytes are taken back directly.
   editor.SetMaxUndoLevels(0);
   editor.InsertFile(file, false);
