@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QFileIconProvider>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -57,6 +58,7 @@ void TMergeDialog::BuildForm() {
 
   DirectoryListBox1 = new QListWidget(this);
   DirectoryListBox1->setIconSize(QSize(16, 16));
+  DirectoryListBox1->installEventFilter(this);
   DirectoryListBox1->setMinimumWidth(200);
   auto* foldersLabel = new QLabel(tr("&Folders"), this);
   foldersLabel->setBuddy(DirectoryListBox1);
@@ -247,6 +249,14 @@ void TMergeDialog::done(int Result) {
 }
 
 bool TMergeDialog::eventFilter(QObject* Watched, QEvent* Event) {
+  // Enter on a folder opens it; it must not also reach the dialog and press OK.
+  if (Watched == DirectoryListBox1 && Event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(Event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      DirectoryActivated(DirectoryListBox1->currentItem());
+      return true;
+    }
+  }
   if (Watched == FileName) {
     if (Event->type() == QEvent::FocusIn) FFileNameEntered = true;
     // Leaving the edit for the lists takes the name over; closing the dialog does it in done().

@@ -82,9 +82,10 @@ TEST_F(MergeDialogTest, ShowsTheDirectoryItsFilesAndTheDrives) {
   EXPECT_EQ(dialog.FileName->text(), "*.txt");
   EXPECT_EQ(Items(*dialog.FileListBox1), (std::vector<std::string>{"a.txt", "b.txt"}));
 
-  // Opening a folder lists its files; the selection is what will be merged, in list order.
+  // Enter on a folder opens it and lists its files; the dialog stays open.
   dialog.DirectoryListBox1->setCurrentRow(dialog.DirectoryListBox1->count() - 1);
-  emit dialog.DirectoryListBox1->itemActivated(dialog.DirectoryListBox1->currentItem());
+  QTest::keyClick(dialog.DirectoryListBox1, Qt::Key_Return);
+  EXPECT_TRUE(dialog.isVisible());
   EXPECT_EQ(Items(*dialog.FileListBox1), (std::vector<std::string>{"inner.txt"}));
   EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(dir.Path("sub")));
 }
