@@ -213,16 +213,21 @@ int TMergeDialog::Transform() const { return std::max(0, EncodeMethod->checkedId
 
 int TMergeDialog::CompressorIndex() const { return CompressList->currentIndex(); }
 
-void TMergeDialog::FileNameExit() {
+bool TMergeDialog::FileNameExit() {
   FFileNameEntered = false;
   const TTypedName typed = SplitTypedName(FileName->text().toStdString(), FDirectory);
   if (!typed.Directory.empty()) SetDirectory(typed.Directory);
   FileName->setText(Q(typed.Name));
+  // A folder's name opens the folder, as in any file dialog; the mask comes back into the edit.
+  if (!typed.Name.empty() && !IsFileMask(typed.Name) && SetDirectory(JoinPath(FDirectory, typed.Name))) {
+    FileName->setText(Q(FMask));
+    return true;
+  }
   if (IsFileMask(typed.Name)) {
     // A mask lists the files it matches.
     FMask = typed.Name;
     RefreshFiles();
-    return;
+    return false;
   }
   std::vector<std::string> items;
   for (int i = 0; i < FileListBox1->count(); ++i) items.push_back(FileListBox1->item(i)->text().toStdString());
@@ -233,6 +238,7 @@ void TMergeDialog::FileNameExit() {
     FileListBox1->scrollToItem(FileListBox1->item(match.Selected));
   }
   if (!match.Message.empty()) MessageDlg(match.Message, mtError, mbOK);
+  return false;
 }
 
 void TMergeDialog::showEvent(QShowEvent* Event) {
@@ -244,7 +250,11 @@ void TMergeDialog::showEvent(QShowEvent* Event) {
 }
 
 void TMergeDialog::done(int Result) {
-  if (Result != QDialog::Rejected && FFileNameEntered) FileNameExit();
+  if (Result != QDialog::Rejected && FFileNameEntered && FileNameExit()) {
+    // A folder was opened: the user goes on choosing there.
+    FFileNameEntered = true;
+    return;
+  }
   QDialog::done(Result);
 }
 

@@ -52,8 +52,9 @@ class TMergeDialog : public QDialog {
   QComboBox* CompressList = nullptr;
   TDialogButtons Buttons;
 
-  // The typed-name takeover (on leaving the edit, and before the dialog closes with OK).
-  void FileNameExit();
+  // The typed-name takeover (on leaving the edit, and before the dialog closes with OK). True when the
+  // name was a folder's, which is then shown (OK then keeps the dialog open).
+  bool FileNameExit();
 
  protected:
   void showEvent(QShowEvent* Event) override;

@@ -113,10 +113,19 @@ TEST_F(MergeDialogTest, ATypedNameIsTakenOverIntoTheLists) {
   EXPECT_EQ(messages.Shown[0].Type, mtError);
   EXPECT_TRUE(dialog.SelectedFiles().empty());
 
+  // A folder's name opens the folder; Enter then keeps the dialog open.
+  dialog.FileName->setFocus();
+  QApplication::processEvents();
+  dialog.FileName->setText("sub");
+  QTest::keyClick(dialog.FileName, Qt::Key_Return);
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(dialog.Directory(), std::filesystem::canonical(dir.Path("sub")).string());
+  EXPECT_EQ(dialog.FileName->text(), "*.*");
+
   // OK with a name typed and not yet taken over takes it over first.
   dialog.FileName->setFocus();
   QApplication::processEvents();
-  dialog.FileName->setText("a.txt");
+  dialog.FileName->setText("../a.txt");
   QTest::keyClick(dialog.FileName, Qt::Key_Return);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(dialog.SelectedFiles(), (std::vector<std::string>{"a.txt"}));
