@@ -16,30 +16,30 @@ TCompressDlg::TCompressDlg(QWidget* Parent) : QDialog(Parent) {
   List = new QListWidget(this);
   auto* label = new QLabel(tr("&Compressors"), this);
   label->setBuddy(List);
-  Buttons = MakeDialogButtons(*this, HelpContext, &OnHelp);
+  auto* buttonColumn = new QVBoxLayout;
+  Buttons = AddDialogButtons(*this, *buttonColumn, [this] {
+    if (OnHelp) OnHelp(HelpContext);
+  });
+  buttonColumn->addStretch(1);
+  connect(Buttons.OK, &QPushButton::clicked, this, &QDialog::accept);
   AddBtn = new QPushButton(tr("&Add"), this);
   EditBtn = new QPushButton(tr("&Edit"), this);
   DeleteBtn = new QPushButton(tr("&Delete"), this);
   EditBtn->setEnabled(false);
   DeleteBtn->setEnabled(false);
   // Add, Edit and Delete go between Cancel and Help.
-  Buttons.Column->insertWidget(2, AddBtn);
-  Buttons.Column->insertWidget(3, EditBtn);
-  Buttons.Column->insertWidget(4, DeleteBtn);
+  buttonColumn->insertWidget(2, AddBtn);
+  buttonColumn->insertWidget(3, EditBtn);
+  buttonColumn->insertWidget(4, DeleteBtn);
 
   auto* listColumn = new QVBoxLayout;
   listColumn->addWidget(label);
   listColumn->addWidget(List);
   auto* row = new QHBoxLayout(this);
   row->addLayout(listColumn, 1);
-  row->addLayout(Buttons.Column);
+  row->addLayout(buttonColumn);
 
-  QWidget::setTabOrder(List, Buttons.OKBtn);
-  QWidget::setTabOrder(Buttons.OKBtn, Buttons.CancelBtn);
-  QWidget::setTabOrder(Buttons.CancelBtn, AddBtn);
-  QWidget::setTabOrder(AddBtn, EditBtn);
-  QWidget::setTabOrder(EditBtn, DeleteBtn);
-  QWidget::setTabOrder(DeleteBtn, Buttons.HelpBtn);
+  SetTabOrder({List, Buttons.OK, Buttons.Cancel, AddBtn, EditBtn, DeleteBtn, Buttons.Help});
 
   connect(AddBtn, &QPushButton::clicked, this, &TCompressDlg::AddBtnClick);
   connect(EditBtn, &QPushButton::clicked, this, &TCompressDlg::EditBtnClick);

@@ -4,7 +4,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "app/dialog_buttons.h"
+#include "app/dialog_parts.h"
 #include "appcore/compress_dialog_rules.h"
 
 class QListWidget;

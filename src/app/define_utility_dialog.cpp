@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "platform/message_dialog.h"
 
@@ -19,7 +20,6 @@ TDefUtilityDlg::TDefUtilityDlg(QWidget* Parent) : QDialog(Parent) {
   CommandLine->setToolTip(tr("&Z stands for the archive to make, &F for the file to compress"));
   Extension = new QLineEdit(this);
   Extension->setMaxLength(8);
-  Buttons = MakeDialogButtons(*this, HelpContext, &OnHelp);
 
   auto* form = new QFormLayout;
   auto* nameLabel = new QLabel(tr("Name"), this);
@@ -31,15 +31,17 @@ TDefUtilityDlg::TDefUtilityDlg(QWidget* Parent) : QDialog(Parent) {
   form->addRow(nameLabel, Name);
   form->addRow(commandLabel, CommandLine);
   form->addRow(extensionLabel, Extension);
+  auto* buttonColumn = new QVBoxLayout;
+  Buttons = AddDialogButtons(*this, *buttonColumn, [this] {
+    if (OnHelp) OnHelp(HelpContext);
+  });
+  buttonColumn->addStretch(1);
+  connect(Buttons.OK, &QPushButton::clicked, this, &QDialog::accept);
   auto* row = new QHBoxLayout(this);
   row->addLayout(form, 1);
-  row->addLayout(Buttons.Column);
+  row->addLayout(buttonColumn);
 
-  QWidget::setTabOrder(Name, CommandLine);
-  QWidget::setTabOrder(CommandLine, Extension);
-  QWidget::setTabOrder(Extension, Buttons.OKBtn);
-  QWidget::setTabOrder(Buttons.OKBtn, Buttons.CancelBtn);
-  QWidget::setTabOrder(Buttons.CancelBtn, Buttons.HelpBtn);
+  SetTabOrder({Name, CommandLine, Extension, Buttons.OK, Buttons.Cancel, Buttons.Help});
 }
 
 void TDefUtilityDlg::SetDefinition(const TUtilityDefinition& Definition) {

@@ -1,7 +1,7 @@
 #pragma once
-// The File Information dialog ("File Information"): the file's name, time stamp and sizes, and the
-// DOS attributes the editor applies when it saves. Its rules are TFileInfoLogic
-// (appcore/file_info_dialog.h).
+// The File Information dialog ("File Information"): the file's name, its time stamp and size on disk,
+// the text's size now, and the attributes the editor gives the file when it saves. TFileInfoLogic
+// fills and applies it.
 #include <QDialog>
 
 #include "appcore/file_info_dialog.h"
@@ -9,29 +9,32 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
 class TFileInfo : public QDialog {
  public:
   explicit TFileInfo(QWidget* Parent);
 
-  // The File Information command: fills the dialog from Editor (raising "Cannot access NAME" before it
-  // is shown when the named file has vanished), shows it and applies the attributes when confirmed.
-  bool Execute(TFileEditor& Editor);
-  TFileInfoFields Fields() const;
   void SetFields(const TFileInfoFields& Fields);
+  // The shown texts with the boxes as checked now.
+  TFileInfoFields Fields() const;
 
-  QLineEdit* FileName = nullptr;
-  QLabel* LastModified = nullptr;
-  QLabel* LastSavedSize = nullptr;
-  QLabel* CurrentSize = nullptr;
-  QCheckBox* ReadOnly = nullptr;
-  QCheckBox* Hidden = nullptr;
-  QCheckBox* SystemFile = nullptr;
-  QCheckBox* Archived = nullptr;
-  QPushButton* OKBtn = nullptr;
-  QPushButton* CancelBtn = nullptr;
+  QLineEdit& FileNameEdit() { return *FFileName; }
+  QLabel& LastModified() { return *FLastModified; }
+  QLabel& LastSavedSize() { return *FLastSavedSize; }
+  QLabel& CurrentSize() { return *FCurrentSize; }
+  QCheckBox& ReadOnlyBox() { return *FReadOnly; }
+  QCheckBox& HiddenBox() { return *FHidden; }
+  QCheckBox& SystemFileBox() { return *FSystemFile; }
+  QCheckBox& ArchivedBox() { return *FArchived; }
 
  private:
+  QLineEdit* FFileName;
+  QLabel* FLastModified;
+  QLabel* FLastSavedSize;
+  QLabel* FCurrentSize;
+  QCheckBox* FReadOnly;
+  QCheckBox* FHidden;
+  QCheckBox* FSystemFile;
+  QCheckBox* FArchived;
   TFileInfoFields FShown;
 };

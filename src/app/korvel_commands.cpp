@@ -38,7 +38,8 @@ TQtPrinter* QtPrinter() { return dynamic_cast<TQtPrinter*>(Printer()); }
 
 void TKorvel::New1Click() {
   Guarded([this] { FEditor->Clear(); });
-  ClearBookmarks();
+  // Kept when the user chose to keep the text.
+  if (!FEditor->GetModified()) ClearBookmarks();
   FPrintTitle.clear();
 }
 
@@ -73,7 +74,7 @@ void TKorvel::RevertItemClick() {
   }
   FEditor->SetModified(false);
   // Setting the name of the file being edited opens it again.
-  Guarded([&] { FEditor->SetFileName(name); });
+  if (Guarded([&] { FEditor->SetFileName(name); })) ClearBookmarks();
 }
 
 void TKorvel::Save1Click() { Save(); }

@@ -1,136 +1,168 @@
-// The window's dialog commands: Merge, Tools (the compression utilities), Goto, Add Bookmark and Goto
-// Last Bookmark, Page Setup, Tab Stops, Line Wrap, Preferences, File Information and Reformat Quoted
-// Text. Each dialog is made on first use and kept; what it checks and changes is in src/appcore.
+// The commands of the main window that run the Goto, Add Bookmark, Page Setup, Tab Stops, Line Wrap,
+// Preferences, File Information and Reformat dialogs. Each dialog is made on first use and kept; the
+// modal ones change the editor or the settings only when confirmed, and the focus is back in the text
+// after every one of them.
 #include <QAction>
 
-#include "app/bookmark_form.h"
-#include "app/compress_dialog.h"
+#include "app/bookmark_dialog.h"
 #include "app/file_info_form.h"
-#include "app/goto_form.h"
+#include "app/goto_dialog.h"
 #include "app/korvel_window.h"
 #include "app/line_wrap_form.h"
-#include "app/merge_dialog.h"
 #include "app/page_setup_form.h"
 #include "app/preferences_form.h"
 #include "app/reformat_form.h"
 #include "app/tab_stops_form.h"
-#include "appcore/compress_dialog_rules.h"
-#include "appcore/kvrun_compress_runner.h"
-#include "appcore/merge_command.h"
-#include "appcore/reformat_dialog.h"
+#include "view/view_state.h"
 
 namespace {
 
-// Makes Dialog on first use, its Help button opening the window's help at its context.
-template <typename TDialog, typename... TArgs>
-TDialog& Ensure(TDialog*& Dialog, TKorvel& Window, TArgs&&... Args) {
-  if (Dialog == nullptr) {
-    Dialog = new TDialog(&Window, std::forward<TArgs>(Args)...);
-    Dialog->OnHelp = [&Window](int Context) { Window.ShowHelpContext(Context); };
-  }
-  return *Dialog;
+// The dialog in Slot, made with Make on first use.
+template <class TDialog, class TMake>
+TDialog& Ensure(TDialog*& Slot, TMake Make) {
+  if (Slot == nullptr) Slot = Make();
+  return *Slot;
 }
 
 }  // namespace
 
-// ---- Merge and the compression utilities
+// ---- Goto and bookmarks (modeless, on top)
 
-void TKorvel::Merge1Click() {
-  TMergeDialog& dialog = Ensure(FMergeDialog, *this);
-  const TCompressUtilityList utilities = UtilityListOf(FSettings.CompressUtilities);
-  dialog.Prepare(MergeStartDirectory(FSettings.MergeDir, DefaultMergeDirectory()), utilities,
-                 FSettings.DefaultCompressor);
-  const bool confirmed = dialog.exec() == QDialog::Accepted;
-  FocusText();
-  if (!confirmed) return;
-  FSettings.MergeDir = dialog.Directory();
-  TMergeRequest request{dialog.Directory(), dialog.SelectedFiles(), dialog.Transform(), dialog.CompressorIndex()};
-  if (request.Transform == mtCompress) FSettings.DefaultCompressor = request.Compressor;
-  if (!FCompressRunner) FCompressRunner = std::make_unique<TKvrunCompressRunner>();
-  FEditor->CompressRunner = FCompressRunner.get();
-  Guarded([&] { RunMerge(*FEditor, request, utilities); });
+TAddBookmarkDlg& TKorvel::EnsureAddBookmarkDlg() {
+  return Ensure(FAddBookmarkDlg, [this] {
+    auto* dialog = new TAddBookmarkDlg(*FEditor, this);
+    dialog->OnHelp = [this] { ShowHelpContext(TAddBookmarkDlg::HelpContext); };
+    dialog->OnBookmarksChanged = [this] { UpdateBookmarkCommand(); };
+    dialog->OnClosed = [this] { FocusText(); };
+    return dialog;
+  });
 }
 
-void TKorvel::Compression1Click() {
-  TCompressDlg& dialog = Ensure(FCompressDlg, *this);
-  TCompressUtilityList utilities = UtilityListOf(FSettings.CompressUtilities);
-  const std::string chosen = FSettings.DefaultCompressor >= 0 && FSettings.DefaultCompressor < utilities.Count()
-                                 ? utilities.GetName(FSettings.DefaultCompressor)
-                                 : std::string();
-  if (dialog.Edit(utilities)) {
-    FSettings.CompressUtilities = EntriesOf(utilities);
-    // The utility last used keeps its place in the new order, or none when it went.
-    FSettings.DefaultCompressor = chosen.empty() ? -1 : utilities.IndexOf(chosen);
-  }
-  FocusText();
+void TKorvel::Goto1Click() {
+  TAddBookmarkDlg& bookmarks = EnsureAddBookmarkDlg();
+  Ensure(FGotoDialog, [&] {
+    auto* dialog = new TGotoDialog(*FEditor, bookmarks.Logic(), this);
+    dialog->OnHelp = [this] { ShowHelpContext(TGotoDialog::HelpContext); };
+    dialog->OnClosed = [this] { FocusText(); };
+    return dialog;
+  }).Open();
 }
 
-// ---- Goto and bookmarks
-
-TAddBookmarkDlg& TKorvel::EnsureBookmarkDialog() {
-  if (FBookmarkDlg == nullptr) {
-    Ensure(FBookmarkDlg, *this, *FEditor);
-    FBookmarkDlg->OnBookmarksChanged = [this] { UpdateCommandStates(FEditor->GetState()); };
-  }
-  return *FBookmarkDlg;
-}
-
-void TKorvel::Goto1Click() { Ensure(FGotoDialog, *this, *FEditor, EnsureBookmarkDialog().Logic()).Open(); }
-
-void TKorvel::AddBookmark1Click() {
-  EnsureBookmarkDialog().Open();
-  UpdateCommandStates(FEditor->GetState());
-}
+void TKorvel::AddBookmark1Click() { EnsureAddBookmarkDlg().Open(); }
 
 void TKorvel::GotoBookmark1Click() {
-  if (FBookmarkDlg == nullptr || FBookmarkDlg->Logic().LastBookmark() < 0) return;
-  Guarded([this] { FEditor->GotoBookmark(FBookmarkDlg->Logic().LastBookmark()); });
+  if (FAddBookmarkDlg == nullptr || FAddBookmarkDlg->Logic().LastBookmark() < 0) return;
+  Guarded([this] { FEditor->GotoBookmark(FAddBookmarkDlg->Logic().LastBookmark()); });
 }
 
 void TKorvel::ClearBookmarks() {
-  if (FBookmarkDlg != nullptr) FBookmarkDlg->ClearBookmarks();
-  UpdateCommandStates(FEditor->GetState());
+  if (FAddBookmarkDlg == nullptr) return;
+  FAddBookmarkDlg->ClearBookmarks();
+  UpdateBookmarkCommand();
 }
 
-// ---- Page, tabs, wrap, preferences, file information
+void TKorvel::UpdateBookmarkCommand() {
+  const bool any = FAddBookmarkDlg != nullptr && FAddBookmarkDlg->Logic().LastBookmark() != -1;
+  Command("GotoBookmark1")->setEnabled(any);
+}
+
+TAddBookmarkDlg* TKorvel::AddBookmarkDlg() const { return FAddBookmarkDlg; }
+TGotoDialog* TKorvel::GotoDialog() const { return FGotoDialog; }
+
+// ---- Page, tabs, wrap, preferences, file information (modal)
 
 void TKorvel::PageSetup1Click() {
+  TPageSetupDlg& dialog = Ensure(FPageSetupDlg, [this] {
+    auto* made = new TPageSetupDlg(this);
+    made->OnHelp = [this] { ShowHelpContext(TPageSetupDlg::HelpContext); };
+    return made;
+  });
   TPrintSettings print{FPrintTitle, FPrintPageNumbers};
-  if (Ensure(FPageSetupDlg, *this).Execute(*FEditor, print, FEditor->GetFileName())) {
+  const std::string& fileName = FEditor->GetFileName();
+  dialog.SetFields(TPageSetupLogic::Fill(*FEditor, print, fileName), fileName);
+  if (dialog.exec() != QDialog::Accepted) {
+    FocusText();
+    return;
+  }
+  Guarded([&] {
+    TPageSetupLogic::Apply(dialog.Fields(), *FEditor, print, fileName);
     FPrintTitle = print.Title;
     FPrintPageNumbers = print.PageNumbers;
-  }
-  FocusText();
+  });
 }
 
 void TKorvel::TabStops1Click() {
-  Ensure(FTabStopDialog, *this).Execute(*FEditor);
-  FocusText();
+  TTabStopDialog& dialog = Ensure(FTabStopDialog, [this] {
+    auto* made = new TTabStopDialog(this);
+    made->OnHelp = [this] { ShowHelpContext(TTabStopDialog::HelpContext); };
+    return made;
+  });
+  dialog.Fill(*FEditor);
+  if (dialog.exec() != QDialog::Accepted) {
+    FocusText();
+    return;
+  }
+  Guarded([&] { dialog.Logic().Apply(*FEditor); });
 }
 
 void TKorvel::LineWrap1Click() {
-  Ensure(FWrapOptionsDialog, *this).Execute(*FEditor);
-  FocusText();
+  TWrapOptionsDialog& dialog = Ensure(FWrapOptionsDialog, [this] {
+    auto* made = new TWrapOptionsDialog(this);
+    made->OnHelp = [this] { ShowHelpContext(TWrapOptionsDialog::HelpContext); };
+    return made;
+  });
+  dialog.SetFields(TLineWrapLogic::Fill(*FEditor));
+  if (dialog.exec() != QDialog::Accepted) {
+    FocusText();
+    return;
+  }
+  Guarded([&] { TLineWrapLogic::Apply(dialog.Fields(), *FEditor); });
 }
 
 void TKorvel::MailQuotes1Click() {
+  TPreferencesDlg& dialog = Ensure(FPreferencesDlg, [this] {
+    auto* made = new TPreferencesDlg(this);
+    made->OnHelp = [this] { ShowHelpContext(TPreferencesDlg::HelpContext); };
+    return made;
+  });
+  // The quote prefix is the mail editor's while the window runs.
   FSettings.MailQuote = FEditor->MailQuote;
-  if (Ensure(FPreferencesDlg, *this).Execute(*FEditor, FSettings)) FEditor->MailQuote = FSettings.MailQuote;
-  FocusText();
+  dialog.SetFields(TPreferencesLogic::Fill(*FEditor, FSettings));
+  if (dialog.exec() != QDialog::Accepted) {
+    FocusText();
+    return;
+  }
+  Guarded([&] {
+    TPreferencesLogic::Apply(dialog.Fields(), *FEditor, FSettings);
+    FEditor->MailQuote = FSettings.MailQuote;
+  });
 }
 
 void TKorvel::FileInformation1Click() {
-  if (FFileInfo == nullptr) FFileInfo = new TFileInfo(this);
-  // A file that vanished from disk is reported instead of the dialog.
-  Guarded([this] { FFileInfo->Execute(*FEditor); });
+  TFileInfoFields fields;
+  // A file that vanished from disk is said so, and the dialog is not shown.
+  if (!Guarded([&] { fields = TFileInfoLogic::Fill(*FEditor); })) return;
+  TFileInfo& dialog = Ensure(FFileInfo, [this] { return new TFileInfo(this); });
+  dialog.SetFields(fields);
+  if (dialog.exec() != QDialog::Accepted) {
+    FocusText();
+    return;
+  }
+  Guarded([&] { TFileInfoLogic::Apply(dialog.Fields(), *FEditor); });
 }
 
+// ---- Reformat Quoted Text (Edit menu and speed button)
+
 void TKorvel::ReformatQuotedText1Click() {
-  if (FReformatDlg == nullptr) FReformatDlg = new TReformatDlg(this);
   std::string found;
-  FEditor->GetQuotePrefix(found);
-  const std::optional<TReformatFields> fields = FReformatDlg->Execute(found, FEditor->MailQuote);
-  FocusText();
-  if (!fields || !TReformatLogic::ConfirmFromHere(FEditor->GetSelMode() != slNone)) return;
-  Guarded([&] { FEditor->ReformatQuoted(fields->OldQuote, fields->NewQuote); });
+  if (!Guarded([&] { FEditor->GetQuotePrefix(found); })) return;
+  TReformatDlg& dialog = Ensure(FReformatDlg, [this] { return new TReformatDlg(this); });
+  dialog.SetFields(TReformatLogic::Fill(found, FEditor->MailQuote));
+  if (dialog.exec() != QDialog::Accepted ||
+      !TReformatLogic::ConfirmFromHere((FEditor->GetState() & stSelection) != 0)) {
+    FocusText();
+    return;
+  }
+  const TReformatFields fields = dialog.Fields();
+  Guarded([&] { FEditor->ReformatQuoted(fields.OldQuote, fields.NewQuote); });
 }

@@ -9,7 +9,9 @@
 #include <QMenu>
 #include <algorithm>
 
+#include "app/bookmark_dialog.h"
 #include "app/find_dialog.h"
+#include "app/goto_dialog.h"
 #include "app/help_window.h"
 #include "app/print_status.h"
 #include "app/speed_button_icons.h"
@@ -78,6 +80,13 @@ TKorvel::~TKorvel() {
   delete FPrintStatus;
   delete FUUDecodeDlg;
   FUUDecodeDlg = nullptr;
+  // Goto and Add Bookmark work on the editor (and Goto on Add Bookmark's list): they go first.
+  if (FGotoDialog) FGotoDialog->OnClosed = nullptr;
+  if (FAddBookmarkDlg) FAddBookmarkDlg->OnClosed = nullptr;
+  delete FGotoDialog;
+  delete FAddBookmarkDlg;
+  FGotoDialog = nullptr;
+  FAddBookmarkDlg = nullptr;
   FFindDialog = FReplaceDialog = nullptr;
   FHelpWindow = nullptr;
   FPrintStatus = nullptr;
@@ -136,6 +145,8 @@ void TKorvel::closeEvent(QCloseEvent* Event) {
   // The modeless dialogs go with the window.
   if (FFindDialog) FFindDialog->close();
   if (FReplaceDialog) FReplaceDialog->close();
+  if (FGotoDialog) FGotoDialog->close();
+  if (FAddBookmarkDlg) FAddBookmarkDlg->close();
   if (FHelpWindow) FHelpWindow->close();
   QMainWindow::closeEvent(Event);
 }

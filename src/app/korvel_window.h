@@ -35,13 +35,13 @@ class TFileInfo;
 class TFindDialog;
 class TGotoDialog;
 class TMergeDialog;
+class THelpWindow;
 class TPageSetupDlg;
 class TPreferencesDlg;
+class TPrintStatus;
 class TReformatDlg;
 class TTabStopDialog;
 class TWrapOptionsDialog;
-class THelpWindow;
-class TPrintStatus;
 class TUUDecodeDlg;
 class TProgressMeter;
 class TQtControlHost;
@@ -151,9 +151,8 @@ class TKorvel : public QMainWindow {
   void FindAgain1Click();
   void Replace1Click();
   void GotoBookmark1Click();
-  // The dialog commands (korvel_dialogs.cpp).
-  void Merge1Click();
-  void Compression1Click();
+  // korvel_dialogs.cpp: Goto and Add Bookmark are modeless and stay on top; Goto Last Bookmark jumps to
+  // the bookmark added last there. The others are modal.
   void Goto1Click();
   void AddBookmark1Click();
   void PageSetup1Click();
@@ -161,21 +160,14 @@ class TKorvel : public QMainWindow {
   void LineWrap1Click();
   void MailQuotes1Click();
   void FileInformation1Click();
-  // After New and Open: the Add Bookmark dialog's list goes with the old text.
-  void ClearBookmarks();
-  // The dialogs once made (nullptr before first use).
+  // Made on first use (nullptr before).
+  TGotoDialog* GotoDialog() const;
+  TAddBookmarkDlg* AddBookmarkDlg() const;
+  // korvel_merge_commands.cpp: Merge (Ctrl+M, the Merge button) and Tools, both modal.
+  void Merge1Click();
+  void Compression1Click();
   TMergeDialog* MergeDialog() const { return FMergeDialog; }
   TCompressDlg* CompressDialog() const { return FCompressDlg; }
-  TGotoDialog* GotoDialog() const { return FGotoDialog; }
-  TAddBookmarkDlg* BookmarkDialog() const { return FBookmarkDlg; }
-  TPageSetupDlg* PageSetupDialog() const { return FPageSetupDlg; }
-  TTabStopDialog* TabStopDialog() const { return FTabStopDialog; }
-  TWrapOptionsDialog* WrapOptionsDialog() const { return FWrapOptionsDialog; }
-  TPreferencesDlg* PreferencesDialog() const { return FPreferencesDlg; }
-  TFileInfo* FileInfoDialog() const { return FFileInfo; }
-  TReformatDlg* ReformatDialog() const { return FReformatDlg; }
-  // The print title and page numbering of Page Setup.
-  const std::string& PrintTitle() const { return FPrintTitle; }
   void Font1Click();
   void ToggleWrapMode1Click();
   void WPMode1Click();
@@ -260,12 +252,16 @@ class TKorvel : public QMainWindow {
   bool Guarded(const std::function<void()>& Command);
   void FocusText();
   THelpWindow& EnsureHelpWindow();
-  TAddBookmarkDlg& EnsureBookmarkDialog();
   void FinishLayout();
   TFindDialog& EnsureFindDialog(bool Replace);
   void FindRequested(TFindDialog& Dialog);
   void ReplaceRequested(TFindDialog& Dialog);
   void ShowTextNotFound();
+  // korvel_dialogs.cpp
+  TAddBookmarkDlg& EnsureAddBookmarkDlg();
+  // A new text: the named bookmarks go with the old one.
+  void ClearBookmarks();
+  void UpdateBookmarkCommand();
 
   std::unique_ptr<TQtMessageDialogBackend> FDialogs;  // when no one else shows message boxes
   std::unique_ptr<TMailEditor> FEditor;
@@ -290,17 +286,19 @@ class TKorvel : public QMainWindow {
   TPrintStatus* FPrintStatus = nullptr;  // owned by this window
   TUUDecodeDlg* FUUDecodeDlg = nullptr;  // owned by this window
   // The dialogs of korvel_dialogs.cpp, owned by this window.
-  TMergeDialog* FMergeDialog = nullptr;
-  TCompressDlg* FCompressDlg = nullptr;
   TGotoDialog* FGotoDialog = nullptr;
-  TAddBookmarkDlg* FBookmarkDlg = nullptr;
+  TAddBookmarkDlg* FAddBookmarkDlg = nullptr;
   TPageSetupDlg* FPageSetupDlg = nullptr;
   TTabStopDialog* FTabStopDialog = nullptr;
   TWrapOptionsDialog* FWrapOptionsDialog = nullptr;
   TPreferencesDlg* FPreferencesDlg = nullptr;
   TFileInfo* FFileInfo = nullptr;
   TReformatDlg* FReformatDlg = nullptr;
-  std::unique_ptr<TCompressRunner> FCompressRunner;  // kvrun, made with the first merge
+  // The dialogs of korvel_merge_commands.cpp, owned by this window, and the runner of compressors
+  // (kvrun), made with the first merge.
+  TMergeDialog* FMergeDialog = nullptr;
+  TCompressDlg* FCompressDlg = nullptr;
+  std::unique_ptr<TCompressRunner> FCompressRunner;
   Word FLastEditorState = 0;
   bool FStateShown = false;
   TKorvelSettings FSettings;  // the window's share is kept here while it runs

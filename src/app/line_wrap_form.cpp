@@ -1,91 +1,84 @@
-// The Line Wrap Options dialog's form.
 #include "app/line_wrap_form.h"
 
-#include <QButtonGroup>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
-TWrapOptionsDialog::TWrapOptionsDialog(QWidget* Parent) : QDialog(Parent) {
-  setWindowTitle(tr("Line Wrap Options"));
-  // Modal to the window it belongs to only: the help window it opens stays usable.
-  setWindowModality(Qt::WindowModal);
-  QGroupBox* wrap = MakeRadioGroup(this, tr("Wrap Mode"),
-                               {"Wrap on Line &Breaks", "Wrap on Window &Boundaries", "Wrap on n &character",
-                                "Wrap To Printer Pa&ge Width"},
-                               WrapOptions);
-  LimitBox = new QLineEdit(QStringLiteral("80"), this);
-  LimitBox->setMaximumWidth(60);
-  LimitBox->setEnabled(false);
-  LimitLabel = new QLabel(tr("Ma&x Line Length:"), this);
-  LimitLabel->setBuddy(LimitBox);
-  CharactersLabel = new QLabel(tr("Characters"), this);
-  auto* limitRow = new QHBoxLayout;
-  limitRow->addWidget(LimitLabel);
-  limitRow->addWidget(LimitBox);
-  limitRow->addWidget(CharactersLabel);
-  limitRow->addStretch(1);
-  static_cast<QVBoxLayout*>(wrap->layout())->addLayout(limitRow);
-  QGroupBox* save = MakeRadioGroup(this, tr("On Saving a File"),
-                               {"&Save as paragraphs", "Save with Line &Breaks", "&Prompt for Save Format"},
-                               SaveOptions);
-  Buttons = MakeDialogButtons(*this, HelpContext, &OnHelp);
-  auto* left = new QVBoxLayout;
-  left->addWidget(wrap);
-  left->addWidget(save);
-  auto* row = new QHBoxLayout(this);
-  row->addLayout(left, 1);
-  row->addLayout(Buttons.Column);
+#include "app/dialog_parts.h"
+#include "platform/qt/qt_ansi_text.h"
 
-  QWidget* previous = nullptr;
-  auto chain = [&previous](QWidget* Next) {
-    if (previous != nullptr) QWidget::setTabOrder(previous, Next);
-    previous = Next;
-  };
-  for (int i = 0; i < 4; ++i) chain(WrapOptions->button(i));
-  chain(LimitBox);
-  for (int i = 0; i < 3; ++i) chain(SaveOptions->button(i));
-  chain(Buttons.OKBtn);
-  chain(Buttons.CancelBtn);
-  chain(Buttons.HelpBtn);
-  connect(WrapOptions, &QButtonGroup::idClicked, this, [this] { WrapOptionsClick(); });
+TWrapOptionsDialog::TWrapOptionsDialog(QWidget* Parent) : QDialog(Parent) {
+  setObjectName(QStringLiteral("WrapOptionsDialog"));
+  // Modal to the main window only, so that the help window it opens stays usable.
+  setWindowModality(Qt::WindowModal);
+  setWindowTitle(QStringLiteral("Line Wrap Options"));
+  // The items in the order of TWrapModes and TSaveMode.
+  FWrap = new TRadioGroup(QStringLiteral("Wrap Mode"),
+                          {QStringLiteral("Wrap on Line &Breaks"), QStringLiteral("Wrap on Window &Boundaries"),
+                           QStringLiteral("Wrap on n &character"), QStringLiteral("Wrap To Printer Pa&ge Width")},
+                          this);
+  FWrap->setObjectName(QStringLiteral("WrapOptions"));
+  FLimit = new QLineEdit(QStringLiteral("80"), this);
+  FLimit->setObjectName(QStringLiteral("LimitBox"));
+  FLimit->setMaxLength(10);
+  FLimit->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 16);
+  FLimitLabel = BuddyLabel(QStringLiteral("Ma&x Line Length:"), FLimit, this);
+  FCharacters = new QLabel(QStringLiteral("Characters"), this);
+  FSave = new TRadioGroup(QStringLiteral("On Saving a File"),
+                          {QStringLiteral("&Save as paragraphs"), QStringLiteral("Save with Line &Breaks"),
+                           QStringLiteral("&Prompt for Save Format")},
+                          this);
+  FSave->setObjectName(QStringLiteral("SaveOptions"));
+
+  auto* limit = new QHBoxLayout;
+  limit->addWidget(FLimitLabel);
+  limit->addWidget(FLimit);
+  limit->addWidget(FCharacters);
+  limit->addStretch();
+  auto* left = new QVBoxLayout;
+  left->addWidget(FWrap);
+  left->addLayout(limit);
+  left->addWidget(FSave);
+  auto* buttons = new QVBoxLayout;
+  const TDialogButtons standard = AddDialogButtons(*this, *buttons, [this] {
+    if (OnHelp) OnHelp();
+  });
+  connect(standard.OK, &QPushButton::clicked, this, &QDialog::accept);
+  buttons->addStretch();
+  auto* layout = new QHBoxLayout(this);
+  layout->addLayout(left, 1);
+  layout->addLayout(buttons);
+  SetTabOrder({FWrap, FLimit, FSave, standard.OK, standard.Cancel, standard.Help});
+  FWrap->OnClick = [this](int) { UpdateLimit(); };
+  UpdateLimit();
+}
+
+void TWrapOptionsDialog::SetFields(const TLineWrapFields& Fields) {
+  FWrap->SetItemIndex(Fields.WrapMode);
+  FLimit->setText(AnsiToQString(Fields.MaxLineLength));
+  FSave->SetItemIndex(Fields.SaveMode);
+  UpdateLimit();
 }
 
 TLineWrapFields TWrapOptionsDialog::Fields() const {
   TLineWrapFields fields;
-  fields.WrapMode = static_cast<TWrapModes>(std::max(0, WrapOptions->checkedId()));
-  fields.MaxLineLength = LimitBox->text().toStdString();
-  fields.SaveMode = static_cast<TSaveMode>(std::max(0, SaveOptions->checkedId()));
+  fields.WrapMode = static_cast<TWrapModes>(FWrap->ItemIndex() < 0 ? 0 : FWrap->ItemIndex());
+  fields.MaxLineLength = QStringToAnsi(FLimit->text());
+  fields.SaveMode = static_cast<TSaveMode>(FSave->ItemIndex() < 0 ? 0 : FSave->ItemIndex());
   return fields;
-}
-
-void TWrapOptionsDialog::SetFields(const TLineWrapFields& Fields) {
-  WrapOptions->button(Fields.WrapMode)->setChecked(true);
-  LimitBox->setText(QString::fromStdString(Fields.MaxLineLength));
-  SaveOptions->button(Fields.SaveMode)->setChecked(true);
-  WrapOptionsClick();
-}
-
-bool TWrapOptionsDialog::Execute(TTextViewer& Editor) {
-  SetFields(TLineWrapLogic::Fill(Editor));
-  if (exec() != QDialog::Accepted) return false;
-  TLineWrapLogic::Apply(Fields(), Editor);
-  return true;
-}
-
-void TWrapOptionsDialog::WrapOptionsClick() {
-  const bool enabled = TLineWrapLogic::LengthEnabled(static_cast<TWrapModes>(std::max(0, WrapOptions->checkedId())));
-  LimitBox->setEnabled(enabled);
-  LimitLabel->setEnabled(enabled);
-  CharactersLabel->setEnabled(enabled);
 }
 
 void TWrapOptionsDialog::showEvent(QShowEvent* Event) {
   QDialog::showEvent(Event);
-  WrapOptionsClick();
-  if (WrapOptions->checkedButton() != nullptr) WrapOptions->checkedButton()->setFocus();
+  UpdateLimit();
+  FWrap->FocusChosen();
+}
+
+void TWrapOptionsDialog::UpdateLimit() {
+  const bool on = TLineWrapLogic::LengthEnabled(static_cast<TWrapModes>(FWrap->ItemIndex()));
+  FLimit->setEnabled(on);
+  FLimitLabel->setEnabled(on);
+  FCharacters->setEnabled(on);
 }

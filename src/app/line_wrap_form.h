@@ -1,38 +1,38 @@
 #pragma once
 // The Line Wrap Options dialog ("Line Wrap Options"): the wrap mode, the line length of "Wrap on n
-// character" and the save mode. Its rules are TLineWrapLogic (appcore/line_wrap_dialog.h).
+// character" (its box and labels enabled only for that mode) and the save mode. TLineWrapLogic fills
+// and applies it.
 #include <QDialog>
 #include <functional>
 
-#include "app/dialog_buttons.h"
 #include "appcore/line_wrap_dialog.h"
 
-class QButtonGroup;
 class QLabel;
 class QLineEdit;
+class TRadioGroup;
 
 class TWrapOptionsDialog : public QDialog {
  public:
   static constexpr int HelpContext = 6;
-
   explicit TWrapOptionsDialog(QWidget* Parent);
 
-  // The Line Wrap command: fills the dialog from Editor, shows it and applies it when confirmed.
-  bool Execute(TTextViewer& Editor);
-  TLineWrapFields Fields() const;
   void SetFields(const TLineWrapFields& Fields);
+  TLineWrapFields Fields() const;
+  std::function<void()> OnHelp;
 
-  std::function<void(int)> OnHelp;
-
-  QButtonGroup* WrapOptions = nullptr;
-  QLineEdit* LimitBox = nullptr;
-  QLabel* LimitLabel = nullptr;
-  QLabel* CharactersLabel = nullptr;
-  QButtonGroup* SaveOptions = nullptr;
-  TDialogButtons Buttons;
-
-  void WrapOptionsClick();
+  TRadioGroup& WrapOptions() { return *FWrap; }
+  TRadioGroup& SaveOptions() { return *FSave; }
+  QLineEdit& LimitBox() { return *FLimit; }
 
  protected:
   void showEvent(QShowEvent* Event) override;
+
+ private:
+  void UpdateLimit();
+
+  TRadioGroup* FWrap;
+  TRadioGroup* FSave;
+  QLineEdit* FLimit;
+  QLabel* FLimitLabel;
+  QLabel* FCharacters;
 };

@@ -3,7 +3,6 @@
 
 #include <unistd.h>
 
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QApplication>
 #include <QEvent>
@@ -69,14 +68,20 @@ void TMergeDialog::BuildForm() {
   auto* drivesLabel = new QLabel(tr("Dri&ves"), this);
   drivesLabel->setBuddy(DriveComboBox1);
 
-  QGroupBox* transformBox = MakeRadioGroup(
-      this, tr("Transform"), {"N&one", "Oem to &ANSI", "&UUencode", "Mail &Quotes", "&Compress"}, EncodeMethod);
-  EncodeMethod->button(0)->setChecked(true);
+  EncodeMethod = new TRadioGroup(tr("Transform"),
+                                 {tr("N&one"), tr("Oem to &ANSI"), tr("&UUencode"), tr("Mail &Quotes"), tr("&Compress")},
+                                 this);
+  EncodeMethod->SetItemIndex(mtNone);
   CompressList = new QComboBox(this);
   auto* compressLabel = new QLabel(tr("Compres&s Utility"), this);
   compressLabel->setBuddy(CompressList);
 
-  Buttons = MakeDialogButtons(*this, HelpContext, &OnHelp);
+  auto* buttonColumn = new QVBoxLayout;
+  Buttons = AddDialogButtons(*this, *buttonColumn, [this] {
+    if (OnHelp) OnHelp(HelpContext);
+  });
+  buttonColumn->addStretch(1);
+  connect(Buttons.OK, &QPushButton::clicked, this, &QDialog::accept);
 
   auto* grid = new QGridLayout;
   grid->addWidget(nameLabel, 0, 0);
@@ -89,37 +94,26 @@ void TMergeDialog::BuildForm() {
   grid->addWidget(DirectoryListBox1, 2, 1, 3, 1);
   grid->addWidget(drivesLabel, 5, 1);
   grid->addWidget(DriveComboBox1, 6, 1);
-  grid->addLayout(Buttons.Column, 0, 2, 5, 1);
+  grid->addLayout(buttonColumn, 0, 2, 5, 1);
   auto* compressColumn = new QVBoxLayout;
   compressColumn->addWidget(compressLabel);
   compressColumn->addWidget(CompressList);
   compressColumn->addStretch(1);
   auto* bottom = new QHBoxLayout;
-  bottom->addWidget(transformBox);
+  bottom->addWidget(EncodeMethod);
   bottom->addLayout(compressColumn);
   grid->addLayout(bottom, 7, 0, 1, 2);
   grid->setColumnStretch(0, 1);
   grid->setColumnStretch(1, 1);
   setLayout(grid);
 
-  QWidget::setTabOrder(FileName, FileListBox1);
-  QWidget::setTabOrder(FileListBox1, FilterComboBox1);
-  QWidget::setTabOrder(FilterComboBox1, DirectoryListBox1);
-  QWidget::setTabOrder(DirectoryListBox1, DriveComboBox1);
-  QWidget* previous = DriveComboBox1;
-  for (int i = 0; i < 5; ++i) {
-    QWidget::setTabOrder(previous, EncodeMethod->button(i));
-    previous = EncodeMethod->button(i);
-  }
-  QWidget::setTabOrder(previous, CompressList);
-  QWidget::setTabOrder(CompressList, Buttons.OKBtn);
-  QWidget::setTabOrder(Buttons.OKBtn, Buttons.CancelBtn);
-  QWidget::setTabOrder(Buttons.CancelBtn, Buttons.HelpBtn);
+  SetTabOrder({FileName, FileListBox1, FilterComboBox1, DirectoryListBox1, DriveComboBox1, EncodeMethod, CompressList,
+               Buttons.OK, Buttons.Cancel, Buttons.Help});
 
   connect(DirectoryListBox1, &QListWidget::itemActivated, this, &TMergeDialog::DirectoryActivated);
   connect(DriveComboBox1, &QComboBox::activated, this, &TMergeDialog::DriveChosen);
   connect(FilterComboBox1, &QComboBox::activated, this, &TMergeDialog::FilterChosen);
-  connect(EncodeMethod, &QButtonGroup::idClicked, this, [this] { EncodeMethodClick(); });
+  EncodeMethod->OnClick = [this](int) { EncodeMethodClick(); };
   // A click on a file shows its name in the edit, as the linked controls do.
   connect(FileListBox1, &QListWidget::itemClicked, this, [this](QListWidgetItem* Item) {
     if (FileListBox1->selectedItems().size() == 1) FileName->setText(Item->text());
@@ -209,7 +203,7 @@ std::vector<std::string> TMergeDialog::SelectedFiles() const {
   return SelectedInListOrder(items, selected);
 }
 
-int TMergeDialog::Transform() const { return std::max(0, EncodeMethod->checkedId()); }
+int TMergeDialog::Transform() const { return std::max(0, EncodeMethod->ItemIndex()); }
 
 int TMergeDialog::CompressorIndex() const { return CompressList->currentIndex(); }
 
@@ -274,7 +268,7 @@ bool TMergeDialog::eventFilter(QObject* Watched, QEvent* Event) {
         static_cast<QFocusEvent*>(Event)->reason() != Qt::ActiveWindowFocusReason &&
         static_cast<QFocusEvent*>(Event)->reason() != Qt::PopupFocusReason) {
       const QWidget* next = QApplication::focusWidget();
-      if (next != Buttons.CancelBtn && next != Buttons.OKBtn) FileNameExit();
+      if (next != Buttons.Cancel && next != Buttons.OK) FileNameExit();
     }
   }
   return QDialog::eventFilter(Watched, Event);

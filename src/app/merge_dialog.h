@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/dialog_buttons.h"
+#include "app/dialog_parts.h"
 
-class QButtonGroup;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -48,7 +47,7 @@ class TMergeDialog : public QDialog {
   QLabel* FilePath = nullptr;
   QComboBox* FilterComboBox1 = nullptr;
   QComboBox* DriveComboBox1 = nullptr;
-  QButtonGroup* EncodeMethod = nullptr;
+  TRadioGroup* EncodeMethod = nullptr;
   QComboBox* CompressList = nullptr;
   TDialogButtons Buttons;
 

@@ -1,8 +1,6 @@
-// The Page Setup dialog's form.
 #include "app/page_setup_form.h"
 
 #include <QCheckBox>
-#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -11,82 +9,91 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/dialog_parts.h"
+#include "platform/qt/qt_ansi_text.h"
+#include "platform/qt/qt_file_name.h"
+
 TPageSetupDlg::TPageSetupDlg(QWidget* Parent) : QDialog(Parent) {
-  setWindowTitle(tr("Page Setup"));
-  // Modal to the window it belongs to only: the help window it opens stays usable.
+  setObjectName(QStringLiteral("PageSetupDlg"));
+  // Modal to the main window only, so that the help window it opens stays usable.
   setWindowModality(Qt::WindowModal);
-  TitleBox = new QLineEdit(this);
-  TitleBox->setMinimumWidth(240);
-  auto* titleLabel = new QLabel(tr("&Title"), this);
-  titleLabel->setBuddy(TitleBox);
-  auto* margins = new QGroupBox(tr("Margins"), this);
+  setWindowTitle(QStringLiteral("Page Setup"));
+  FTitle = new QLineEdit(this);
+  FTitle->setObjectName(QStringLiteral("TitleBox"));
+  FTitle->setMaxLength(255);
+  FTitle->setMinimumWidth(260);
+  auto* margins = new QGroupBox(QStringLiteral("Margins"), this);
   auto* grid = new QGridLayout(margins);
-  const char* labels[] = {"&Top", "&Bottom", "&Left", "&Right", "&Header", "&Footer"};
+  static const char* const names[] = {"Top", "Bottom", "Left", "Right", "Header", "Footer"};
+  static const char* const captions[] = {"&Top", "&Bottom", "&Left", "&Right", "&Header", "&Footer"};
   for (int i = 0; i < 6; ++i) {
-    Margins[i] = new QLineEdit(margins);
-    Margins[i]->setMaximumWidth(90);
-    auto* label = new QLabel(tr(labels[i]), margins);
-    label->setBuddy(Margins[i]);
-    // Top and Bottom, Left and Right, Header and Footer side by side.
-    grid->addWidget(label, i / 2, (i % 2) * 2);
-    grid->addWidget(Margins[i], i / 2, (i % 2) * 2 + 1);
+    auto* edit = new QLineEdit(margins);
+    edit->setObjectName(QString::fromLatin1(names[i]));
+    edit->setMaxLength(32);
+    edit->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("000.00cm")) + 16);
+    FMargins[static_cast<size_t>(i)] = edit;
+    // Two columns: top and bottom, left and right, header and footer side by side.
+    const int row = i / 2;
+    const int column = (i % 2) * 2;
+    grid->addWidget(BuddyLabel(QString::fromLatin1(captions[i]), edit, margins), row, column);
+    grid->addWidget(edit, row, column + 1);
   }
-  PageNosBox = new QCheckBox(tr("&Print Page Numbers"), this);
-  PageNosBox->setChecked(true);
-  Buttons = MakeDialogButtons(*this, HelpContext, &OnHelp);
+  grid->setColumnMinimumWidth(2, 50);
+  FPageNumbers = new QCheckBox(QStringLiteral("&Print Page Numbers"), this);
+  FPageNumbers->setObjectName(QStringLiteral("PageNosBox"));
+  FPageNumbers->setChecked(true);
 
+  auto* title = new QHBoxLayout;
+  title->addWidget(BuddyLabel(QStringLiteral("&Title"), FTitle, this));
+  title->addWidget(FTitle, 1);
   auto* left = new QVBoxLayout;
-  left->addWidget(titleLabel);
-  left->addWidget(TitleBox);
+  left->addLayout(title);
   left->addWidget(margins);
-  left->addWidget(PageNosBox);
-  auto* row = new QHBoxLayout(this);
-  row->addLayout(left, 1);
-  row->addLayout(Buttons.Column);
+  left->addWidget(FPageNumbers);
+  left->addStretch();
+  auto* buttons = new QVBoxLayout;
+  const TDialogButtons standard = AddDialogButtons(*this, *buttons, [this] {
+    if (OnHelp) OnHelp();
+  }, QStringLiteral("Help"));
+  standard.Help->setObjectName(QStringLiteral("Help"));
+  connect(standard.OK, &QPushButton::clicked, this, &QDialog::accept);
+  buttons->addStretch();
+  auto* layout = new QHBoxLayout(this);
+  layout->addLayout(left, 1);
+  layout->addLayout(buttons);
+  SetTabOrder({FTitle, FMargins[0], FMargins[1], FMargins[2], FMargins[3], FMargins[4], FMargins[5], FPageNumbers,
+               standard.OK, standard.Cancel, standard.Help});
+}
 
-  QWidget* previous = TitleBox;
-  for (QLineEdit* edit : Margins) {
-    QWidget::setTabOrder(previous, edit);
-    previous = edit;
-  }
-  QWidget::setTabOrder(previous, PageNosBox);
-  QWidget::setTabOrder(PageNosBox, Buttons.OKBtn);
-  QWidget::setTabOrder(Buttons.OKBtn, Buttons.CancelBtn);
-  QWidget::setTabOrder(Buttons.CancelBtn, Buttons.HelpBtn);
+void TPageSetupDlg::SetFields(const TPageSetupFields& Fields, const std::string& FileName) {
+  FFileName = FileName;
+  // The title is usually the file name, shown as the file system spells it.
+  FTitle->setText(Fields.Title == FileName ? FileNameToQString(FileName) : AnsiToQString(Fields.Title));
+  for (size_t i = 0; i < FMargins.size(); ++i) FMargins[i]->setText(AnsiToQString(Fields.Margins[i]));
+  FPageNumbers->setChecked(Fields.PageNumbers);
 }
 
 TPageSetupFields TPageSetupDlg::Fields() const {
   TPageSetupFields fields;
-  for (std::size_t i = 0; i < Margins.size(); ++i) fields.Margins[i] = Margins[i]->text().toStdString();
-  fields.Title = TitleBox->text().toStdString();
-  fields.PageNumbers = PageNosBox->isChecked();
+  const QString title = FTitle->text();
+  fields.Title = title == FileNameToQString(FFileName) ? FFileName : QStringToAnsi(title);
+  for (size_t i = 0; i < FMargins.size(); ++i) fields.Margins[i] = QStringToAnsi(FMargins[i]->text());
+  fields.PageNumbers = FPageNumbers->isChecked();
   return fields;
-}
-
-void TPageSetupDlg::SetFields(const TPageSetupFields& Fields) {
-  for (std::size_t i = 0; i < Margins.size(); ++i) Margins[i]->setText(QString::fromStdString(Fields.Margins[i]));
-  TitleBox->setText(QString::fromStdString(Fields.Title));
-  PageNosBox->setChecked(Fields.PageNumbers);
-}
-
-bool TPageSetupDlg::Execute(TTextViewer& Editor, TPrintSettings& Print, const std::string& FileName) {
-  SetFields(TPageSetupLogic::Fill(Editor, Print, FileName));
-  if (exec() != QDialog::Accepted) return false;
-  TPageSetupLogic::Apply(Fields(), Editor, Print, FileName);
-  return true;
 }
 
 void TPageSetupDlg::showEvent(QShowEvent* Event) {
   QDialog::showEvent(Event);
-  Margins[TPageSetupLogic::pfTop]->setFocus();
+  FMargins[TPageSetupLogic::pfTop]->setFocus();
+  FMargins[TPageSetupLogic::pfTop]->selectAll();
 }
 
 void TPageSetupDlg::done(int Result) {
-  if (Result != QDialog::Rejected) {
+  if (Result != Rejected) {
     const int failed = TPageSetupLogic::Check(Fields());
     if (failed >= 0) {
-      Margins[static_cast<std::size_t>(failed)]->setFocus();
-      Margins[static_cast<std::size_t>(failed)]->selectAll();
+      FMargins[static_cast<size_t>(failed)]->setFocus();
+      FMargins[static_cast<size_t>(failed)]->selectAll();
       return;
     }
   }

@@ -1,11 +1,12 @@
 #pragma once
-// The Page Setup dialog ("Page Setup"): the print title, the six margins as measurement texts and the
-// page numbers. Its rules are TPageSetupLogic (appcore/page_setup_dialog.h).
+// The Page Setup dialog ("Page Setup"): the print title, the six margins as measurement texts and
+// whether pages are numbered. TPageSetupLogic fills, checks and applies it; closing with OK checks the
+// margins in order and keeps the dialog open on the first that fails, with that field focused.
 #include <QDialog>
 #include <array>
 #include <functional>
+#include <string>
 
-#include "app/dialog_buttons.h"
 #include "appcore/page_setup_dialog.h"
 
 class QCheckBox;
@@ -14,24 +15,25 @@ class QLineEdit;
 class TPageSetupDlg : public QDialog {
  public:
   static constexpr int HelpContext = 14;
-
   explicit TPageSetupDlg(QWidget* Parent);
 
-  // The Page Setup command: fills the dialog from Editor and Print, shows it, and applies it when
-  // confirmed. Answers whether it was.
-  bool Execute(TTextViewer& Editor, TPrintSettings& Print, const std::string& FileName);
+  // FileName: the text's file name (bytes on disk), which a title equal to it stands for.
+  void SetFields(const TPageSetupFields& Fields, const std::string& FileName);
   TPageSetupFields Fields() const;
-  void SetFields(const TPageSetupFields& Fields);
+  std::function<void()> OnHelp;
 
-  std::function<void(int)> OnHelp;
-
-  QLineEdit* TitleBox = nullptr;
-  // Top, Bottom, Left, Right, Header, Footer.
-  std::array<QLineEdit*, 6> Margins{};
-  QCheckBox* PageNosBox = nullptr;
-  TDialogButtons Buttons;
+  QLineEdit& TitleEdit() { return *FTitle; }
+  // Top, Bottom, Left, Right, Header, Footer (TPageSetupLogic's field order).
+  QLineEdit& MarginEdit(int Field) { return *FMargins[static_cast<size_t>(Field)]; }
+  QCheckBox& PageNumbersBox() { return *FPageNumbers; }
 
  protected:
   void showEvent(QShowEvent* Event) override;
   void done(int Result) override;
+
+ private:
+  QLineEdit* FTitle;
+  std::array<QLineEdit*, 6> FMargins{};
+  QCheckBox* FPageNumbers;
+  std::string FFileName;
 };

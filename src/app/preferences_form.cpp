@@ -1,149 +1,150 @@
-// The Preferences dialog's form.
 #include "app/preferences_form.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
-#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "app/dialog_parts.h"
+#include "appcore/korvel_settings.h"
 #include "platform/qt/qt_ansi_text.h"
 
-namespace {
-
-void Check(QButtonGroup* Group, int Id) {
-  if (QAbstractButton* button = Group->button(Id)) button->setChecked(true);
-}
-
-}  // namespace
-
 TPreferencesDlg::TPreferencesDlg(QWidget* Parent) : QDialog(Parent) {
-  setWindowTitle(tr("Preferences"));
-  // Modal to the window it belongs to only: the help window it opens stays usable.
+  setObjectName(QStringLiteral("PreferencesDlg"));
+  // Modal to the main window only, so that the help window it opens stays usable.
   setWindowModality(Qt::WindowModal);
-  MailQuotes = new QLineEdit(this);
-  MaxUndoLevels = new QLineEdit(this);
-  MaxUndoLevels->setMaximumWidth(80);
-  auto* quoteLabel = new QLabel(tr("&Mail Quote Prefix"), this);
-  quoteLabel->setBuddy(MailQuotes);
-  auto* undoLabel = new QLabel(tr("Ma&x Undo Levels"), this);
-  undoLabel->setBuddy(MaxUndoLevels);
-  auto box = [this](const char* Caption) { return new QCheckBox(tr(Caption), this); };
-  ShowLineBreaks = box("Show Hard Line &Breaks");
-  HorzTracking = box("&Horz. Thumb Tracking");
-  VertTracking = box("&Vert. Thumb Tracking");
-  FileLocking = box("File Loc&king");
-  BackupFiles = box("Create Back&up Files");
-  AutoScroll = box("Enable Autos&croll");
-  SelectAfterPaste = box("Select Pasted Te&xt");
-  UseSaveDir = box("Different Open && Save Directories");
-  DoubleClickMode = box("Extended Double Click ");
-  TripleClickForParagraph = box("Triple Click Selects Paragraph");
-  QGroupBox* pageBreaks = MakeRadioGroup(
-      this, tr("Show Soft Page Breaks"), {"&Never", "&Always", "&Only in Wrap to Printer Page Width Mode"}, SoftPageBreaks);
-  QGroupBox* lineNumbers =
-      MakeRadioGroup(this, tr("Line Numbers"), {"Relative to Top of &File", "Relative to Top of &Page"}, LineNumbers);
-  QGroupBox* startup = MakeRadioGroup(this, tr("Startup Options"),
-                                  {"Non&e", "Sho&w File Open Dialog", "Open &Last opened file"}, StartupOptions);
-  Buttons = MakeDialogButtons(*this, HelpContext, &OnHelp);
+  setWindowTitle(QStringLiteral("Preferences"));
+  FMailQuotes = new QLineEdit(this);
+  FMailQuotes->setObjectName(QStringLiteral("MailQuotes"));
+  FMailQuotes->setMaxLength(static_cast<int>(MaxSettingsText));
+  FMaxUndoLevels = new QLineEdit(this);
+  FMaxUndoLevels->setObjectName(QStringLiteral("MaxUndoLevels"));
+  FMaxUndoLevels->setMaxLength(11);
+  FMaxUndoLevels->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("00000000")) + 16);
+  FShowLineBreaks = AddCheck("ShowLineBreaks", "Show Hard Line &Breaks");
+  FHorzTracking = AddCheck("HorzTracking", "&Horz. Thumb Tracking");
+  FVertTracking = AddCheck("VertTracking", "&Vert. Thumb Tracking");
+  FFileLocking = AddCheck("FileLocking", "File Loc&king");
+  FBackupFiles = AddCheck("BackupFiles", "Create Back&up Files");
+  FAutoScroll = AddCheck("AutoScroll", "Enable Autos&croll");
+  FSelectAfterPaste = AddCheck("SelectAfterPaste", "Select Pasted Te&xt");
+  FUseSaveDir = AddCheck("UseSaveDir", "Different Open && Save Directories");
+  FDoubleClickMode = AddCheck("DoubleClickMode", "Extended Double Click ");
+  FTripleClick = AddCheck("TripleClickForParagraph", "Triple Click Selects Paragraph");
+  // The items in the order of TPageBreakDisplayModes, TLineNumberModes and the start-up options.
+  FSoftPageBreaks = new TRadioGroup(QStringLiteral("Show Soft Page Breaks"),
+                                    {QStringLiteral("&Never"), QStringLiteral("&Always"),
+                                     QStringLiteral("&Only in Wrap to Printer Page Width Mode")},
+                                    this);
+  FSoftPageBreaks->setObjectName(QStringLiteral("SoftPageBreaks"));
+  FLineNumbers = new TRadioGroup(QStringLiteral("Line Numbers"),
+                                 {QStringLiteral("Relative to Top of &File"), QStringLiteral("Relative to Top of &Page")},
+                                 this);
+  FLineNumbers->setObjectName(QStringLiteral("LineNumbers"));
+  FStartupOptions = new TRadioGroup(QStringLiteral("Startup Options"),
+                                    {QStringLiteral("Non&e"), QStringLiteral("Sho&w File Open Dialog"),
+                                     QStringLiteral("Open &Last opened file")},
+                                    this);
+  FStartupOptions->setObjectName(QStringLiteral("StartupOptions"));
 
-  auto* fields = new QFormLayout;
-  fields->addRow(quoteLabel, MailQuotes);
-  fields->addRow(undoLabel, MaxUndoLevels);
+  auto* fields = new QGridLayout;
+  fields->addWidget(BuddyLabel(QStringLiteral("&Mail Quote Prefix"), FMailQuotes, this), 0, 0);
+  fields->addWidget(FMailQuotes, 0, 1);
+  fields->addWidget(BuddyLabel(QStringLiteral("Ma&x Undo Levels"), FMaxUndoLevels, this), 1, 0);
+  fields->addWidget(FMaxUndoLevels, 1, 1, Qt::AlignLeft);
   auto* checks = new QGridLayout;
-  const QCheckBox* order[] = {ShowLineBreaks, HorzTracking,     VertTracking, FileLocking,     BackupFiles,
-                              AutoScroll,     SelectAfterPaste, UseSaveDir,   DoubleClickMode, TripleClickForParagraph};
-  for (int i = 0; i < 10; ++i) checks->addWidget(const_cast<QCheckBox*>(order[i]), i % 5, i / 5);
-  auto* groups = new QVBoxLayout;
-  groups->addWidget(pageBreaks);
-  groups->addWidget(lineNumbers);
-  groups->addWidget(startup);
+  QCheckBox* const column[] = {FShowLineBreaks, FHorzTracking,      FVertTracking, FFileLocking, FBackupFiles,
+                               FAutoScroll,     FSelectAfterPaste, FUseSaveDir,   FDoubleClickMode, FTripleClick};
+  for (int i = 0; i < 10; ++i) checks->addWidget(column[i], i % 5, i / 5);
   auto* left = new QVBoxLayout;
   left->addLayout(fields);
-  left->addSpacing(8);
   left->addLayout(checks);
-  left->addStretch(1);
-  auto* row = new QHBoxLayout(this);
-  row->addLayout(left, 1);
-  row->addLayout(groups);
-  row->addLayout(Buttons.Column);
+  left->addWidget(FSoftPageBreaks);
+  auto* groups = new QHBoxLayout;
+  groups->addWidget(FLineNumbers, 0, Qt::AlignTop);
+  groups->addWidget(FStartupOptions, 0, Qt::AlignTop);
+  left->addLayout(groups);
+  left->addStretch();
+  auto* buttons = new QVBoxLayout;
+  const TDialogButtons standard = AddDialogButtons(*this, *buttons, [this] {
+    if (OnHelp) OnHelp();
+  });
+  connect(standard.OK, &QPushButton::clicked, this, &QDialog::accept);
+  buttons->addStretch();
+  auto* layout = new QHBoxLayout(this);
+  layout->addLayout(left, 1);
+  layout->addLayout(buttons);
+  SetTabOrder({FMailQuotes, FMaxUndoLevels, FShowLineBreaks, FHorzTracking, FVertTracking, FFileLocking, FBackupFiles,
+               FAutoScroll, FSelectAfterPaste, FUseSaveDir, FDoubleClickMode, FTripleClick, FSoftPageBreaks,
+               FLineNumbers, FStartupOptions, standard.OK, standard.Cancel, standard.Help});
+}
 
-  QWidget* previous = nullptr;
-  auto chain = [&previous](QWidget* Next) {
-    if (previous != nullptr) QWidget::setTabOrder(previous, Next);
-    previous = Next;
-  };
-  chain(MailQuotes);
-  chain(MaxUndoLevels);
-  for (const QCheckBox* check : order) chain(const_cast<QCheckBox*>(check));
-  for (QButtonGroup* group : {SoftPageBreaks, LineNumbers, StartupOptions}) {
-    for (QAbstractButton* button : group->buttons()) chain(button);
-  }
-  chain(Buttons.OKBtn);
-  chain(Buttons.CancelBtn);
-  chain(Buttons.HelpBtn);
+QCheckBox* TPreferencesDlg::AddCheck(const char* Name, const char* Caption) {
+  auto* box = new QCheckBox(QString::fromLatin1(Caption), this);
+  box->setObjectName(QString::fromLatin1(Name));
+  return box;
+}
+
+QCheckBox& TPreferencesDlg::CheckBox(const char* Name) {
+  return *findChild<QCheckBox*>(QString::fromLatin1(Name), Qt::FindDirectChildrenOnly);
+}
+
+TRadioGroup& TPreferencesDlg::RadioGroup(const char* Name) {
+  return *findChild<TRadioGroup*>(QString::fromLatin1(Name), Qt::FindDirectChildrenOnly);
+}
+
+void TPreferencesDlg::SetFields(const TPreferencesFields& Fields) {
+  FMailQuotes->setText(AnsiToQString(Fields.MailQuote));
+  FMaxUndoLevels->setText(AnsiToQString(Fields.MaxUndoLevels));
+  FShowLineBreaks->setChecked(Fields.ShowLineBreaks);
+  FHorzTracking->setChecked(Fields.HorzTracking);
+  FVertTracking->setChecked(Fields.VertTracking);
+  FSoftPageBreaks->SetItemIndex(Fields.SoftPageBreaks);
+  FLineNumbers->SetItemIndex(Fields.LineNumbers);
+  FBackupFiles->setChecked(Fields.BackupFiles);
+  FFileLocking->setChecked(Fields.FileLocking);
+  FStartupOptions->SetItemIndex(Fields.StartupOption);
+  FAutoScroll->setChecked(Fields.AutoScroll);
+  FSelectAfterPaste->setChecked(Fields.SelectAfterPaste);
+  FUseSaveDir->setChecked(Fields.UseSaveDir);
+  FDoubleClickMode->setChecked(Fields.ExtendedDoubleClick);
+  FTripleClick->setChecked(Fields.TripleClickParagraph);
 }
 
 TPreferencesFields TPreferencesDlg::Fields() const {
   TPreferencesFields f;
-  f.MailQuote = QStringToAnsi(MailQuotes->text());  // the text's own bytes
-  f.MaxUndoLevels = MaxUndoLevels->text().toStdString();
-  f.ShowLineBreaks = ShowLineBreaks->isChecked();
-  f.HorzTracking = HorzTracking->isChecked();
-  f.VertTracking = VertTracking->isChecked();
-  f.SoftPageBreaks = static_cast<TPageBreakDisplayModes>(std::max(0, SoftPageBreaks->checkedId()));
-  f.LineNumbers = static_cast<TLineNumberModes>(std::max(0, LineNumbers->checkedId()));
-  f.BackupFiles = BackupFiles->isChecked();
-  f.FileLocking = FileLocking->isChecked();
-  f.StartupOption = std::max(0, StartupOptions->checkedId());
-  f.AutoScroll = AutoScroll->isChecked();
-  f.SelectAfterPaste = SelectAfterPaste->isChecked();
-  f.UseSaveDir = UseSaveDir->isChecked();
-  f.ExtendedDoubleClick = DoubleClickMode->isChecked();
-  f.TripleClickParagraph = TripleClickForParagraph->isChecked();
+  f.MailQuote = QStringToAnsi(FMailQuotes->text());
+  f.MaxUndoLevels = QStringToAnsi(FMaxUndoLevels->text());
+  f.ShowLineBreaks = FShowLineBreaks->isChecked();
+  f.HorzTracking = FHorzTracking->isChecked();
+  f.VertTracking = FVertTracking->isChecked();
+  f.SoftPageBreaks = static_cast<TPageBreakDisplayModes>(std::max(0, FSoftPageBreaks->ItemIndex()));
+  f.LineNumbers = static_cast<TLineNumberModes>(std::max(0, FLineNumbers->ItemIndex()));
+  f.BackupFiles = FBackupFiles->isChecked();
+  f.FileLocking = FFileLocking->isChecked();
+  f.StartupOption = std::max(0, FStartupOptions->ItemIndex());
+  f.AutoScroll = FAutoScroll->isChecked();
+  f.SelectAfterPaste = FSelectAfterPaste->isChecked();
+  f.UseSaveDir = FUseSaveDir->isChecked();
+  f.ExtendedDoubleClick = FDoubleClickMode->isChecked();
+  f.TripleClickParagraph = FTripleClick->isChecked();
   return f;
-}
-
-void TPreferencesDlg::SetFields(const TPreferencesFields& f) {
-  MailQuotes->setText(AnsiToQString(f.MailQuote));
-  MaxUndoLevels->setText(QString::fromStdString(f.MaxUndoLevels));
-  ShowLineBreaks->setChecked(f.ShowLineBreaks);
-  HorzTracking->setChecked(f.HorzTracking);
-  VertTracking->setChecked(f.VertTracking);
-  Check(SoftPageBreaks, f.SoftPageBreaks);
-  Check(LineNumbers, f.LineNumbers);
-  BackupFiles->setChecked(f.BackupFiles);
-  FileLocking->setChecked(f.FileLocking);
-  Check(StartupOptions, f.StartupOption);
-  AutoScroll->setChecked(f.AutoScroll);
-  SelectAfterPaste->setChecked(f.SelectAfterPaste);
-  UseSaveDir->setChecked(f.UseSaveDir);
-  DoubleClickMode->setChecked(f.ExtendedDoubleClick);
-  TripleClickForParagraph->setChecked(f.TripleClickParagraph);
-}
-
-bool TPreferencesDlg::Execute(TFileEditor& Editor, TKorvelSettings& Window) {
-  SetFields(TPreferencesLogic::Fill(Editor, Window));
-  if (exec() != QDialog::Accepted) return false;
-  TPreferencesLogic::Apply(Fields(), Editor, Window);
-  return true;
 }
 
 void TPreferencesDlg::showEvent(QShowEvent* Event) {
   QDialog::showEvent(Event);
-  MailQuotes->setFocus();
+  FMailQuotes->setFocus();
+  FMailQuotes->selectAll();
 }
 
 void TPreferencesDlg::done(int Result) {
-  if (Result != QDialog::Rejected && !TPreferencesLogic::Check(Fields())) {
-    MaxUndoLevels->setFocus();
-    MaxUndoLevels->selectAll();
+  if (Result != Rejected && !TPreferencesLogic::Check(Fields())) {
+    FMaxUndoLevels->setFocus();
+    FMaxUndoLevels->selectAll();
     return;
   }
   QDialog::done(Result);

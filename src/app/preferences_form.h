@@ -1,48 +1,52 @@
 #pragma once
-// The Preferences dialog ("Preferences"): the mail quote prefix, the undo levels and the editor's and
-// window's switches. Its rules are TPreferencesLogic (appcore/preferences_dialog.h).
+// The Preferences dialog ("Preferences"): the mail quote prefix, the undo levels, the display, file
+// and mouse options, the soft page breaks, the line numbering and the start-up option.
+// TPreferencesLogic fills, checks and applies it; OK with undo levels that are no number shows "Error
+// in entered number" and keeps the dialog open with that field focused.
 #include <QDialog>
 #include <functional>
 
-#include "app/dialog_buttons.h"
 #include "appcore/preferences_dialog.h"
 
-class QButtonGroup;
 class QCheckBox;
 class QLineEdit;
+class TRadioGroup;
 
 class TPreferencesDlg : public QDialog {
  public:
   static constexpr int HelpContext = 15;
-
   explicit TPreferencesDlg(QWidget* Parent);
 
-  // The Preferences command: fills the dialog from Editor and Window, shows it and applies it when
-  // confirmed. Answers whether it was.
-  bool Execute(TFileEditor& Editor, TKorvelSettings& Window);
-  TPreferencesFields Fields() const;
   void SetFields(const TPreferencesFields& Fields);
+  TPreferencesFields Fields() const;
+  std::function<void()> OnHelp;
 
-  std::function<void(int)> OnHelp;
-
-  QLineEdit* MailQuotes = nullptr;
-  QLineEdit* MaxUndoLevels = nullptr;
-  QCheckBox* ShowLineBreaks = nullptr;
-  QCheckBox* HorzTracking = nullptr;
-  QCheckBox* VertTracking = nullptr;
-  QCheckBox* FileLocking = nullptr;
-  QCheckBox* BackupFiles = nullptr;
-  QCheckBox* AutoScroll = nullptr;
-  QCheckBox* SelectAfterPaste = nullptr;
-  QCheckBox* UseSaveDir = nullptr;
-  QCheckBox* DoubleClickMode = nullptr;
-  QCheckBox* TripleClickForParagraph = nullptr;
-  QButtonGroup* SoftPageBreaks = nullptr;
-  QButtonGroup* LineNumbers = nullptr;
-  QButtonGroup* StartupOptions = nullptr;
-  TDialogButtons Buttons;
+  QLineEdit& MailQuotes() { return *FMailQuotes; }
+  QLineEdit& MaxUndoLevels() { return *FMaxUndoLevels; }
+  // The check box or radio group of the form named Name ("ShowLineBreaks", "SoftPageBreaks" ...).
+  QCheckBox& CheckBox(const char* Name);
+  TRadioGroup& RadioGroup(const char* Name);
 
  protected:
   void showEvent(QShowEvent* Event) override;
   void done(int Result) override;
+
+ private:
+  QCheckBox* AddCheck(const char* Name, const char* Caption);
+
+  QLineEdit* FMailQuotes;
+  QLineEdit* FMaxUndoLevels;
+  QCheckBox* FShowLineBreaks;
+  QCheckBox* FHorzTracking;
+  QCheckBox* FVertTracking;
+  QCheckBox* FFileLocking;
+  QCheckBox* FBackupFiles;
+  QCheckBox* FAutoScroll;
+  QCheckBox* FSelectAfterPaste;
+  QCheckBox* FUseSaveDir;
+  QCheckBox* FDoubleClickMode;
+  QCheckBox* FTripleClick;
+  TRadioGroup* FSoftPageBreaks;
+  TRadioGroup* FLineNumbers;
+  TRadioGroup* FStartupOptions;
 };

@@ -1,56 +1,52 @@
-// The Reformat Quoted Text dialog's form.
 #include "app/reformat_form.h"
 
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/dialog_parts.h"
+#include "appcore/korvel_settings.h"
 #include "platform/qt/qt_ansi_text.h"
 
 TReformatDlg::TReformatDlg(QWidget* Parent) : QDialog(Parent) {
-  setWindowTitle(tr("Reformat Quoted Text"));
-  // Modal to the window it belongs to only: the help window it opens stays usable.
+  setObjectName(QStringLiteral("ReformatDlg"));
+  // Modal to the main window only, so that the help window it opens stays usable.
   setWindowModality(Qt::WindowModal);
-  OldQuoteStr = new QLineEdit(this);
-  NewQuoteStr = new QLineEdit(this);
-  OldQuoteStr->setMinimumWidth(160);
-  auto* oldLabel = new QLabel(tr("&Existing Mail Quotes"), this);
-  oldLabel->setBuddy(OldQuoteStr);
-  auto* newLabel = new QLabel(tr("&Replace with"), this);
-  newLabel->setBuddy(NewQuoteStr);
-  OKBtn = new QPushButton(tr("OK"), this);
-  OKBtn->setDefault(true);
-  CancelBtn = new QPushButton(tr("Cancel"), this);
-  connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-  connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-  auto* form = new QFormLayout;
-  form->addRow(oldLabel, OldQuoteStr);
-  form->addRow(newLabel, NewQuoteStr);
-  auto* buttons = new QVBoxLayout;
-  buttons->addWidget(OKBtn);
-  buttons->addWidget(CancelBtn);
-  buttons->addStretch(1);
-  auto* row = new QHBoxLayout(this);
-  row->addLayout(form, 1);
-  row->addLayout(buttons);
-  QWidget::setTabOrder(OldQuoteStr, NewQuoteStr);
-  QWidget::setTabOrder(NewQuoteStr, OKBtn);
-  QWidget::setTabOrder(OKBtn, CancelBtn);
+  setWindowTitle(QStringLiteral("Reformat Quoted Text"));
+  FOld = new QLineEdit(this);
+  FOld->setObjectName(QStringLiteral("OldQuoteStr"));
+  FOld->setMaxLength(static_cast<int>(MaxSettingsText));
+  FOld->setMinimumWidth(180);
+  FNew = new QLineEdit(this);
+  FNew->setObjectName(QStringLiteral("NewQuoteStr"));
+  FNew->setMaxLength(static_cast<int>(MaxSettingsText));
+  auto* fields = new QGridLayout;
+  fields->addWidget(BuddyLabel(QStringLiteral("&Existing Mail Quotes"), FOld, this), 0, 0);
+  fields->addWidget(FOld, 0, 1);
+  fields->addWidget(BuddyLabel(QStringLiteral("&Replace with"), FNew, this), 1, 0);
+  fields->addWidget(FNew, 1, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  const TDialogButtons standard = AddDialogButtons(*this, *buttons, nullptr);
+  connect(standard.OK, &QPushButton::clicked, this, &QDialog::accept);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(fields);
+  layout->addLayout(buttons);
+  SetTabOrder({FOld, FNew, standard.OK, standard.Cancel});
 }
 
-std::optional<TReformatFields> TReformatDlg::Execute(const std::string& FoundPrefix, const std::string& MailQuote) {
-  const TReformatFields fields = TReformatLogic::Fill(FoundPrefix, MailQuote);
-  // The prefixes are the text's own bytes (Windows-1252).
-  OldQuoteStr->setText(AnsiToQString(fields.OldQuote));
-  NewQuoteStr->setText(AnsiToQString(fields.NewQuote));
-  if (exec() != QDialog::Accepted) return std::nullopt;
-  return TReformatFields{QStringToAnsi(OldQuoteStr->text()), QStringToAnsi(NewQuoteStr->text())};
+void TReformatDlg::SetFields(const TReformatFields& Fields) {
+  FOld->setText(AnsiToQString(Fields.OldQuote));
+  FNew->setText(AnsiToQString(Fields.NewQuote));
 }
+
+TReformatFields TReformatDlg::Fields() const { return {QStringToAnsi(FOld->text()), QStringToAnsi(FNew->text())}; }
 
 void TReformatDlg::showEvent(QShowEvent* Event) {
   QDialog::showEvent(Event);
-  NewQuoteStr->setFocus();
+  FNew->setFocus();
+  FNew->selectAll();
 }

@@ -1,4 +1,3 @@
-// The Define Tab Stops dialog's form.
 #include "app/tab_stops_form.h"
 
 #include <QHBoxLayout>
@@ -8,91 +7,81 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/dialog_parts.h"
+#include "platform/qt/qt_ansi_text.h"
+
 TTabStopDialog::TTabStopDialog(QWidget* Parent) : QDialog(Parent) {
-  setWindowTitle(tr("Define Tab Stops"));
-  // Modal to the window it belongs to only: the help window it opens stays usable.
+  setObjectName(QStringLiteral("TabStopDialog"));
+  // Modal to the main window only, so that the help window it opens stays usable.
   setWindowModality(Qt::WindowModal);
-  TabStopEdit = new QLineEdit(this);
-  TabStopList = new QListWidget(this);
-  auto* label = new QLabel(tr("&Tab Stops"), this);
-  label->setBuddy(TabStopEdit);
-  OKBtn = new QPushButton(tr("OK"), this);
-  OKBtn->setDefault(true);
-  CancelBtn = new QPushButton(tr("Cancel"), this);
-  SetBtn = new QPushButton(tr("&Set"), this);
-  ClearBtn = new QPushButton(tr("&Clear"), this);
-  ClearAll = new QPushButton(tr("Clear &All"), this);
-  HelpBtn = new QPushButton(tr("&Help"), this);
+  setWindowTitle(QStringLiteral("Define Tab Stops"));
+  FEdit = new QLineEdit(this);
+  FEdit->setObjectName(QStringLiteral("TabStopList"));
+  FEdit->setMaxLength(32);
+  FList = new QListWidget(this);
+  FList->setObjectName(QStringLiteral("TabStopListItems"));
+  FList->setMinimumHeight(130);
+  FList->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000.00cm")) + 40);
 
   auto* left = new QVBoxLayout;
-  left->addWidget(label);
-  left->addWidget(TabStopEdit);
-  left->addWidget(TabStopList, 1);
+  left->setSpacing(2);
+  left->addWidget(BuddyLabel(QStringLiteral("&Tab Stops"), FEdit, this));
+  left->addWidget(FEdit);
+  left->addWidget(FList, 1);
   auto* buttons = new QVBoxLayout;
-  for (QPushButton* button : {OKBtn, CancelBtn, SetBtn, ClearBtn, ClearAll, HelpBtn}) buttons->addWidget(button);
-  buttons->addStretch(1);
-  auto* row = new QHBoxLayout(this);
-  row->addLayout(left, 1);
-  row->addLayout(buttons);
-  QWidget::setTabOrder(TabStopEdit, TabStopList);
-  QWidget::setTabOrder(TabStopList, OKBtn);
-  QWidget::setTabOrder(OKBtn, CancelBtn);
-  QWidget::setTabOrder(CancelBtn, SetBtn);
-  QWidget::setTabOrder(SetBtn, ClearBtn);
-  QWidget::setTabOrder(ClearBtn, ClearAll);
-  QWidget::setTabOrder(ClearAll, HelpBtn);
-
-  connect(OKBtn, &QPushButton::clicked, this, &TTabStopDialog::OKBtnClick);
-  connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-  connect(SetBtn, &QPushButton::clicked, this, &TTabStopDialog::SetBtnClick);
-  connect(ClearBtn, &QPushButton::clicked, this, &TTabStopDialog::ClearBtnClick);
-  connect(ClearAll, &QPushButton::clicked, this, &TTabStopDialog::ClearAllClick);
-  connect(HelpBtn, &QPushButton::clicked, this, [this] {
-    if (OnHelp) OnHelp(HelpContext);
+  const TDialogButtons standard = AddDialogButtons(*this, *buttons, [this] {
+    if (OnHelp) OnHelp();
   });
-  // A click on a stop puts its text into the edit, as the simple combo box does.
-  connect(TabStopList, &QListWidget::itemClicked, this,
-          [this](QListWidgetItem* Item) { TabStopEdit->setText(Item->text()); });
+  FOK = standard.OK;
+  FSet = new QPushButton(QStringLiteral("&Set"), this);
+  FSet->setObjectName(QStringLiteral("SetBtn"));
+  FClear = new QPushButton(QStringLiteral("&Clear"), this);
+  FClear->setObjectName(QStringLiteral("ClearBtn"));
+  FClearAll = new QPushButton(QStringLiteral("Clear &All"), this);
+  FClearAll->setObjectName(QStringLiteral("ClearAll"));
+  buttons->insertWidget(2, FSet);
+  buttons->insertWidget(3, FClear);
+  buttons->insertWidget(4, FClearAll);
+  buttons->addStretch();
+  auto* layout = new QHBoxLayout(this);
+  layout->addLayout(left, 1);
+  layout->addLayout(buttons);
+  SetTabOrder({FEdit, FList, FOK, standard.Cancel, FSet, FClear, FClearAll, standard.Help});
+
+  // A click on a listed stop takes its text into the field, as in a combo box.
+  connect(FList, &QListWidget::currentRowChanged, this, [this](int Row) {
+    if (Row >= 0) FEdit->setText(FList->item(Row)->text());
+  });
+  connect(FSet, &QPushButton::clicked, this, [this] {
+    FLogic.Set(QStringToAnsi(FEdit->text()));
+    ShowList();
+    FEdit->setFocus();
+    FEdit->selectAll();
+  });
+  connect(FClear, &QPushButton::clicked, this, [this] {
+    if (FLogic.Clear(FList->currentRow())) FEdit->clear();
+    ShowList();
+  });
+  connect(FClearAll, &QPushButton::clicked, this, [this] {
+    FLogic.ClearAll();
+    ShowList();
+    FList->setFocus();
+  });
+  connect(FOK, &QPushButton::clicked, this, [this] {
+    FLogic.OK(QStringToAnsi(FEdit->text()));
+    accept();
+  });
 }
 
-bool TTabStopDialog::Execute(TTextViewer& Editor) {
+void TTabStopDialog::Fill(const TTextViewer& Editor) {
   FLogic.Fill(Editor);
+  FEdit->clear();
   ShowList();
-  TabStopEdit->clear();
-  TabStopList->setFocus();
-  if (exec() != QDialog::Accepted) return false;
-  FLogic.Apply(Editor);
-  return true;
+  FEdit->setFocus();
 }
 
 void TTabStopDialog::ShowList() {
-  const int current = TabStopList->currentRow();
-  TabStopList->clear();
-  for (const std::string& item : FLogic.Items()) TabStopList->addItem(QString::fromStdString(item));
-  if (current >= 0 && current < TabStopList->count()) TabStopList->setCurrentRow(current);
-  OKBtn->setText(tr(FLogic.OKCaption()));
-}
-
-void TTabStopDialog::SetBtnClick() {
-  FLogic.Set(TabStopEdit->text().toStdString());
-  ShowList();
-  TabStopEdit->setFocus();
-  TabStopEdit->selectAll();
-}
-
-void TTabStopDialog::ClearBtnClick() {
-  const int selected = TabStopList->selectedItems().isEmpty() ? -1 : TabStopList->currentRow();
-  if (FLogic.Clear(selected)) TabStopEdit->clear();
-  ShowList();
-}
-
-void TTabStopDialog::ClearAllClick() {
-  FLogic.ClearAll();
-  ShowList();
-  TabStopList->setFocus();
-}
-
-void TTabStopDialog::OKBtnClick() {
-  FLogic.OK(TabStopEdit->text().toStdString());
-  accept();
+  const QSignalBlocker blocker(FList);
+  ShowListItems(*FList, FLogic.Items(), -1);
+  FOK->setText(QString::fromLatin1(FLogic.OKCaption()));
 }

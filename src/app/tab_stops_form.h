@@ -1,6 +1,7 @@
 #pragma once
-// The Define Tab Stops dialog ("Define Tab Stops"): the tab stops as measurement texts in a list under
-// an edit, with Set, Clear and Clear All. Its rules are TTabStopsLogic (appcore/tab_stops_dialog.h).
+// The Define Tab Stops dialog ("Define Tab Stops"): the list of tab stops as measurement texts (sorted
+// as text) under an edit field, with Set, Clear and Clear All. TTabStopsLogic holds the list and its
+// rules; OK adds a valid edit text and closes.
 #include <QDialog>
 #include <functional>
 
@@ -13,32 +14,28 @@ class QPushButton;
 class TTabStopDialog : public QDialog {
  public:
   static constexpr int HelpContext = 16;
-
   explicit TTabStopDialog(QWidget* Parent);
 
-  // The Tab Stops command: fills the list from Editor, shows the dialog, and applies the list when
-  // confirmed. Answers whether it was.
-  bool Execute(TTextViewer& Editor);
-  TTabStopsLogic& Logic() { return FLogic; }
+  // The list from the editor's tab stops, the edit empty, OK's caption "OK".
+  void Fill(const TTextViewer& Editor);
+  const TTabStopsLogic& Logic() const { return FLogic; }
+  std::function<void()> OnHelp;
 
-  std::function<void(int)> OnHelp;
-
-  QLineEdit* TabStopEdit = nullptr;  // the edit of the simple combo box "&Tab Stops"
-  QListWidget* TabStopList = nullptr;
-  QPushButton* OKBtn = nullptr;
-  QPushButton* CancelBtn = nullptr;
-  QPushButton* SetBtn = nullptr;
-  QPushButton* ClearBtn = nullptr;
-  QPushButton* ClearAll = nullptr;
-  QPushButton* HelpBtn = nullptr;
-
-  void SetBtnClick();
-  void ClearBtnClick();
-  void ClearAllClick();
-  void OKBtnClick();
+  QLineEdit& TabStopEdit() { return *FEdit; }
+  QListWidget& TabStopList() { return *FList; }
+  QPushButton& OKButton() { return *FOK; }
+  QPushButton& SetButton() { return *FSet; }
+  QPushButton& ClearButton() { return *FClear; }
+  QPushButton& ClearAllButton() { return *FClearAll; }
 
  private:
   void ShowList();
 
   TTabStopsLogic FLogic;
+  QLineEdit* FEdit;
+  QListWidget* FList;
+  QPushButton* FOK;
+  QPushButton* FSet;
+  QPushButton* FClear;
+  QPushButton* FClearAll;
 };

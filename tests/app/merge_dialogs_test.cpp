@@ -18,6 +18,7 @@
 #include "app/compress_dialog.h"
 #include "app/define_utility_dialog.h"
 #include "app/merge_dialog.h"
+#include "appcore/merge_dialog_rules.h"
 #include "qt_test_application.h"
 #include "support/temp_dir.h"
 #include "support/test_message_dialog.h"
@@ -71,10 +72,10 @@ TEST_F(MergeDialogTest, ShowsTheDirectoryItsFilesAndTheDrives) {
   EXPECT_EQ(dialog.DriveComboBox1->itemText(0), "/");
   EXPECT_EQ(dialog.CompressList->currentText(), "pkzip");
   EXPECT_FALSE(dialog.CompressList->isEnabled());
-  dialog.EncodeMethod->button(4)->click();
+  dialog.EncodeMethod->Buttons()[mtCompress]->click();
   EXPECT_TRUE(dialog.CompressList->isEnabled());
   EXPECT_EQ(dialog.Transform(), 4);
-  EXPECT_TRUE(dialog.Buttons.OKBtn->isDefault());
+  EXPECT_TRUE(dialog.Buttons.OK->isDefault());
   SaveShot(dialog, "merge");
 
   dialog.FilterComboBox1->setCurrentIndex(1);
@@ -139,12 +140,12 @@ TEST(CompressDialogsTest, TheDefineDialogRefusesABadExtensionAndStaysOpen) {
   define.SetDefinition({"arj", "a?j", "arj a &Z &F"});
   define.show();
   SaveShot(define, "define_utility");
-  define.Buttons.OKBtn->click();
+  define.Buttons.OK->click();
   ASSERT_EQ(messages.Shown.size(), 1u);
   EXPECT_EQ(messages.Shown[0].Msg, UtilityExtensionMessage);
   EXPECT_TRUE(define.isVisible());
   define.Extension->setText("arj");
-  define.Buttons.OKBtn->click();
+  define.Buttons.OK->click();
   EXPECT_FALSE(define.isVisible());
   EXPECT_EQ(define.result(), QDialog::Accepted);
   EXPECT_EQ(define.Definition().Extension, "arj");
@@ -168,7 +169,7 @@ TEST(CompressDialogsTest, OKHandsTheEditedListBackAndCancelKeepsTheMainList) {
     EXPECT_TRUE(dialog.DeleteBtn->isEnabled());
     dialog.DeleteBtn->click();
     EXPECT_EQ(Items(*dialog.List), (std::vector<std::string>{"pkzip"}));
-    dialog.Buttons.HelpBtn->click();
+    dialog.Buttons.Help->click();
     SaveShot(dialog, "compression_utilities");
     QTest::keyClick(&dialog, Qt::Key_Escape);
   });
@@ -184,7 +185,7 @@ TEST(CompressDialogsTest, OKHandsTheEditedListBackAndCancelKeepsTheMainList) {
       define.Name->setText("zip");
       define.CommandLine->setText("zip -j -q &Z &F");
       define.Extension->setText("zip");
-      define.Buttons.OKBtn->click();
+      define.Buttons.OK->click();
     });
     dialog.AddBtn->click();
     EXPECT_EQ(Items(*dialog.List), (std::vector<std::string>{"lha", "pkzip", "zip"}));
