@@ -220,6 +220,8 @@ class TBigEditor : public TTextViewer {
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  // Another window takes the mouse: a block being dragged is not dropped.
+  void WMCancelMode(TMessage& Message) override;
   // Clipboard changes: state bit stClipboardText follows whether the clipboard holds plain text.
   void WMDrawClipboard(TMessage& Message) override;
   void WMChangeCBChain(TMessage& Message) override;
@@ -293,6 +295,10 @@ class TBigEditor : public TTextViewer {
   // Replace-all forwards from Pos (without whole words): the replacements go in run by run; Pos ends
   // after the last. The result is the number of replacements.
   int ReplaceForwardsInRuns(Longint& Pos, Longint Start, Word Options, TThrottledWork& Work, const bool& Cancelled);
+  // The same backwards (Pos ends at the earliest replacement); ChangedFrom: the line cursor's start,
+  // below every change.
+  int ReplaceBackwardsInRuns(Longint& Pos, Longint Start, Word Options, TThrottledWork& Work, const bool& Cancelled,
+                             Longint& ChangedFrom);
   // Whether (document X, display line) lies inside the selection; see UpdateMouseCursor.
   bool IsOverSelection(Longint DocX, Longint Line);
   // The drop at the caret of a block being dragged; False when it was cancelled (inside the block).

@@ -100,7 +100,15 @@ void TBigEditor::PasteFromClipboard() {
     return;
   }
   // The caret line is the first line changed: the layout restarts there, then the anchors move on to
-  // the line cursor, which a column paste has left on the last line it changed.
+  // the line cursor, which a column paste has left on the last line it changed. A top line's anchor
+  // among the changed lines no longer names a line start: the layout that restarts now must not take
+  // it, so it goes to the caret line first.
+  if (FTopLineStart > changedFrom) {
+    const bool caretLineBefore = FCaretLineStart <= changedFrom;
+    FTopLineStart = caretLineBefore ? FCaretLineStart : 0;
+    FTopAnchorLine = caretLineBefore ? FCaretLine : 0;
+    FTopAnchorPage = caretLineBefore ? FCaretLinePage : 1;
+  }
   TextChangedAt(changedFrom);
   SyncAnchorsToCursor();
   if (SelectAfterPaste && mode != slNone) {

@@ -9,9 +9,20 @@ Longint TBigEditor::PrepareInsert() {
   if ((FState & stSelection) != 0) {
     const Longint start = FSelStartOffset;
     DeleteSelection();
-    // The change goes on the caret's line: a column block leaves the caret on its last line, which is
-    // not where the start lies when the block starts on a form feed line.
-    if (GetCaretOffset() != start) MoveCaretToOffset(start, false);
+    // The change goes on the caret's line, and a column block leaves the caret on its last line. The
+    // caret moves to the start without scrolling: a paint now would take anchors the change is about
+    // to move; the window follows the caret once the change is done.
+    if (GetCaretOffset() != start) {
+      const bool painting = FPaintEnabled;
+      if (painting) SetPainting(false);
+      try {
+        MoveCaretToOffset(start, false);
+      } catch (...) {
+        if (painting) SetPainting(true);
+        throw;
+      }
+      if (painting) SetPainting(true);
+    }
     return start;
   }
   const TTextPos point{FCaretCol, FCaretLine};

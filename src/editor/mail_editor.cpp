@@ -83,8 +83,10 @@ bool TMailEditor::QuoteLines(TLinesBuffer& Source, bool Cancellable) {
         if (pending.size() >= InsertChunk) flush();
         if (next <= from) break;
         from = next;
-        if (!work.Continue(from) && Cancellable) {
-          cancelled = true;
+        // A cancel the user confirmed stops after a whole quoted line; a merged file's lines then go
+        // again as a whole.
+        if (!work.Continue(from)) {
+          cancelled = Cancellable;
           break;
         }
       }

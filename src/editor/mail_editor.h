@@ -33,7 +33,8 @@ class TMailEditor : public TFileEditor {
   // the start of the caret's display line: each line becomes MailQuote + the line + a line break (the
   // last one too), whatever its length. Source's wrap width is first reduced by MailQuote's width, so
   // that quoted lines fit the width this text wraps to; it should measure as this text does (canvas,
-  // mode, width). The caret goes after the inserted text; a selection is cleared, not replaced.
+  // mode, width). The caret goes after the inserted text; a selection is cleared, not replaced. The
+  // cancel key stops it after a whole quoted line.
   void InsertQuoted(TLinesBuffer& Source);
   // Paste Quote: the clipboard's plain text, quoted at the start of the caret's line, replacing a
   // selection. Nothing without plain text on the clipboard; a beep, and the selection stays, when the
@@ -50,7 +51,8 @@ class TMailEditor : public TFileEditor {
   // line beginning with NewQuote when the paragraph's first line began with OldQuote. Lines that are
   // empty, blank or only OldQuote separate paragraphs and become NewQuote; a page break ends a paragraph
   // and stays. A word wider than the wrap width stays whole on a line of its own. With a selection the
-  // re-formatted text is selected afterwards; the caret goes to its end. An empty OldQuote raises
+  // re-formatted text is selected afterwards; the caret goes to its end. The cancel key stops it after
+  // a whole paragraph. An empty OldQuote raises
   // EUserError "Old Quote String cannot be empty" before anything changes.
   void ReformatQuoted(const std::string& OldQuote, const std::string& NewQuote);
   // Decodes every uuencoded file in the text (from its start) in busy mode; the cancel key stops it.
@@ -85,8 +87,8 @@ class TMailEditor : public TFileEditor {
   std::string QuotePrefix() const;
   // False, after the store's write protection ran, when the text is read-only.
   bool CanChange();
-  // InsertQuoted; with Cancellable the cancel key stops it and a read error ends it, either way with
-  // the quoted lines taken back (a merged file). False when nothing stayed because it was cancelled.
+  // InsertQuoted; with Cancellable (a merged file) a cancel or a read error takes all the quoted lines
+  // back. False when it was cancelled so.
   bool QuoteLines(TLinesBuffer& Source, bool Cancellable);
   // Deletes what a merge inserted at Start since the text had SizeBefore bytes (mail_editor_merge.cpp).
   void DiscardMerged(Longint Start, Longint SizeBefore);

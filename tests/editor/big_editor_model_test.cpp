@@ -1,8 +1,9 @@
 // A random run of editing commands (fixed seeds) checked after every step against a model: the text the
 // command must leave, where the caret must stand, and what a freshly opened viewer of the same text
 // shows. It catches layout that an edit left stale: lines shown twice or not at all, a caret on the
-// wrong line, wrapping that only a new layout would give. A second run copies column blocks and pastes
-// them over column blocks and stream selections between typing: one Undo must take a paste back whole.
+// wrong line, wrapping that only a new layout would give. Column blocks are copied and pasted over
+// column blocks and stream selections; one Undo must take a paste back whole. A second run does that
+// between typing and checks where every offset lies after each step.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -237,9 +238,14 @@ TEST_P(BigEditorModelTest, EveryEditLeavesTheTextCaretAndScreenOfAFreshView) {
       name = "delete";
       if (p < text.size()) text.erase(p, text[p] == '\r' && IsBreakAt(text, p) ? 2 : 1);
       w.Press(VK_DELETE);
-    } else if (op < 92) {
+    } else if (op < 91) {
       name = "toggle insert";
       w.Press(VK_INSERT);
+    } else if (op < 95) {
+      name = "column paste";
+      PasteColumnBlock(rng, w, text, history);
+      if (HasFatalFailure()) return;
+      caret = w.Caret();
     } else {
       // Undo takes the text back to an earlier state and redo returns to this one.
       name = "undo and redo";
@@ -298,7 +304,12 @@ INSTANTIATE_TEST_SUITE_P(Wrapping, BigEditorModelTest,
                          ::testing::Values(TModelCase{"NoWrap", {opNone, 0}, 640, 400, 11},
                                            TModelCase{"AbsoluteWrap", {opAbsoluteWrap, 12}, 320, 160, 12},
                                            TModelCase{"ScreenWidth", {opWrapScreenWidth, 0}, 200, 160, 13},
-                                           TModelCase{"NarrowScroll", {opAbsoluteWrap, 7}, 160, 96, 14}),
+                                           TModelCase{"NarrowScroll", {opAbsoluteWrap, 7}, 160, 96, 14},
+                                           // Runs that end with a redo on a text of one line left.
+                                           TModelCase{"ScreenWidthShortText", {opWrapScreenWidth, 0}, 200, 160, 32},
+                                           TModelCase{"NarrowScrollShortText", {opAbsoluteWrap, 7}, 160, 96, 53},
+                                           // A column paste over the first lines while the window shows lines further down.
+                                           TModelCase{"AbsoluteWrapScrolledPaste", {opAbsoluteWrap, 12}, 320, 160, 151}),
                          [](const ::testing::TestParamInfo<TModelCase>& Info) { return std::string(Info.param.Name); });
 
 }  // namespace

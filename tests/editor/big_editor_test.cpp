@@ -105,6 +105,26 @@ TEST_F(BigEditorTest, TypingOverAColumnBlockThatStartsOnAFormFeedLineKeepsTheLin
   ExpectScreenLikeFreshView();
 }
 
+TEST(BigEditorScrolledTest, AColumnPasteOverTheFirstLinesOfAScrolledWindowBringsThemIntoView) {
+  // Replacing the block moves the caret up to the block's start; the window must not be scrolled and
+  // painted then, in the middle of the change, or the top line's anchor goes wrong with it.
+  const std::string text = "the\r\nqureblly-to buot\fedthexa the text tmalty o a    mailth\r\n\fa the quoted malty";
+  TEditorWindow w(320, 160);
+  w.Load(text);
+  w.Wrap({opAbsoluteWrap, 12});
+  w.editor.SetTopLine(1);
+  const TClipboardFormat column = RegisterClipboardFormat("KORVEL_COLUMN_TEXT");
+  w.clipboard->ExternalChange({{column, "to \r\n"}, {CF_TEXT, "to \r\n"}});
+  w.editor.SetSel(TTextPos{0, 0}, TTextPos{3, 1}, slColumn);
+  w.editor.PasteFromClipboard();
+  EXPECT_EQ(w.Text().substr(0, 8), "to \r\nebl");
+  EXPECT_EQ(w.editor.GetTopLine(), 0);
+  EXPECT_EQ(w.editor.GetCaretLine(), 0);
+  LayOutFully(w.editor);
+  EXPECT_EQ(w.editor.GetTopLine(), 0);
+  EXPECT_EQ(w.Row(0), "to");
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Typing
 
