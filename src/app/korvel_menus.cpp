@@ -45,7 +45,7 @@ std::vector<TMenuDef> MainMenuTable() {
            {"NewWindow1", "New &Window", "", "Open a new Edit Window", &TKorvel::NewWindow1Click},
            {"OpenItem", "&Open...", "Ctrl+O", "Open a file", &TKorvel::OpenItemClick},
            {"RevertItem", "&Revert", "", "Reverts to orginal version of file", &TKorvel::RevertItemClick},
-           {"Merge1", "&Merge...", "Ctrl+M", "Merge in file contents", nullptr},
+           {"Merge1", "&Merge...", "Ctrl+M", "Merge in file contents", &TKorvel::Merge1Click},
            {"Save1", "&Save", "Ctrl+S", "Save Changes", &TKorvel::Save1Click},
            {"SaveItem", "Save &As...", "", "Save to new file", &TKorvel::SaveItemClick},
            {"SaveSelection1", "Save Se&lection", "", "Saves the current selection", &TKorvel::SaveSelection1Click},
@@ -114,7 +114,7 @@ std::vector<TMenuDef> MainMenuTable() {
        "",
        {
            {"MailQuotes1", "&Preferences...", "", "Modify the Mail Quote String", &TKorvel::MailQuotes1Click},
-           {"Compression1", "&Tools...", "", "", nullptr},
+           {"Compression1", "&Tools...", "", "", &TKorvel::Compression1Click},
            // Ctrl+F5 runs Reformat Quoted Text, the first item with that key; this one only shows it.
            {"WPMode1", "&WPMode\tCtrl+F5", "", "Toggles WP Mode on/off", &TKorvel::WPMode1Click},
        }},
@@ -157,7 +157,7 @@ std::vector<TButton> SpeedBarTable() {
   return {
       {"SpeedButton1", "New File|", TSpeedIcon::New, &TKorvel::New1Click},
       {"OpenBtn", "Open File|", TSpeedIcon::Open, &TKorvel::OpenItemClick},
-      {"MergeBtn", "Merge File|", TSpeedIcon::Merge, nullptr},
+      {"MergeBtn", "Merge File|", TSpeedIcon::Merge, &TKorvel::Merge1Click},
       {"SaveBtn", "Save|", TSpeedIcon::Save, &TKorvel::Save1Click},
       {"PrintBtn", "Print|", TSpeedIcon::Print, &TKorvel::PrintBtnClick},
       {"CutBtn", "Cut|", TSpeedIcon::Cut, &TKorvel::Cut1Click},

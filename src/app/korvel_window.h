@@ -29,9 +29,12 @@ class QLabel;
 class QMenu;
 class QToolBar;
 class TAddBookmarkDlg;
+class TCompressDlg;
+class TCompressRunner;
 class TFileInfo;
 class TFindDialog;
 class TGotoDialog;
+class TMergeDialog;
 class THelpWindow;
 class TPageSetupDlg;
 class TPreferencesDlg;
@@ -160,6 +163,11 @@ class TKorvel : public QMainWindow {
   // Made on first use (nullptr before).
   TGotoDialog* GotoDialog() const;
   TAddBookmarkDlg* AddBookmarkDlg() const;
+  // korvel_merge_commands.cpp: Merge (Ctrl+M, the Merge button) and Tools, both modal.
+  void Merge1Click();
+  void Compression1Click();
+  TMergeDialog* MergeDialog() const { return FMergeDialog; }
+  TCompressDlg* CompressDialog() const { return FCompressDlg; }
   void Font1Click();
   void ToggleWrapMode1Click();
   void WPMode1Click();
@@ -286,6 +294,11 @@ class TKorvel : public QMainWindow {
   TPreferencesDlg* FPreferencesDlg = nullptr;
   TFileInfo* FFileInfo = nullptr;
   TReformatDlg* FReformatDlg = nullptr;
+  // The dialogs of korvel_merge_commands.cpp, owned by this window, and the runner of compressors
+  // (kvrun), made with the first merge.
+  TMergeDialog* FMergeDialog = nullptr;
+  TCompressDlg* FCompressDlg = nullptr;
+  std::unique_ptr<TCompressRunner> FCompressRunner;
   Word FLastEditorState = 0;
   bool FStateShown = false;
   TKorvelSettings FSettings;  // the window's share is kept here while it runs

@@ -49,11 +49,10 @@ TEST_F(KorvelMainWindowTest, MenuItemsCarryTheirCaptionsShortcutsAndHints) {
   for (const char* name : {"ReformatQuotedText1", "ReformatBtn", "Goto1", "AddBookmark1", "GotoBookmark1"}) {
     EXPECT_FALSE(Enabled(name)) << name;
   }
-  for (const char* name : {"PageSetup1", "TabStops1", "LineWrap1", "MailQuotes1", "FileInformation1"}) {
+  for (const char* name : {"PageSetup1", "TabStops1", "LineWrap1", "MailQuotes1", "FileInformation1", "Merge1",
+                           "MergeBtn", "Compression1"}) {
     EXPECT_TRUE(Enabled(name)) << name;
   }
-  // The dialogs of other work are present and disabled.
-  for (const char* name : {"Merge1", "Compression1"}) EXPECT_FALSE(Enabled(name)) << name;
   // A highlighted item's hint shows in the status bar.
   window.Command("Find1")->showStatusText(&window);
   EXPECT_EQ(window.StatusText().toStdString(), "Search for text");
