@@ -95,6 +95,14 @@ void TLinesBuffer::SetTabStop(int Index, double Value) {
   FValid &= ~unsigned{fiTabs};
 }
 
+void TLinesBuffer::TakeLayoutOf(const TLinesBuffer& Like) {
+  SetCanvas(Like.GetCanvas());
+  SetMode(Like.GetMode());
+  MaxWidth = Like.MaxWidth;
+  TabCount = Like.TabCount;
+  for (int i = 0; i < Like.EffectiveTabCount(); ++i) SetTabStop(i, Like.GetTabStop(i));
+}
+
 bool TLinesBuffer::PrinterUsed() const { return FMode == lbPrinter || FOutputDevice == odPrinter; }
 
 namespace {
