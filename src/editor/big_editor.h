@@ -287,6 +287,9 @@ class TBigEditor : public TTextViewer {
   // Selects Start..End (in either order) as a stream and deletes it; when that selects nothing the
   // caret goes to CaretWhenEmpty and the editor beeps (big_editor_delete.cpp).
   void DeleteStreamRange(TTextPos Start, TTextPos End, TTextPos CaretWhenEmpty);
+  // The slice [P1, P2) of the cursor line (not a page break) between the pixel columns LeftX and
+  // RightX (either order) of a column block, clipped to what this display line shows (big_editor_delete.cpp).
+  void ColumnSlice(Longint LeftX, Longint RightX, Longint& P1, Longint& P2);
 
   // ---- Text operations and dragging (big_editor_text_ops.cpp, big_editor_drag.cpp)
   // Inserts Text at the caret as typing does (a selection is replaced; one undo step); the caret goes

@@ -115,13 +115,7 @@ Longint TBigEditor::PasteColumnText(TGlobalBlock& Block, Longint Pos) {
   // The block is split into display lines the way this text would break them.
   TEditStream rows;
   rows.SetMaxUndoLevels(0);
-  rows.SetCanvas(store.GetCanvas());
-  rows.SetMode(store.GetMode());
-  rows.MaxWidth = store.MaxWidth;
-  rows.TabCount = store.TabCount;
-  for (int i = 0; i < std::clamp(store.TabCount, 0, TLinesBuffer::MaxTabStops); ++i) {
-    rows.SetTabStop(i, store.GetTabStop(i));
-  }
+  rows.TakeLayoutOf(store);
   rows.InsertFromHandle(Block, 0);
   if (rows.Size() == 0 || !rows.UpdateFontInfo(TLinesBuffer::fiAll)) return Pos;
 

@@ -225,15 +225,9 @@ void TBigEditor::MoveColumnBlock(Longint Pos, bool Copy) {
     SeekLine(first.Line, false);
     for (Longint line = first.Line; FCurLine == line && line <= last.Line; ++line) {
       if (!store.IsPageBreak(FCurStart)) {
-        Longint p1 = FCurStart;
-        Longint p2 = FCurStart;
-        Longint width = 0;
-        store.AdvanceToWidth(p1, FSelStartX, width);
-        store.AdvanceToWidth(p2, FSelEndX, width);
-        if (p2 < p1) std::swap(p1, p2);
-        const Longint lineEnd = FCurStart + FCurLength;
-        p1 = std::min(p1, lineEnd);
-        p2 = std::min(p2, lineEnd);
+        Longint p1 = 0;
+        Longint p2 = 0;
+        ColumnSlice(FSelStartX, FSelEndX, p1, p2);
         removedBefore += std::clamp<Longint>(Pos - p1, 0, p2 - p1);
       }
       if (line == last.Line || !LineCursorNext()) break;

@@ -43,13 +43,7 @@ class TParagraphBreaker {
  public:
   explicit TParagraphBreaker(TLinesBuffer& Like) {
     FScratch.SetMaxUndoLevels(0);
-    FScratch.SetCanvas(Like.GetCanvas());
-    FScratch.SetMode(Like.GetMode());
-    FScratch.MaxWidth = Like.MaxWidth;
-    FScratch.TabCount = Like.TabCount;
-    for (int i = 0; i < std::clamp(Like.TabCount, 0, TLinesBuffer::MaxTabStops); ++i) {
-      FScratch.SetTabStop(i, Like.GetTabStop(i));
-    }
+    FScratch.TakeLayoutOf(Like);
     FCanMeasure = Like.GetCanvas() != nullptr && FScratch.UpdateFontInfo(TLinesBuffer::fiAll);
   }
 

@@ -54,7 +54,7 @@ TClipboardFormat RegisterClipboardFormat(const std::string& Name) {
 
 std::string GetClipboardFormatName(TClipboardFormat Format) {
   const std::vector<std::string>& names = RegisteredNames();
-  if (Format < FirstRegisteredFormat || Format - FirstRegisteredFormat >= names.size()) return {};
+  if (Format < FirstRegisteredFormat || static_cast<std::size_t>(Format - FirstRegisteredFormat) >= names.size()) return {};
   return names[Format - FirstRegisteredFormat];
 }
 

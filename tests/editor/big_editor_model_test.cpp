@@ -192,7 +192,7 @@ TEST_P(BigEditorModelTest, EveryEditLeavesTheTextCaretAndScreenOfAFreshView) {
       shown = w.Rows();
     }
     // The fresh view is never scrolled sideways.
-    if (editor.GetLeftPixel() == 0) ASSERT_EQ(shown, expected) << Step;
+    if (editor.GetLeftPixel() == 0) { ASSERT_EQ(shown, expected) << Step; }
     ASSERT_EQ(editor.GetCaretLine(), fresh.LineOfOffset) << Step;
   };
 

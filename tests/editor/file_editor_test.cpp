@@ -89,7 +89,7 @@ TEST(FileEditorOpen, AnythingButARegularFileIsRefusedAtOnceAndCostsNothing) {
   const std::string linkToFifo = w.temp.Path("pipe.txt");
   ASSERT_EQ(::symlink(fifo.c_str(), linkToFifo.c_str()), 0);
   // A pipe without a writer would block the open; a device would read as an endless or empty text.
-  for (const std::string name : {fifo, linkToFifo, std::string("/dev/zero"), std::string("/dev/null")}) {
+  for (const std::string& name : {fifo, linkToFifo, std::string("/dev/zero"), std::string("/dev/null")}) {
     try {
       w.editor.SetFileName(name);
       ADD_FAILURE() << name << " opened";
@@ -346,7 +346,7 @@ TEST(FileEditorSave, OverAFileReplacedByAPipeNothingChanges) {
   EXPECT_TRUE(w.editor.GetModified());
 
   // Nor is a pipe or a device replaced under another name.
-  for (const std::string other : {path, std::string("/dev/null")}) {
+  for (const std::string& other : {path, std::string("/dev/null")}) {
     w.editor.SetFileName("");  // the edited file is gone; its text becomes a new one
     w.TypeAt(0, "x");
     try {

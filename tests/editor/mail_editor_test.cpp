@@ -39,11 +39,7 @@ class MailEditorTest : public ::testing::Test {
     host.PaintPending();
   }
   TEditStream& Store() { return *editor.EditStore(); }
-  std::string Text() {
-    std::string text(static_cast<std::size_t>(Store().Size()), '\0');
-    Store().ReadText(text.data(), 0, Store().Size());
-    return text;
-  }
+  std::string Text() { return StoreText(Store()); }
   void Select(Longint From, Longint To) {
     const TTextPos start = editor.OffsetToTextPos(From);
     editor.SetSel(start, editor.OffsetToTextPos(To), slStream);
