@@ -129,9 +129,11 @@ TEST_F(LayoutDialogsTest, LineWrap) {
   EXPECT_EQ(window.editor.GetWrapMode(), opAbsoluteWrap);
   EXPECT_EQ(window.editor.GetMaxLineLength(), 60);
   EXPECT_EQ(window.editor.SaveMode, smLineBreaks);
+  // A length that is no number is refused for "Wrap on n character" and, applied, keeps the length.
   fields.MaxLineLength = "sixty";
+  EXPECT_FALSE(TLineWrapLogic::Check(fields));
   TLineWrapLogic::Apply(fields, window.editor);
-  EXPECT_EQ(window.editor.GetMaxLineLength(), -1);
+  EXPECT_EQ(window.editor.GetMaxLineLength(), 60);
 }
 
 }  // namespace
