@@ -38,8 +38,9 @@ TQtPrinter* QtPrinter() { return dynamic_cast<TQtPrinter*>(Printer()); }
 
 void TKorvel::New1Click() {
   Guarded([this] { FEditor->Clear(); });
-  // Kept when the user chose to keep the text.
-  if (!FEditor->GetModified()) ClearBookmarks();
+  // Kept, with the print title, when the user chose to keep the text.
+  if (FEditor->GetModified()) return;
+  ClearBookmarks();
   FPrintTitle.clear();
 }
 

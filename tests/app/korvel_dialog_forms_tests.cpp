@@ -226,6 +226,33 @@ TEST_F(DialogFormsTest, PageSetupChecksTheMarginsAndKeepsATitleOfItsOwn) {
   EXPECT_DOUBLE_EQ(window.Viewer().GetPrintMargin(1), 1.0);
 }
 
+// New empties the print title only with the text: a New cancelled at the save question keeps both.
+TEST_F(DialogFormsTest, ACancelledNewKeepsThePageSetupTitle) {
+  Open("text\n");
+  ASSERT_TRUE(RunDialog<TPageSetupDlg>("PageSetup1", [&](TPageSetupDlg& d) {
+    Type(d.TitleEdit(), "Report");
+    Click(d, "OKBtn");
+  }));
+  QTest::keyClicks(&Host(), "x");
+  dialogs.Answers.push_back(mrCancel);
+  window.Command("New1")->trigger();
+  ASSERT_EQ(dialogs.Shown.size(), 1u);
+  EXPECT_EQ(Text(), "xtext\n");
+  const auto title = [&] {
+    std::string shown;
+    EXPECT_TRUE(RunDialog<TPageSetupDlg>("PageSetup1", [&](TPageSetupDlg& d) {
+      shown = d.TitleEdit().text().toStdString();
+      d.reject();
+    }));
+    return shown;
+  };
+  EXPECT_EQ(title(), "Report");
+  dialogs.Answers.push_back(mrNo);
+  window.Command("New1")->trigger();
+  EXPECT_EQ(Text(), "");
+  EXPECT_EQ(title(), "");
+}
+
 TEST_F(DialogFormsTest, TabStopsAreSetAndTheEditTextIsAddedByOK) {
   Open("a\tb\n");
   window.Viewer().SetTabCount(0);
