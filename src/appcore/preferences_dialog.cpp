@@ -27,7 +27,8 @@ TPreferencesFields TPreferencesLogic::Fill(TFileEditor& Editor, const TKorvelSet
 
 bool TPreferencesLogic::Check(const TPreferencesFields& Fields) {
   int levels = 0;
-  if (TIniFile::ParseInteger(Fields.MaxUndoLevels, levels)) return true;
+  // A negative count would switch undo off without a word (the store keeps at least 0 steps).
+  if (TIniFile::ParseInteger(Fields.MaxUndoLevels, levels) && levels >= 0) return true;
   MessageDlg(EnteredNumberMessage, mtError, mbOK);
   return false;
 }

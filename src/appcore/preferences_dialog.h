@@ -32,7 +32,7 @@ class TPreferencesLogic {
  public:
   static TPreferencesFields Fill(TFileEditor& Editor, const TKorvelSettings& Window);
   // Closing with any result but Cancel: false, after "Error in entered number" (error, OK), when the
-  // undo levels are no integer (the form focuses that field and stays open).
+  // undo levels are no integer of at least 0 (the form focuses that field and stays open).
   static bool Check(const TPreferencesFields& Fields);
   // Confirmed (after Check passed): every value back, in the order of the fields; the quote prefix is
   // cut to 255 characters.

@@ -57,16 +57,18 @@ TEST_F(PreferenceDialogsTest, PreferencesGoBackAsFilled) {
   EXPECT_TRUE(messages.Shown.empty());
 }
 
-TEST_F(PreferenceDialogsTest, UndoLevelsMustBeANumber) {
+TEST_F(PreferenceDialogsTest, UndoLevelsMustBeANumberOfAtLeast0) {
   TKorvelSettings settings;
   TPreferencesFields f = TPreferencesLogic::Fill(window.editor, settings);
-  for (const char* bad : {"1x", "", "99999999999"}) {
+  for (const char* bad : {"1x", "", "99999999999", "-5"}) {
     f.MaxUndoLevels = bad;
     EXPECT_FALSE(TPreferencesLogic::Check(f)) << bad;
   }
-  ASSERT_EQ(messages.Shown.size(), 3u);
+  ASSERT_EQ(messages.Shown.size(), 4u);
   EXPECT_EQ(messages.Shown[0].Msg, "Error in entered number");
   EXPECT_EQ(messages.Shown[0].Type, mtError);
+  f.MaxUndoLevels = "0";  // no undo at all is a choice
+  EXPECT_TRUE(TPreferencesLogic::Check(f));
 }
 
 TEST_F(PreferenceDialogsTest, FileInformationOfANamedFile) {
