@@ -248,6 +248,11 @@ void TTextViewer::LineCursorToOffset(Longint Offset) {
       recorded = pos;
     }
   }
+  if (pos == 0) {
+    // The first line's numbers are known, whatever line the cursor stood on before.
+    ResetLineCursor();
+    return;
+  }
   FCurStart = pos;
   FCurNext = next;
   FCurWidth = width;
