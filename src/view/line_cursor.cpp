@@ -431,12 +431,20 @@ void TTextViewer::SeekOffset(Longint Offset) {
   } else if (nearest < toCursor) {
     PlaceCursorAtNearestAnchor(anchors);
   }
-  while (Offset < FCurStart && LineCursorPrev()) {
+  const auto walkToOffset = [this, Offset] {
+    while (Offset < FCurStart && LineCursorPrev()) {
+    }
+    while (Offset >= FCurNext && !OffsetEndsCursorLine(Offset) && LineCursorNext()) {
+    }
+    StepOffFormFeedLine(Offset);
+  };
+  walkToOffset();
+  if (!FLayoutDone && FCurLine > FLastLine) {
+    SetLastLine(FCurLine);
+    // The longer range can show the scroll bar, and the window's resize then moves the cursor to the
+    // caret: it comes back.
+    walkToOffset();
   }
-  while (Offset >= FCurNext && !OffsetEndsCursorLine(Offset) && LineCursorNext()) {
-  }
-  StepOffFormFeedLine(Offset);
-  if (!FLayoutDone && FCurLine > FLastLine) SetLastLine(FCurLine);
 }
 
 // ---------------------------------------------------------------------------------------------------

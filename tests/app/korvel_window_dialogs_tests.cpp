@@ -296,6 +296,25 @@ TEST_F(KorvelMainWindowTest, TheMailAndTextCommandsReachTheEditor) {
   EXPECT_TRUE(Host().hasFocus());
 }
 
+TEST_F(KorvelMainWindowTest, AQuotationThatBringsTheScrollBarLeavesTheCaretAfterIt) {
+  // The text fills the window without a scroll bar; the quotation at its end makes the bar appear,
+  // and the window's resize that follows must not take the caret back to where the quotation began.
+  std::string text;
+  for (int i = 0; i < window.Editor().GetVisibleRows() - 1; ++i) text += "line " + std::to_string(i) + "\n";
+  Open(text);
+  window.Editor().SetWrapMode(opNone);
+  Key(Qt::Key_End, Qt::ControlModifier);
+  QApplication::clipboard()->setText("first\nsecond\nthird\n");
+  QCoreApplication::processEvents();
+  Key(Qt::Key_F6);  // Paste Quote
+  const std::string quotation = ">first\n>second\n>third\n";
+  EXPECT_EQ(window.Editor().GetCaretOffset(), static_cast<Longint>(text.size() + quotation.size()));
+  EXPECT_EQ(window.Editor().GetCaretLine(), window.Editor().GetVisibleRows() + 2);
+  // What goes in at the caret follows the quotation.
+  QTest::keyClicks(&Host(), "x");
+  EXPECT_EQ(Text(), text + quotation + "x");
+}
+
 TEST_F(KorvelMainWindowTest, AMailWithTwoFilesIsDecodedThroughTheStartAndEndDialogs) {
   const std::string first = temp.Path("first.bin");
   const std::string second = temp.Path("second.bin");
