@@ -352,6 +352,29 @@ TEST_F(KorvelMainWindowTest, AMailWithTwoFilesIsDecodedThroughTheStartAndEndDial
   EXPECT_EQ(dialogs.Shown[1].Type, mtInformation);
 }
 
+TEST_F(KorvelMainWindowTest, TheSaveDialogProposesTheNameAsItStands) {
+  // The real dialog: a decoded attachment or a text of another kind keeps its extension.
+  const auto askReal = window.AskSaveFileName;
+  for (const char* name : {"att.bin", "notes.md", "letter.txt"}) {
+    const std::string path = temp.Path(name);
+    QString proposed;
+    auto* poll = new QTimer(&window);
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+      auto* dialog = window.findChild<QFileDialog*>();
+      if (dialog == nullptr || !dialog->isVisible()) return;
+      poll->deleteLater();
+      auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(edit, nullptr);
+      proposed = edit->text();
+      Screenshot(*dialog, "save_dialog.png");
+      QTest::keyClick(edit, Qt::Key_Return);
+    });
+    poll->start(20);
+    EXPECT_EQ(askReal("Save", path), path) << name;
+    EXPECT_EQ(proposed.toStdString(), name);
+  }
+}
+
 TEST_F(KorvelMainWindowTest, TheOpenDialogOpensAFileReadOnlyWhenAsked) {
   const std::string path = temp.Path("letter.txt");
   TTempDir::Put(path, "keep me\n");
