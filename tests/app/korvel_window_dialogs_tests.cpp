@@ -47,6 +47,10 @@ TEST_F(KorvelMainWindowTest, FindRunsThroughItsDialogAndReportsTextNotFound) {
   Key(Qt::Key_Left);
   window.Command("Find1")->trigger();
   EXPECT_EQ(window.FindDialog()->FindText(), "plum");
+  // The proposed text is selected, so what the user types replaces it.
+  EXPECT_EQ(window.FindDialog()->FindEdit().selectedText().toStdString(), "plum");
+  QTest::keyClicks(&window.FindDialog()->FindEdit(), "pear");
+  EXPECT_EQ(window.FindDialog()->FindText(), "pear");
 }
 
 TEST_F(KorvelMainWindowTest, TheReplaceDialogFindsAndIsOnlyBroughtForwardWhenOpen) {
