@@ -2,6 +2,7 @@
 // PDF through the print command and the print status window, the help window, the mail commands and
 // a uudecode of a mail with two files through the start and end dialogs.
 #include <QFileDialog>
+#include <QFileInfo>
 
 #include "main_window_fixture.h"
 
@@ -131,6 +132,34 @@ TEST_F(KorvelMainWindowTest, PrintWritesAPdfThroughThePrintCommand) {
   ASSERT_NE(window.PrintStatus(), nullptr);
   EXPECT_FALSE(window.PrintStatus()->isVisible());
   EXPECT_EQ(window.PrintStatus()->StatusLine().toStdString(), "Page 1 of 1");
+}
+
+TEST_F(KorvelMainWindowTest, ThePrintDialogProposesThePdfNamedAfterEachText) {
+  TQtPrinter printer;
+  SetPrinter(&printer);
+  if (printer.QtPrinter().outputFormat() != QPrinter::PdfFormat) {
+    SetPrinter(nullptr);
+    GTEST_SKIP() << "a printer is installed";
+  }
+  // The real dialog, accepted as it stands, for two texts one after the other.
+  for (const char* name : {"first.txt", "second.txt"}) {
+    Open("some text\n", name);
+    const std::string pdf = temp.Path(std::string(name).replace(std::string(name).size() - 3, 3, "pdf"));
+    QString proposed;
+    QTimer::singleShot(50, [&] {
+      if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+        proposed = printer.QtPrinter().outputFileName();
+        Screenshot(*dialog, "print_dialog.png");
+        dialog->accept();
+      }
+    });
+    dialogs.Answers = {mrNo};  // not wrapped to the printer's width
+    window.Command("Print1")->trigger();
+    EXPECT_EQ(proposed.toStdString(), pdf);
+    EXPECT_EQ(printer.GetLastOutputFile(), pdf);
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(pdf))) << pdf;
+  }
+  SetPrinter(nullptr);
 }
 
 TEST_F(KorvelMainWindowTest, ThePrintDialogOffersTheSelectionOnlyWithOne) {
