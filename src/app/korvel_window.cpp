@@ -35,7 +35,10 @@ void WakeIdleTurns() {
 
 TKorvel::TKorvel(QWidget* Parent) : QMainWindow(Parent) {
   setObjectName(QStringLiteral("Korvel"));
-  if (MessageDialogBackend() == nullptr) FDialogs = std::make_unique<TQtMessageDialogBackend>();
+  if (MessageDialogBackend() == nullptr) {
+    FDialogs = std::make_unique<TQtMessageDialogBackend>();
+    FDialogs->SetOwner(this);
+  }
   FEditor = std::make_unique<TMailEditor>();
   FHost = new TQtControlHost(*FEditor, this);
   FHost->setObjectName(QStringLiteral("MailEditor1"));
