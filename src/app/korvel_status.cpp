@@ -31,9 +31,9 @@ QLabel* NewPanel(QWidget* Parent, const char* Name, const char* Widest) {
   panel->setFrameShape(QFrame::Panel);
   panel->setFrameShadow(QFrame::Sunken);
   panel->setContentsMargins(4, 0, 4, 0);
-  const QMargins margins = panel->contentsMargins();
-  panel->setMinimumWidth(panel->fontMetrics().horizontalAdvance(QString::fromLatin1(Widest)) + margins.left() +
-                         margins.right() + 2 * panel->frameWidth() + 2);
+  panel->setText(QString::fromLatin1(Widest));
+  panel->setMinimumWidth(panel->sizeHint().width());
+  panel->clear();
   return panel;
 }
 
