@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <algorithm>
@@ -244,14 +245,21 @@ std::string TKorvel::DialogSaveFileName(const std::string& Title, const std::str
 }
 
 std::string TKorvel::OpenDialogFileName(bool& ReadOnly) {
-  QFileDialog dialog(this, QStringLiteral("Open"), FileNameToQString(FSettings.OpenDir));
+  QString directory = FileNameToQString(FSettings.OpenDir);
+  const QString proposed = FileNameToQString(FileNamePart(FOpenSuggestion));
+  // The proposed file is looked for where it is when the last Open directory does not hold it (a file
+  // opened from the command line), so that Open opens it.
+  if (!FOpenSuggestion.empty() && (directory.isEmpty() || !QFileInfo(QDir(directory), proposed).exists())) {
+    directory = FileNameToQString(DirectoryPart(FOpenSuggestion));
+  }
+  QFileDialog dialog(this, QStringLiteral("Open"), directory);
   dialog.setFileMode(QFileDialog::ExistingFile);
   // Qt's own dialog, so that it can carry the read-only choice below its fields.
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   auto* readOnly = new QCheckBox(QStringLiteral("&Read only"), &dialog);
   readOnly->setObjectName(QStringLiteral("ReadOnlyBox"));
   if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) grid->addWidget(readOnly, grid->rowCount(), 0, 1, -1);
-  if (!FOpenSuggestion.empty()) dialog.selectFile(FileNameToQString(FOpenSuggestion));
+  if (!FOpenSuggestion.empty()) dialog.selectFile(proposed);
   FOpenSuggestion.clear();
   dialog.setNameFilters({QStringLiteral("Text Files (*.txt)"),
                          QStringLiteral("Source Files (*.c *.h *.pas *.cpp *.asm)"),

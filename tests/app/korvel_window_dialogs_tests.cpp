@@ -408,6 +408,37 @@ TEST_F(KorvelMainWindowTest, TheSaveDialogProposesTheNameAsItStands) {
   }
 }
 
+TEST_F(KorvelMainWindowTest, AtStartTheOpenDialogProposesTheMostRecentFileWhereItIs) {
+  // The last file came from the command line: the last Open directory is not its directory.
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(temp.Path("mail"))));
+  const std::string recent = temp.Path("mail/letter.txt");
+  TTempDir::Put(recent, "Dear all,\n");
+  const std::string ini = temp.Path("korvel.ini");
+  TTempDir::Put(ini, "[Filenames]\nFilename1=" + recent + "\nCount=1\n[Editor]\nStartUp=1\n");
+  window.SettingsFile = ini;
+  window.LoadSettingsFile();
+  QString directory;
+  QString proposed;
+  auto* poll = new QTimer(&window);
+  QObject::connect(poll, &QTimer::timeout, [&, poll] {
+    auto* dialog = window.findChild<QFileDialog*>();
+    if (dialog == nullptr || !dialog->isVisible()) return;
+    poll->deleteLater();
+    directory = dialog->directory().absolutePath();
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    proposed = name->text();
+    QTest::keyClick(name, Qt::Key_Return);  // Open as proposed
+    if (dialog->isVisible()) dialog->reject();
+  });
+  poll->start(20);
+  window.ApplyStartupOption();
+  for (int i = 0; i < 200 && window.FileName().empty(); ++i) QTest::qWait(10);
+  EXPECT_EQ(directory.toStdString(), temp.Path("mail"));
+  EXPECT_EQ(proposed.toStdString(), "letter.txt");
+  EXPECT_EQ(window.FileName(), recent);
+}
+
 TEST_F(KorvelMainWindowTest, TheOpenDialogOpensAFileReadOnlyWhenAsked) {
   const std::string path = temp.Path("letter.txt");
   TTempDir::Put(path, "keep me\n");
