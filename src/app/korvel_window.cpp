@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <algorithm>
 
@@ -36,7 +37,10 @@ void WakeIdleTurns() {
 
 TKorvel::TKorvel(QWidget* Parent) : QMainWindow(Parent) {
   setObjectName(QStringLiteral("Korvel"));
-  if (MessageDialogBackend() == nullptr) FDialogs = std::make_unique<TQtMessageDialogBackend>();
+  if (MessageDialogBackend() == nullptr) {
+    FDialogs = std::make_unique<TQtMessageDialogBackend>();
+    FDialogs->SetOwner(this);
+  }
   FEditor = std::make_unique<TMailEditor>();
   FHost = new TQtControlHost(*FEditor, this);
   FHost->setObjectName(QStringLiteral("MailEditor1"));
@@ -228,10 +232,24 @@ void TKorvel::MailEditor1SaveModePrompt(TSaveMode& Mode) {
 void TKorvel::MailEditor1SaveNewFile() { SaveItemClick(); }
 
 std::string TKorvel::DialogSaveFileName(const std::string& Title, const std::string& Suggested) {
-  QFileDialog dialog(this, FileNameToQString(Title), FileNameToQString(Suggested));
+  QFileDialog dialog(this, FileNameToQString(Title));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setNameFilters({QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)")});
+  const QString textFiles = QStringLiteral("Text Files (*.txt)");
+  const QString allFiles = QStringLiteral("All Files (*)");
+  dialog.setNameFilters({textFiles, allFiles});
   dialog.setDefaultSuffix(QStringLiteral("txt"));
+  const QFileInfo suggested(FileNameToQString(Suggested));
+  if (suggested.isDir()) {
+    dialog.setDirectory(suggested.filePath());
+  } else if (!Suggested.empty()) {
+    // The text filter would put its own extension in place of another one (an attachment's ".bin",
+    // a text's ".md"): such a name is proposed under all files, as it stands.
+    const QString suffix = suggested.suffix();
+    dialog.selectNameFilter(suffix.isEmpty() || suffix.compare(QStringLiteral("txt"), Qt::CaseInsensitive) == 0
+                                ? textFiles
+                                : allFiles);
+    dialog.selectFile(suggested.filePath());
+  }
   if (AutoSave) dialog.setOption(QFileDialog::DontConfirmOverwrite);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::string();
   return QStringToFileName(dialog.selectedFiles().first());

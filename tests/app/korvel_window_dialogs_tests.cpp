@@ -2,6 +2,7 @@
 // PDF through the print command and the print status window, the help window, the mail commands and
 // a uudecode of a mail with two files through the start and end dialogs.
 #include <QFileDialog>
+#include <QFileInfo>
 
 #include "main_window_fixture.h"
 
@@ -47,6 +48,10 @@ TEST_F(KorvelMainWindowTest, FindRunsThroughItsDialogAndReportsTextNotFound) {
   Key(Qt::Key_Left);
   window.Command("Find1")->trigger();
   EXPECT_EQ(window.FindDialog()->FindText(), "plum");
+  // The proposed text is selected, so what the user types replaces it.
+  EXPECT_EQ(window.FindDialog()->FindEdit().selectedText().toStdString(), "plum");
+  QTest::keyClicks(&window.FindDialog()->FindEdit(), "pear");
+  EXPECT_EQ(window.FindDialog()->FindText(), "pear");
 }
 
 TEST_F(KorvelMainWindowTest, TheReplaceDialogFindsAndIsOnlyBroughtForwardWhenOpen) {
@@ -127,6 +132,34 @@ TEST_F(KorvelMainWindowTest, PrintWritesAPdfThroughThePrintCommand) {
   ASSERT_NE(window.PrintStatus(), nullptr);
   EXPECT_FALSE(window.PrintStatus()->isVisible());
   EXPECT_EQ(window.PrintStatus()->StatusLine().toStdString(), "Page 1 of 1");
+}
+
+TEST_F(KorvelMainWindowTest, ThePrintDialogProposesThePdfNamedAfterEachText) {
+  TQtPrinter printer;
+  SetPrinter(&printer);
+  if (printer.QtPrinter().outputFormat() != QPrinter::PdfFormat) {
+    SetPrinter(nullptr);
+    GTEST_SKIP() << "a printer is installed";
+  }
+  // The real dialog, accepted as it stands, for two texts one after the other.
+  for (const char* name : {"first.txt", "second.txt"}) {
+    Open("some text\n", name);
+    const std::string pdf = temp.Path(std::string(name).replace(std::string(name).size() - 3, 3, "pdf"));
+    QString proposed;
+    QTimer::singleShot(50, [&] {
+      if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+        proposed = printer.QtPrinter().outputFileName();
+        Screenshot(*dialog, "print_dialog.png");
+        dialog->accept();
+      }
+    });
+    dialogs.Answers = {mrNo};  // not wrapped to the printer's width
+    window.Command("Print1")->trigger();
+    EXPECT_EQ(proposed.toStdString(), pdf);
+    EXPECT_EQ(printer.GetLastOutputFile(), pdf);
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(pdf))) << pdf;
+  }
+  SetPrinter(nullptr);
 }
 
 TEST_F(KorvelMainWindowTest, ThePrintDialogOffersTheSelectionOnlyWithOne) {
@@ -296,6 +329,25 @@ TEST_F(KorvelMainWindowTest, TheMailAndTextCommandsReachTheEditor) {
   EXPECT_TRUE(Host().hasFocus());
 }
 
+TEST_F(KorvelMainWindowTest, AQuotationThatBringsTheScrollBarLeavesTheCaretAfterIt) {
+  // The text fills the window without a scroll bar; the quotation at its end makes the bar appear,
+  // and the window's resize that follows must not take the caret back to where the quotation began.
+  std::string text;
+  for (int i = 0; i < window.Editor().GetVisibleRows() - 1; ++i) text += "line " + std::to_string(i) + "\n";
+  Open(text);
+  window.Editor().SetWrapMode(opNone);
+  Key(Qt::Key_End, Qt::ControlModifier);
+  QApplication::clipboard()->setText("first\nsecond\nthird\n");
+  QCoreApplication::processEvents();
+  Key(Qt::Key_F6);  // Paste Quote
+  const std::string quotation = ">first\n>second\n>third\n";
+  EXPECT_EQ(window.Editor().GetCaretOffset(), static_cast<Longint>(text.size() + quotation.size()));
+  EXPECT_EQ(window.Editor().GetCaretLine(), window.Editor().GetVisibleRows() + 2);
+  // What goes in at the caret follows the quotation.
+  QTest::keyClicks(&Host(), "x");
+  EXPECT_EQ(Text(), text + quotation + "x");
+}
+
 TEST_F(KorvelMainWindowTest, AMailWithTwoFilesIsDecodedThroughTheStartAndEndDialogs) {
   const std::string first = temp.Path("first.bin");
   const std::string second = temp.Path("second.bin");
@@ -331,6 +383,29 @@ TEST_F(KorvelMainWindowTest, AMailWithTwoFilesIsDecodedThroughTheStartAndEndDial
   EXPECT_EQ(dialogs.Shown[0].Msg, "Successful Decode of " + out + "/chosen-first.bin - file and section checksums OK");
   EXPECT_EQ(dialogs.Shown[1].Msg, "Successful Decode of second.bin - file and section checksums OK");
   EXPECT_EQ(dialogs.Shown[1].Type, mtInformation);
+}
+
+TEST_F(KorvelMainWindowTest, TheSaveDialogProposesTheNameAsItStands) {
+  // The real dialog: a decoded attachment or a text of another kind keeps its extension.
+  const auto askReal = window.AskSaveFileName;
+  for (const char* name : {"att.bin", "notes.md", "letter.txt"}) {
+    const std::string path = temp.Path(name);
+    QString proposed;
+    auto* poll = new QTimer(&window);
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+      auto* dialog = window.findChild<QFileDialog*>();
+      if (dialog == nullptr || !dialog->isVisible()) return;
+      poll->deleteLater();
+      auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(edit, nullptr);
+      proposed = edit->text();
+      Screenshot(*dialog, "save_dialog.png");
+      QTest::keyClick(edit, Qt::Key_Return);
+    });
+    poll->start(20);
+    EXPECT_EQ(askReal("Save", path), path) << name;
+    EXPECT_EQ(proposed.toStdString(), name);
+  }
 }
 
 TEST_F(KorvelMainWindowTest, TheOpenDialogOpensAFileReadOnlyWhenAsked) {
