@@ -155,6 +155,16 @@ void BM_ReplaceAll(benchmark::State& State) {
 }
 BENCHMARK(BM_ReplaceAll)->Arg(MiB)->Arg(8 * MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same backwards from the end of the text.
+void BM_ReplaceAllBackwards(benchmark::State& State) {
+  const std::string& text = BenchMail(State.range(0));
+  RunOnFreshText(State, text, [](TMailBenchWindow& W) {
+    W.editor.MoveCaretToOffset(W.editor.GetTextSize(), false);
+    W.editor.ReplaceNext(nullptr, "abc", "XYZW", frMatchCase | frReplaceAll);
+  });
+}
+BENCHMARK(BM_ReplaceAllBackwards)->Arg(MiB)->Arg(8 * MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_ReformatQuoted(benchmark::State& State) {
   const std::string& text = BenchMail(State.range(0));
   RunOnFreshText(State, text, [](TMailBenchWindow& W) { W.editor.ReformatQuoted("> ", "> "); });

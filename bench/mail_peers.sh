@@ -7,19 +7,9 @@
 #   bench/mail_peers.sh [build-dir]      (default: build; korvel_bench must be built there)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build}
-bench="$build/bench/korvel_bench"
-runs=5
-if [ ! -x "$bench" ]; then
-  echo "no $bench: cmake --build $build --target korvel_bench" >&2
-  exit 1
-fi
-for program in fmt sed; do
-  if ! command -v "$program" >/dev/null; then
-    echo "$program is not installed; scripts/install-deps.sh installs it" >&2
-    exit 1
-  fi
-done
+. bench/peers_lib.sh
+find_bench "${1:-}"
+require_programs "" fmt sed
 
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
@@ -29,25 +19,10 @@ text="$dir/quoted.txt"
 csv=$(TMPDIR="$dir" KORVEL_MAIL_BENCH_FILE="$text" "$bench" \
   --benchmark_filter='^BM_(ReformatQuoted|ReplaceAll)/8388608' --benchmark_repetitions="$runs" \
   --benchmark_format=csv 2>/dev/null)
-korvel_rate() {
-  echo "$csv" | awk -F, -v name="\"$1/8388608/real_time\"" '$1 == name && $6 > best { best = $6 } END { printf "%.0f", best }'
-}
-korvel_reformat_rate=$(korvel_rate BM_ReformatQuoted)
-korvel_replace_rate=$(korvel_rate BM_ReplaceAll)
+korvel_reformat_rate=$(korvel_rate BM_ReformatQuoted/8388608)
+korvel_replace_rate=$(korvel_rate BM_ReplaceAll/8388608)
 size=$(stat -c %s "$text")
 
-# Best bytes per second of $runs runs of the command.
-best_rate() {
-  local best=0 start end rate
-  for _ in $(seq "$runs"); do
-    start=$(date +%s%N)
-    "$@"
-    end=$(date +%s%N)
-    rate=$(awk -v s="$size" -v ns="$((end - start))" 'BEGIN { printf "%.0f", s / (ns / 1e9) }')
-    [ "$rate" -gt "$best" ] && best=$rate
-  done
-  echo "$best"
-}
 peer_reformat() { fmt -w 72 -p '> ' "$text" >"$dir/fmt.out"; }
 peer_replace() { sed 's/abc/XYZW/g' "$text" >"$dir/sed.out"; }
 peer_reformat_rate=$(best_rate peer_reformat)

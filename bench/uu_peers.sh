@@ -5,37 +5,15 @@
 #   bench/uu_peers.sh [build-dir]      (default: build; korvel_bench must be built there)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build}
-bench="$build/bench/korvel_bench"
-runs=5
-if [ ! -x "$bench" ]; then
-  echo "no $bench: cmake --build $build --target korvel_bench" >&2
-  exit 1
-fi
-for program in uuencode uudecode; do
-  if ! command -v "$program" >/dev/null; then
-    echo "$program (sharutils) is not installed; scripts/install-deps.sh installs it" >&2
-    exit 1
-  fi
-done
+. bench/peers_lib.sh
+find_bench "${1:-}"
+require_programs sharutils uuencode uudecode
 
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 size=$((64 * 1024 * 1024))
 head -c "$size" /dev/urandom >"$dir/random.bin"
 
-# Best bytes per second of $runs runs of the command.
-best_rate() {
-  local best=0 start end rate
-  for _ in $(seq "$runs"); do
-    start=$(date +%s%N)
-    "$@"
-    end=$(date +%s%N)
-    rate=$(awk -v s="$size" -v ns="$((end - start))" 'BEGIN { printf "%.0f", s / (ns / 1e9) }')
-    [ "$rate" -gt "$best" ] && best=$rate
-  done
-  echo "$best"
-}
 peer_encode() { uuencode "$dir/random.bin" random.bin >"$dir/peer.uue"; }
 peer_decode() { uudecode -o "$dir/peer.out" "$dir/peer.uue"; }
 peer_encode_rate=$(best_rate peer_encode)
@@ -45,9 +23,6 @@ cmp -s "$dir/random.bin" "$dir/peer.out" || { echo "uudecode did not restore the
 # Korvel on the same file; its own files go to the same directory (the same file system).
 csv=$(TMPDIR="$dir" KORVEL_UU_BENCH_FILE="$dir/random.bin" "$bench" \
   --benchmark_filter='^BM_UU(En|De)code' --benchmark_repetitions="$runs" --benchmark_format=csv 2>/dev/null)
-korvel_rate() {
-  echo "$csv" | awk -F, -v name="\"$1/real_time\"" '$1 == name && $6 > best { best = $6 } END { printf "%.0f", best }'
-}
 korvel_encode_rate=$(korvel_rate BM_UUEncode)
 korvel_decode_rate=$(korvel_rate BM_UUDecode)
 

@@ -61,6 +61,8 @@ class TPdfProposal {
 
 void TKorvel::New1Click() {
   Guarded([this] { FEditor->Clear(); });
+  // Kept when the user chose to keep the text.
+  if (!FEditor->GetModified()) ClearBookmarks();
   FPrintTitle.clear();
 }
 
@@ -95,7 +97,7 @@ void TKorvel::RevertItemClick() {
   }
   FEditor->SetModified(false);
   // Setting the name of the file being edited opens it again.
-  Guarded([&] { FEditor->SetFileName(name); });
+  if (Guarded([&] { FEditor->SetFileName(name); })) ClearBookmarks();
 }
 
 void TKorvel::Save1Click() { Save(); }
@@ -280,7 +282,6 @@ void TKorvel::FlowText1Click() {
 
 void TKorvel::InsertDateTime1Click() { Guarded([this] { FEditor->InsertDateTime(Now()); }); }
 void TKorvel::InsertPageBreak1Click() { Guarded([this] { FEditor->TypeChar('\f'); }); }
-void TKorvel::ReformatQuotedText1Click() { RunPendingCommand("ReformatQuotedText1"); }
 
 void TKorvel::ReplaceBlock1Click() {
   bool ok = false;

@@ -10,6 +10,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 
+#include "app/bookmark_dialog.h"
 #include "app/korvel_window.h"
 #include "app/pending_commands.h"
 #include "app/print_status.h"
@@ -127,7 +128,8 @@ void TKorvel::MailEditor1StateChange() {
 
 void TKorvel::UpdateCommandStates(Word State) {
   const TCommandStates states =
-      CommandStates(State, !FEditor->GetFileName().empty(), FEditor->GetSelMode() == slColumn, -1);
+      CommandStates(State, !FEditor->GetFileName().empty(), FEditor->GetSelMode() == slColumn,
+                    FAddBookmarkDlg != nullptr ? FAddBookmarkDlg->Logic().LastBookmark() : -1);
   const auto enable = [this](std::initializer_list<const char*> Names, bool On) {
     for (const char* name : Names) {
       if (QAction* action = Command(name)) action->setEnabled(On && !CommandPending(name));
@@ -135,7 +137,7 @@ void TKorvel::UpdateCommandStates(Word State) {
   };
   enable({"PrintBtn", "FindBtn", "Print1", "SaveItem", "SelectAll1", "SelectAll2", "FlowText1", "FlowText2",
           "FlowTextBtn", "Find1", "Find2", "UUDecode1", "Replace1", "ReformatQuotedText1", "ReformatBtn", "ZoomIn1",
-          "ZoomOut1", "ZoomInBtn", "ZoomOutBtn"},
+          "ZoomOut1", "ZoomInBtn", "ZoomOutBtn", "Goto1", "AddBookmark1"},
          states.TextCommands);
   enable({"FindAgain1"}, states.FindAgain);
   enable({"CutBtn", "CopyBtn", "Cut1", "Copy1", "Cut2", "Copy2", "SaveSelection1"}, states.SelectionCommands);
@@ -144,6 +146,7 @@ void TKorvel::UpdateCommandStates(Word State) {
   enable({"Redo1"}, states.Redo);
   enable({"Save1", "SaveBtn"}, states.Save);
   enable({"RevertItem"}, states.Revert);
+  enable({"GotoBookmark1"}, states.GotoLastBookmark);
   enable({"ReplaceBlock1", "ReplaceBlock2"}, states.ReplaceBlock);
   FModifiedPanel->setText(QString::fromStdString(ModifiedPanelText(State)));
   if (FHost->hasFocus()) FInsertPanel->setText(QString::fromStdString(InsertPanelText(State)));

@@ -11,7 +11,9 @@
 #include <QMenu>
 #include <algorithm>
 
+#include "app/bookmark_dialog.h"
 #include "app/find_dialog.h"
+#include "app/goto_dialog.h"
 #include "app/help_window.h"
 #include "app/print_status.h"
 #include "app/speed_button_icons.h"
@@ -83,6 +85,13 @@ TKorvel::~TKorvel() {
   delete FPrintStatus;
   delete FUUDecodeDlg;
   FUUDecodeDlg = nullptr;
+  // Goto and Add Bookmark work on the editor (and Goto on Add Bookmark's list): they go first.
+  if (FGotoDialog) FGotoDialog->OnClosed = nullptr;
+  if (FAddBookmarkDlg) FAddBookmarkDlg->OnClosed = nullptr;
+  delete FGotoDialog;
+  delete FAddBookmarkDlg;
+  FGotoDialog = nullptr;
+  FAddBookmarkDlg = nullptr;
   FFindDialog = FReplaceDialog = nullptr;
   FHelpWindow = nullptr;
   FPrintStatus = nullptr;
@@ -141,6 +150,8 @@ void TKorvel::closeEvent(QCloseEvent* Event) {
   // The modeless dialogs go with the window.
   if (FFindDialog) FFindDialog->close();
   if (FReplaceDialog) FReplaceDialog->close();
+  if (FGotoDialog) FGotoDialog->close();
+  if (FAddBookmarkDlg) FAddBookmarkDlg->close();
   if (FHelpWindow) FHelpWindow->close();
   QMainWindow::closeEvent(Event);
 }
@@ -173,6 +184,7 @@ bool TKorvel::Guarded(const std::function<void()>& Command) {
 
 bool TKorvel::OpenFile(const std::string& FileName) {
   const bool opened = Guarded([&] { FEditor->SetFileName(FileName); }) && FEditor->GetFileName() == FileName;
+  if (opened) ClearBookmarks();
   WakeIdleTurns();
   return opened;
 }

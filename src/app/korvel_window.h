@@ -28,9 +28,20 @@ class QActionGroup;
 class QLabel;
 class QMenu;
 class QToolBar;
+class TAddBookmarkDlg;
+class TCompressDlg;
+class TCompressRunner;
+class TFileInfo;
 class TFindDialog;
+class TGotoDialog;
+class TMergeDialog;
 class THelpWindow;
+class TPageSetupDlg;
+class TPreferencesDlg;
 class TPrintStatus;
+class TReformatDlg;
+class TTabStopDialog;
+class TWrapOptionsDialog;
 class TUUDecodeDlg;
 class TProgressMeter;
 class TQtControlHost;
@@ -139,6 +150,24 @@ class TKorvel : public QMainWindow {
   void Find1Click();
   void FindAgain1Click();
   void Replace1Click();
+  void GotoBookmark1Click();
+  // korvel_dialogs.cpp: Goto and Add Bookmark are modeless and stay on top; Goto Last Bookmark jumps to
+  // the bookmark added last there. The others are modal.
+  void Goto1Click();
+  void AddBookmark1Click();
+  void PageSetup1Click();
+  void TabStops1Click();
+  void LineWrap1Click();
+  void MailQuotes1Click();
+  void FileInformation1Click();
+  // Made on first use (nullptr before).
+  TGotoDialog* GotoDialog() const;
+  TAddBookmarkDlg* AddBookmarkDlg() const;
+  // korvel_merge_commands.cpp: Merge (Ctrl+M, the Merge button) and Tools, both modal.
+  void Merge1Click();
+  void Compression1Click();
+  TMergeDialog* MergeDialog() const { return FMergeDialog; }
+  TCompressDlg* CompressDialog() const { return FCompressDlg; }
   void Font1Click();
   void ToggleWrapMode1Click();
   void WPMode1Click();
@@ -228,6 +257,11 @@ class TKorvel : public QMainWindow {
   void FindRequested(TFindDialog& Dialog);
   void ReplaceRequested(TFindDialog& Dialog);
   void ShowTextNotFound();
+  // korvel_dialogs.cpp
+  TAddBookmarkDlg& EnsureAddBookmarkDlg();
+  // A new text: the named bookmarks go with the old one.
+  void ClearBookmarks();
+  void UpdateBookmarkCommand();
 
   std::unique_ptr<TQtMessageDialogBackend> FDialogs;  // when no one else shows message boxes
   std::unique_ptr<TMailEditor> FEditor;
@@ -251,6 +285,20 @@ class TKorvel : public QMainWindow {
   THelpWindow* FHelpWindow = nullptr;  // owned by this window
   TPrintStatus* FPrintStatus = nullptr;  // owned by this window
   TUUDecodeDlg* FUUDecodeDlg = nullptr;  // owned by this window
+  // The dialogs of korvel_dialogs.cpp, owned by this window.
+  TGotoDialog* FGotoDialog = nullptr;
+  TAddBookmarkDlg* FAddBookmarkDlg = nullptr;
+  TPageSetupDlg* FPageSetupDlg = nullptr;
+  TTabStopDialog* FTabStopDialog = nullptr;
+  TWrapOptionsDialog* FWrapOptionsDialog = nullptr;
+  TPreferencesDlg* FPreferencesDlg = nullptr;
+  TFileInfo* FFileInfo = nullptr;
+  TReformatDlg* FReformatDlg = nullptr;
+  // The dialogs of korvel_merge_commands.cpp, owned by this window, and the runner of compressors
+  // (kvrun), made with the first merge.
+  TMergeDialog* FMergeDialog = nullptr;
+  TCompressDlg* FCompressDlg = nullptr;
+  std::unique_ptr<TCompressRunner> FCompressRunner;
   Word FLastEditorState = 0;
   bool FStateShown = false;
   TKorvelSettings FSettings;  // the window's share is kept here while it runs

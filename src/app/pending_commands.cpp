@@ -5,7 +5,7 @@
 #include "platform/application.h"
 
 bool CommandPending(const std::string& Name) {
-  static const std::set<std::string> pending = {"ReformatQuotedText1", "ReformatBtn"};
+  static const std::set<std::string> pending;
   return pending.count(Name) != 0;
 }
 

@@ -1,11 +1,7 @@
 #pragma once
-// Commands whose dialog is not in the program yet: Reformat Quoted Text (menu item and button) needs
-// the Reformat dialog. Their menu items and buttons are present and stay disabled; the window's
-// handlers call RunPendingCommand, which beeps.
-//
-// STUB, to be connected when the Reformat dialog exists: make CommandPending answer false for its
-// names and fill the dialog in ReformatQuotedText1Click (korvel_commands.cpp), which then calls the
-// mail editor's ReformatQuoted with the dialog's two prefixes.
+// Commands whose dialog or editor operation is not in the program yet: their menu items and buttons
+// are present and stay disabled, and the window's handlers call RunPendingCommand, which beeps. There
+// are none at present; a new command that waits for its part is named in CommandPending.
 #include <string>
 
 // Whether the command of the command table named Name (e.g. "PasteQuote1", "ReformatBtn") waits for

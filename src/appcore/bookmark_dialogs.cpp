@@ -66,7 +66,8 @@ void TAddBookmarkLogic::Delete(TTextViewer& Editor) {
 }
 
 void TAddBookmarkLogic::OK(TTextViewer& Editor) {
-  if (FCloseIsCancel) Add(Editor);
+  // A bookmark without a name could be neither told apart nor chosen in Goto.
+  if (FCloseIsCancel && AddEnabled()) Add(Editor);
 }
 
 void TAddBookmarkLogic::ClearBookmarks() {
@@ -101,6 +102,11 @@ void TGotoLogic::TextChanged(const std::string& Text) {
     if (FOption == goBookmark) FOption = goPage;
   } else {
     FOption = goBookmark;
+  }
+  // Goto goes where the field says: to the bookmark named so, not to one selected before the typing.
+  FSelected = -1;
+  for (size_t i = 0; i < FItems.size(); ++i) {
+    if (!TextLess(Text, FItems[i].Name) && !TextLess(FItems[i].Name, Text)) FSelected = static_cast<int>(i);
   }
 }
 

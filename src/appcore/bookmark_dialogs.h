@@ -33,8 +33,8 @@ class TAddBookmarkLogic {
   void Add(TTextViewer& Editor);
   // Delete: the selected item's bookmark (nothing without a selection).
   void Delete(TTextViewer& Editor);
-  // OK (also Cancel/Close): adds the edit text first when nothing was added or deleted since Show; the
-  // form then hides.
+  // OK: adds the edit text first when nothing was added or deleted since Show and Add is enabled; the
+  // form then hides. Cancel and Close only hide: they add nothing.
   void OK(TTextViewer& Editor);
   // A new text: no items, no last bookmark, numbering from 1.
   void ClearBookmarks();
@@ -73,7 +73,8 @@ class TGotoLogic {
   // The user chose an option.
   void SetOption(TOption Option) { FOption = Option; }
   // Typed text: a leading digit turns Bookmark into Page; an empty text or any other start chooses
-  // Bookmark.
+  // Bookmark. The listed bookmark named as the text (without regard to ASCII case) is selected, else
+  // none.
   void TextChanged(const std::string& Text);
   // A click on the list: Bookmark when it has items; Selected is the clicked item (-1: none).
   void ListClicked(int Selected);

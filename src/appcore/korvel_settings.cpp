@@ -83,7 +83,7 @@ bool IsValidMeasure(double Inches) { return std::isfinite(Inches) && Inches >= 0
 
 std::string SettingsFilePath() {
   const char* config = std::getenv("XDG_CONFIG_HOME");
-  // The base directory specification ignores a relative value.
+  // XDG base directories must be absolute: a relative value is ignored.
   const std::string base = config != nullptr && config[0] == '/' ? std::string(config) : HomeDirectory() + "/.config";
   return base + "/korvel/korvel.ini";
 }

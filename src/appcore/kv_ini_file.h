@@ -29,6 +29,7 @@ class TKVIniFile : public TIniFile {
   // MaxFontSize). The height is set before the size, so the size decides; the result has Default's
   // pixels per inch and no OnChange handler.
   TFont ReadFont(const std::string& Section, const std::string& Key, const TFont& Default) const;
+  // As "name,height,size,color,style" (decimal numbers), the form ReadFont reads back.
   void WriteFont(const std::string& Section, const std::string& Key, const TFont& Font);
   // The value as a plain decimal ("0.75", "-2", "1.5e1"); Default when missing, damaged or not finite.
   double ReadFloat(const std::string& Section, const std::string& Key, double Default) const;

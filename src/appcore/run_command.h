@@ -47,4 +47,5 @@ TRunSetup DefaultRunSetup();
 // or the runner could not be started or never processed the file. Raises ERunError as above, and
 // EFCreateError when the temporary directory cannot be made.
 bool RunCommand(const std::string& CommandLine, const TRunSetup& Setup);
+// The same with DefaultRunSetup().
 bool RunCommand(const std::string& CommandLine);

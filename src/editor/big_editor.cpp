@@ -134,6 +134,11 @@ void TBigEditor::KeyPress(char& Key) {
   TypeChar(Key);
 }
 
+void TBigEditor::UnicodeKeyPress(char32_t Code) {
+  TTextViewer::UnicodeKeyPress(Code);
+  if (CanChangeText()) Beep();
+}
+
 // ---------------------------------------------------------------------------------------------------
 // The text store
 

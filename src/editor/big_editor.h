@@ -75,7 +75,8 @@ class TBigEditor : public TTextViewer {
   // Ch is inserted. A caret standing beyond the end of its line first gets the missing spaces inserted.
   // Character 12 is a page break.
   void TypeChar(char Ch);
-  // Inserts CR LF at the caret (no indentation); the caret goes to the start of the new line.
+  // Inserts the text's line break (LineBreak: LF in a text whose first break is a bare LF, else CR LF)
+  // at the caret, without indentation; the caret goes to the start of the new line.
   void NewLine();
   // Deletes the selection, or the character before the caret (a line break as one unit). At column 0 of
   // a wrapped continuation line it deletes the last character of the previous display line. Beeps at
@@ -101,6 +102,10 @@ class TBigEditor : public TTextViewer {
   // same pixel offset on consecutive lines, short lines filled with spaces, a line appended at the end
   // of the text for a row that has none to go to), else plain text up to its first NUL. Nothing to
   // paste: a beep, and a selection stays. A paste cut short by MaxTextSize keeps what fitted and beeps.
+  // Plain text from another program with characters Windows-1252 lacks is pasted, with '?' for them,
+  // only when the user says Yes to the question "The clipboard text holds N characters that this text
+  // cannot store; paste them as '?'?"; No changes nothing. The whole paste, a replaced selection
+  // included, is one undo step.
   void PasteFromClipboard();
 
   // ---- Editing primitives (used by the text operations and the application)
@@ -197,6 +202,9 @@ class TBigEditor : public TTextViewer {
   // The inherited handler (OnKeyPress), then TypeChar with the character as the handler left it; a
   // character the handler turned into 0 is dropped.
   void KeyPress(char& Key) override;
+  // A typed character that Windows-1252 lacks cannot go into the text: a beep (on a read-only text the
+  // write protection speaks instead, as for any character typed).
+  void UnicodeKeyPress(char32_t Code) override;
   // The inherited answer with DLGC_WANTCHARS, and DLGC_WANTTAB as WantTabs says.
   void WMGetDlgCode(TMessage& Message) override;
   void WMCut(TMessage& Message) override;
@@ -212,6 +220,8 @@ class TBigEditor : public TTextViewer {
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  // Another window takes the mouse: a block being dragged is not dropped.
+  void WMCancelMode(TMessage& Message) override;
   // Clipboard changes: state bit stClipboardText follows whether the clipboard holds plain text.
   void WMDrawClipboard(TMessage& Message) override;
   void WMChangeCBChain(TMessage& Message) override;
@@ -262,6 +272,8 @@ class TBigEditor : public TTextViewer {
   void InvalidateFromLine(Longint Line);
 
   Longint SpaceWidth();
+  // Asks whether a paste whose Count characters the text cannot store goes in with '?' for them.
+  bool ConfirmUnconvertiblePaste(Longint Count);
   // Bytes actually inserted (the store cuts under MaxTextSize, skips under write protection).
   Longint InsertBytes(const char* Bytes, Longint Pos, Longint Count);
   // Inserts Count spaces at Pos on the cursor line without the caret checks of InsertSpaces.
@@ -275,6 +287,9 @@ class TBigEditor : public TTextViewer {
   // Selects Start..End (in either order) as a stream and deletes it; when that selects nothing the
   // caret goes to CaretWhenEmpty and the editor beeps (big_editor_delete.cpp).
   void DeleteStreamRange(TTextPos Start, TTextPos End, TTextPos CaretWhenEmpty);
+  // The slice [P1, P2) of the cursor line (not a page break) between the pixel columns LeftX and
+  // RightX (either order) of a column block, clipped to what this display line shows (big_editor_delete.cpp).
+  void ColumnSlice(Longint LeftX, Longint RightX, Longint& P1, Longint& P2);
 
   // ---- Text operations and dragging (big_editor_text_ops.cpp, big_editor_drag.cpp)
   // Inserts Text at the caret as typing does (a selection is replaced; one undo step); the caret goes
@@ -283,6 +298,10 @@ class TBigEditor : public TTextViewer {
   // Replace-all forwards from Pos (without whole words): the replacements go in run by run; Pos ends
   // after the last. The result is the number of replacements.
   int ReplaceForwardsInRuns(Longint& Pos, Longint Start, Word Options, TThrottledWork& Work, const bool& Cancelled);
+  // The same backwards (Pos ends at the earliest replacement); ChangedFrom: the line cursor's start,
+  // below every change.
+  int ReplaceBackwardsInRuns(Longint& Pos, Longint Start, Word Options, TThrottledWork& Work, const bool& Cancelled,
+                             Longint& ChangedFrom);
   // Whether (document X, display line) lies inside the selection; see UpdateMouseCursor.
   bool IsOverSelection(Longint DocX, Longint Line);
   // The drop at the caret of a block being dragged; False when it was cancelled (inside the block).

@@ -4,26 +4,11 @@
 #include <string>
 
 #include "editor/big_editor.h"
+#include "editor/edit_scopes.h"
 #include "platform/clipboard.h"
+#include "platform/message_dialog.h"
 
 namespace {
-
-// FLinkUndo for a scope: every change joins one undo step, which is closed at the end (also when an
-// exception passes), so a failing paste still undoes in one step.
-class TLinkedUndo {
- public:
-  TLinkedUndo(bool& Link, TEditStream& Store) : FLink(Link), FStore(Store) { FLink = true; }
-  ~TLinkedUndo() {
-    FLink = false;
-    FStore.EndUndoGroup();
-  }
-  TLinkedUndo(const TLinkedUndo&) = delete;
-  TLinkedUndo& operator=(const TLinkedUndo&) = delete;
-
- private:
-  bool& FLink;
-  TEditStream& FStore;
-};
 
 // The bytes of Block before its first NUL (all of them when it has none).
 Longint TextLengthOf(TGlobalBlock& Block) {
@@ -48,38 +33,46 @@ void TBigEditor::CutToClipboard() {
 void TBigEditor::PasteFromClipboard() {
   if (!CanChangeText()) return;
   TClipboard& clip = FClipboard != nullptr ? *FClipboard : Clipboard();
+  TGlobalBlock block;
+  bool column = false;
+  Longint unconvertible = 0;
+  {
+    // Only for taking the block: the question below must not keep the clipboard open.
+    TClipboardOpening opening(clip);
+    column = FColumnFormat != 0 && clip.HasFormat(FColumnFormat);
+    if (column) {
+      block = clip.GetAsHandle(FColumnFormat);
+    } else if (clip.HasFormat(CF_TEXT)) {
+      block = clip.GetAsHandle(CF_TEXT, unconvertible);
+    }
+  }
+  const Longint wanted = block.IsEmpty() ? 0 : TextLengthOf(block);
+  if (wanted == 0) {
+    Beep();
+    return;
+  }
+  if (unconvertible > 0 && !ConfirmUnconvertiblePaste(unconvertible)) return;
+
   TEditStream& store = *FEditStore;
   Longint pos = 0;
   Longint end = 0;
   Longint changedFrom = 0;
-  Longint wanted = 0;
   TSelModes mode = slNone;
-  {
-    TClipboardOpening opening(clip);
-    const bool column = FColumnFormat != 0 && clip.HasFormat(FColumnFormat);
-    if (!column && !clip.HasFormat(CF_TEXT)) {
-      Beep();
-      return;
-    }
-    TGlobalBlock block = clip.GetAsHandle(column ? FColumnFormat : CF_TEXT);
-    wanted = TextLengthOf(block);
-    if (wanted == 0) {
-      Beep();
-      return;
-    }
+  if (column) {
+    // The whole paste is one undo step, the selection it replaces included.
+    TUndoStepScope linked(FLinkUndo, store);
     pos = PrepareInsert();
-    end = pos;
     SeekLine(FCaretLine, false);
     changedFrom = std::min(pos, ChangedLineStart());
-    if (column) {
-      TLinkedUndo linked(FLinkUndo, store);
-      end = PasteColumnText(block, pos);
-    } else {
-      const Longint count = store.InsertFromHandle(block, pos);
-      ResyncCaretLine();
-      end = pos + count;
-      mode = slStream;
-    }
+    end = PasteColumnText(block, pos);
+  } else {
+    pos = PrepareInsert();
+    SeekLine(FCaretLine, false);
+    changedFrom = std::min(pos, ChangedLineStart());
+    const Longint count = store.InsertFromHandle(block, pos);
+    ResyncCaretLine();
+    end = pos + count;
+    mode = slStream;
   }
   if (end == pos) {
     // Nothing went in: no room left under MaxTextSize.
@@ -87,7 +80,15 @@ void TBigEditor::PasteFromClipboard() {
     return;
   }
   // The caret line is the first line changed: the layout restarts there, then the anchors move on to
-  // the line cursor, which a column paste has left on the last line it changed.
+  // the line cursor, which a column paste has left on the last line it changed. A top line's anchor
+  // among the changed lines no longer names a line start: the layout that restarts now must not take
+  // it, so it goes to the caret line first.
+  if (FTopLineStart > changedFrom) {
+    const bool caretLineBefore = FCaretLineStart <= changedFrom;
+    FTopLineStart = caretLineBefore ? FCaretLineStart : 0;
+    FTopAnchorLine = caretLineBefore ? FCaretLine : 0;
+    FTopAnchorPage = caretLineBefore ? FCaretLinePage : 1;
+  }
   TextChangedAt(changedFrom);
   SyncAnchorsToCursor();
   if (SelectAfterPaste && mode != slNone) {
@@ -102,22 +103,24 @@ void TBigEditor::PasteFromClipboard() {
   if (mode == slStream && end - pos < wanted) Beep();
 }
 
+bool TBigEditor::ConfirmUnconvertiblePaste(Longint Count) {
+  const std::string question = "The clipboard text holds " + std::to_string(Count) +
+                               " characters that this text cannot store; paste them as '?'?";
+  return MessageDlg(question, mtConfirmation, mbYes | mbNo) == mrYes;
+}
+
 Longint TBigEditor::PasteColumnText(TGlobalBlock& Block, Longint Pos) {
   if (!CanChangeText()) return Pos;
   TEditStream& store = *FEditStore;
   // The block is split into display lines the way this text would break them.
   TEditStream rows;
   rows.SetMaxUndoLevels(0);
-  rows.SetCanvas(store.GetCanvas());
-  rows.SetMode(store.GetMode());
-  rows.MaxWidth = store.MaxWidth;
-  rows.TabCount = store.TabCount;
-  for (int i = 0; i < std::clamp(store.TabCount, 0, TLinesBuffer::MaxTabStops); ++i) {
-    rows.SetTabStop(i, store.GetTabStop(i));
-  }
+  rows.TakeLayoutOf(store);
   rows.InsertFromHandle(Block, 0);
   if (rows.Size() == 0 || !rows.UpdateFontInfo(TLinesBuffer::fiAll)) return Pos;
 
+  const std::string lineBreak = store.LineBreak();
+  const auto breakLength = static_cast<Longint>(lineBreak.size());
   SeekOffset(Pos);
   const Longint x = store.TextWidth(FCurStart, Pos);
   const Longint space = SpaceWidth();
@@ -147,8 +150,8 @@ Longint TBigEditor::PasteColumnText(TGlobalBlock& Block, Longint Pos) {
     if (AtLastLine()) {
       // The next row needs a line to go to.
       const Longint size = store.Size();
-      const Longint added = InsertBytes("\r\n", size, 2);
-      if (added < 2) {
+      const Longint added = InsertBytes(lineBreak.data(), size, breakLength);
+      if (added < breakLength) {
         // No room for it under MaxTextSize: the rest of the block stays out, and so does half a break.
         if (added > 0) store.DeleteText(size, added);
         break;

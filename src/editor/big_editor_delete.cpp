@@ -42,6 +42,8 @@ void TBigEditor::Backspace() {
   FUndoCaretPos = GetCaretOffset();
   CaretLeft();
   DeleteChar();
+  // Meant only for a record this deletion starts: a Backspace that continues a run starts none.
+  FUndoCaretPos = 0;
 }
 
 void TBigEditor::DeleteChar() {
@@ -152,10 +154,26 @@ void TBigEditor::DeleteRange(Longint Start, Longint Count) {
   MoveCaretToOffset(Start, false);
 }
 
+void TBigEditor::ColumnSlice(Longint LeftX, Longint RightX, Longint& P1, Longint& P2) {
+  TEditStream& store = *FEditStore;
+  P1 = FCurStart;
+  P2 = FCurStart;
+  Longint width = 0;
+  store.AdvanceToWidth(P1, LeftX, width);
+  store.AdvanceToWidth(P2, RightX, width);
+  if (P2 < P1) std::swap(P1, P2);
+  // Only what this display line shows belongs to the block.
+  const Longint lineEnd = FCurStart + FCurLength;
+  P1 = std::min(P1, lineEnd);
+  P2 = std::min(P2, lineEnd);
+}
+
 Longint TBigEditor::ReplaceColumnBlock(const std::string& Text, bool KeepUndoOpen) {
   if (FSelMode != slColumn) throw EInternalError("Not in Column Selection Mode");
   if (!CanChangeText()) return 0;
   TEditStream& store = *FEditStore;
+  // The block's step is its own: its first deletion must not continue the edit before it.
+  store.EndEditRun();
   const TTextPos first = FSelStart;
   const TTextPos last = FSelEnd;
   const Longint leftX = FSelStartX;
@@ -170,17 +188,10 @@ Longint TBigEditor::ReplaceColumnBlock(const std::string& Text, bool KeepUndoOpe
     const Longint line = FCurLine;
     if (line < first.Line) break;
     Longint net = 0;
-    Longint p1 = FCurStart;
     if (!store.IsPageBreak(FCurStart)) {
-      Longint width = 0;
-      Longint p2 = FCurStart;
-      store.AdvanceToWidth(p1, leftX, width);
-      store.AdvanceToWidth(p2, rightX, width);
-      if (p2 < p1) std::swap(p1, p2);
-      // Only what this display line shows belongs to the block.
-      const Longint lineEnd = FCurStart + FCurLength;
-      p1 = std::min(p1, lineEnd);
-      p2 = std::min(p2, lineEnd);
+      Longint p1 = 0;
+      Longint p2 = 0;
+      ColumnSlice(leftX, rightX, p1, p2);
       if (p2 > p1) store.DeleteText(p1, p2 - p1);
       const Longint inserted = InsertBytes(Text.data(), p1, textLength);
       net = (p2 - p1) - inserted;
@@ -197,7 +208,8 @@ Longint TBigEditor::ReplaceColumnBlock(const std::string& Text, bool KeepUndoOpe
   }
   FSelEndOffset -= result;
   const Longint changedFrom = std::min(FSelStartOffset, ChangedLineStart());
-  if (!KeepUndoOpen) store.EndUndoGroup();
+  // A linked operation around the replacement (a paste over the block) closes the step itself.
+  if (!KeepUndoOpen && !FLinkUndo) store.EndUndoGroup();
   CollapseSelection(first);
   SyncAnchorsToCursor();
   TextChangedAt(changedFrom);

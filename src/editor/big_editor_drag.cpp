@@ -64,7 +64,9 @@ void TBigEditor::UpdateMouseCursor(int X, int Row) {
   TTextViewer::UpdateMouseCursor(X, Row);
   // Busy, or in the middle of a drop: the positions are not to be looked at now.
   if ((FState & (stBusy | stDragMove)) != 0) return;
-  SetCursorState(csOverSelection, IsOverSelection(Longint{X} + FLeftPixel - FLeftMargin, FTopLine + Row));
+  // Only a pointer inside the window can stand over text (and looking far away would walk the text).
+  const bool inWindow = Row >= 0 && Row <= FVisibleRows && X >= 0 && X < ClientWidth();
+  SetCursorState(csOverSelection, inWindow && IsOverSelection(Longint{X} + FLeftPixel - FLeftMargin, FTopLine + Row));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -74,7 +76,9 @@ void TBigEditor::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
   if (Button == mbLeft && HandleAllocated() && (FState & (stBusy | stDragging)) == 0) {
     // The press point decides, whatever the last move reported.
     UpdateMouseCursor(X, RowOf(RowOfY(Y)));
-    if ((FCursorState & csOverSelection) != 0) {
+    // A press on a margin line drags the margin, and one in a margin band selects lines.
+    const bool onMargin = (FCursorState & (csMarginLine | csMarginBand)) != 0;
+    if ((FCursorState & csOverSelection) != 0 && !onMargin) {
       SetCursorState(csDrag, true);
       FUndoCaretPos = GetCaretOffset();
       Host().SetCapture();
@@ -115,6 +119,16 @@ void TBigEditor::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   FClickCount = 0;
   TFlickerFreeControl::MouseUp(Button, Shift, X, Y);
   UpdateMouseCursor(X, RowOf(RowOfY(Y)));
+}
+
+void TBigEditor::WMCancelMode(TMessage& Message) {
+  if ((FState & stDragging) != 0 && !MarginDragRunning()) {
+    SetState(stDragging, false);
+    SetCursorState(csDrag, false);
+    if (Host().HasCapture()) Host().ReleaseCapture();
+    FUndoCaretPos = 0;
+  }
+  TTextViewer::WMCancelMode(Message);
 }
 
 bool TBigEditor::DropDraggedBlock(bool Copy) {
@@ -211,15 +225,9 @@ void TBigEditor::MoveColumnBlock(Longint Pos, bool Copy) {
     SeekLine(first.Line, false);
     for (Longint line = first.Line; FCurLine == line && line <= last.Line; ++line) {
       if (!store.IsPageBreak(FCurStart)) {
-        Longint p1 = FCurStart;
-        Longint p2 = FCurStart;
-        Longint width = 0;
-        store.AdvanceToWidth(p1, FSelStartX, width);
-        store.AdvanceToWidth(p2, FSelEndX, width);
-        if (p2 < p1) std::swap(p1, p2);
-        const Longint lineEnd = FCurStart + FCurLength;
-        p1 = std::min(p1, lineEnd);
-        p2 = std::min(p2, lineEnd);
+        Longint p1 = 0;
+        Longint p2 = 0;
+        ColumnSlice(FSelStartX, FSelEndX, p1, p2);
         removedBefore += std::clamp<Longint>(Pos - p1, 0, p2 - p1);
       }
       if (line == last.Line || !LineCursorNext()) break;

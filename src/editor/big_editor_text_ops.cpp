@@ -6,15 +6,16 @@
 // out again and becomes the caret line, and the caret and selection are put back by text offset.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "editor/big_editor.h"
 #include "editor/edit_scopes.h"
+#include "editor/text_line_reader.h"
 #include "platform/code_page.h"
 #include "view/search_text.h"
 
 namespace {
 
-constexpr Byte kCR = 13;
 constexpr Byte kLF = 10;
 constexpr Byte kFormFeed = 12;
 
@@ -32,12 +33,6 @@ Longint LineStartAt(TTextBuffer& Store, Longint Pos) {
     --p;
   }
   return p;
-}
-
-// The line starting at Pos has no characters.
-bool LineEmptyAt(TTextBuffer& Store, Longint Pos) {
-  return Pos >= Store.Size() || Store.IsLineBreak(Pos) || Store.IsPageBreak(Pos) ||
-         (CharAt(Store, Pos) == kCR && Store.IsPageBreak(Pos + 1));
 }
 
 }  // namespace
@@ -168,42 +163,69 @@ void TBigEditor::FlowText() {
   {
     TBusyScope busy(*this, end - start);
     TUndoStepScope step(FLinkUndo, store);
-    // From the range's last line up: the break above the current line goes when the line it ends has
-    // text and the current line has text too (or is the range's last line, so that a range ending just
-    // after a break joins that break as well). Empty lines separate paragraphs and stay.
-    Longint cur = LineStartAt(store, end);
-    bool curIsLast = true;
-    while (cur > start) {
-      Longint j = cur - 1;  // the LF or form feed that ends the line above
-      if (j > 0 && CharAt(store, j - 1) == kCR) --j;
-      const Longint count = cur - j;
-      const Longint above = LineStartAt(store, j);
-      const bool join = above < j && (curIsLast || !LineEmptyAt(store, cur));
+    // The breaks before the line starts after Start up to the range's last line: one goes when the line
+    // it ends has text and the line after it has text too, or is the range's last line (so that a range
+    // ending just after a break joins that break as well). Empty lines separate paragraphs and stay.
+    // The text is read once and handed on to the runs; each break is decided when the line after it
+    // has been read.
+    const Longint lastStart = LineStartAt(store, end);
+    const Longint first = LineStartAt(store, start);
+    TTextLineReader reader(store, first);
+    TRunReplacer runs(store, first);
+    const std::string blank = " ";
+    // The break waiting for its decision: where it is, its bytes, and the line it ends.
+    struct TPendingBreak {
+      Longint Pos = -1;
+      std::string Bytes;
+      bool AfterText = false;
+      bool Blank = false;
+    } pending;
+    // The caret keeps its text: after a break it moves with the joined line, inside one it goes to where
+    // the break was.
+    Longint shiftBefore = 0;
+    Longint insideBreak = -1;
+    auto decide = [&](bool NextHasText, bool NextIsLast) {
+      if (pending.Pos < 0) return;
+      const auto count = static_cast<Longint>(pending.Bytes.size());
+      const Longint nextStart = pending.Pos + count;
+      const bool join = nextStart > start && pending.AfterText && (NextIsLast || NextHasText);
       if (join) {
-        // The caret keeps its text: after the break it moves with the joined line, inside it it goes to
-        // where the break was.
-        const bool caretAfter = caret >= cur;
-        if (caret > j) caret = caretAfter ? caret - count : j;
-        store.DeleteText(j, count);
-        end -= count;
-        const Byte before = CharAt(store, j - 1);
-        if (before != ' ' && before != '-' && InsertBytes(" ", j, 1) == 1) {
-          ++end;
-          if (caretAfter) ++caret;
+        if (pending.Pos + count <= caret) {
+          shiftBefore += (pending.Blank ? 1 : 0) - count;
+        } else if (pending.Pos < caret) {
+          insideBreak = pending.Pos + shiftBefore;
         }
+        runs.Replace(pending.Pos, count, pending.Blank ? std::string_view(blank) : std::string_view());
+      } else {
+        runs.Keep(pending.Bytes);
       }
-      cur = above;
-      curIsLast = false;
+      pending.Pos = -1;
+    };
+    TTextLineView line;
+    while (reader.Next(line)) {
+      decide(!line.Text.empty(), line.Start == lastStart);
+      if (line.Start >= lastStart || line.Break.empty()) break;
+      runs.Keep(line.Text);
+      pending.Pos = line.Start + static_cast<Longint>(line.Text.size());
+      pending.Bytes.assign(line.Break);
+      pending.AfterText = !line.Text.empty();
+      const char before = line.Text.empty() ? '\0' : line.Text.back();
+      pending.Blank = before != ' ' && before != '-';
     }
+    // The range's last line starts at the text's end: the final break is joined too.
+    decide(false, true);
+    runs.Finish();
+    caret = insideBreak >= 0 ? insideBreak : caret + shiftBefore;
+    end += runs.FlushedShift();
   }
   FUndoCaretPos = 0;
   ResyncAfterBulkChange(changedFrom);
   if (mode != slNone) {
     const TTextPos from = OffsetToTextPos(std::min(start, store.Size()));
-    SetSelection(from, OffsetToTextPos(std::min(end, store.Size())), mode == slColumn ? slStream : mode);
+    SetSelection(from, OffsetToTextPos(std::clamp<Longint>(end, 0, store.Size())), mode == slColumn ? slStream : mode);
     FAnchor = from;
   }
-  MoveCaretToOffset(std::min(caret, store.Size()), false);
+  MoveCaretToOffset(std::clamp<Longint>(caret, 0, store.Size()), false);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -221,7 +243,7 @@ void TBigEditor::InsertDateTime(const TDateTime& When) {
 
 bool TBigEditor::ReplaceNext(TFindDialogPlacement* Dialog, const std::string& FindText,
                              const std::string& ReplaceText, Word Options) {
-  std::string replacement = DecodeSearchText(ReplaceText);
+  std::string replacement = DecodeSearchText(ReplaceText, TextLineBreak());
   if (replacement.size() > 255) replacement.resize(255);
   FReplaceText = std::move(replacement);
   return Find(Dialog, FindText, Options);
@@ -296,6 +318,8 @@ void TBigEditor::ReplaceAll(Word Options) {
     if (!forward) CollapseSelection(TTextPos{});
     if (forward && (Options & frWholeWord) == 0) {
       count = ReplaceForwardsInRuns(p, start, Options, work, cancelled);
+    } else if ((Options & frWholeWord) == 0) {
+      count = ReplaceBackwardsInRuns(p, start, Options, work, cancelled, changedFrom);
     } else {
       // Whole words: the next match depends on the replacement before it, so each goes in at once.
       while (!cancelled && store.Search(p, FSearchText, Options)) {
@@ -326,50 +350,47 @@ int TBigEditor::ReplaceForwardsInRuns(Longint& Pos, Longint Start, Word Options,
   TEditStream& store = *FEditStore;
   const auto searchLength = static_cast<Longint>(FSearchText.size());
   const auto replaceLength = static_cast<Longint>(FReplaceText.size());
-  // The matches of one run of text are replaced together: the text between them and the replacements
-  // are put in place of the run by one deletion and one insertion, so the text keeps few pieces and
-  // the search reads it fast. A run ends before an unchanged stretch that holds a bookmark, which
-  // then keeps its place as it would with one replacement at a time.
-  constexpr Longint MaxRun = 64 * 1024;
+  // The text of the pending run is still the old text, so the search goes on in it after each match,
+  // as it would after each replacement (whole words aside, which the caller handles one by one).
+  TRunReplacer runs(store);
   int count = 0;
   Longint scan = Pos;
-  Longint runStart = -1;
-  Longint runEnd = 0;
-  std::string out;
-  auto bookmarkIn = [&store](Longint From, Longint To) {
-    for (int i = 0; i < store.BookmarkCount(); ++i) {
-      const Longint mark = store.GetBookmark(i);
-      if (mark >= From && mark <= To) return true;
-    }
-    return false;
-  };
-  // Puts the run in place; the result is how far the text after it moved.
-  auto flush = [&]() -> Longint {
-    if (runStart < 0) return 0;
-    store.DeleteText(runStart, runEnd - runStart);
-    const Longint inserted = InsertBytes(out.data(), runStart, static_cast<Longint>(out.size()));
-    Pos = runStart + inserted;
-    const Longint moved = inserted - (runEnd - runStart);
-    runStart = -1;
-    out.clear();
-    return moved;
-  };
   while (!Cancelled && store.Search(scan, FSearchText, Options)) {
-    Longint match = scan;
-    const bool last = !Work.Continue(match - Start);
-    if (runStart >= 0 && (match - runStart > MaxRun || bookmarkIn(runEnd, match))) match += flush();
-    if (runStart < 0) {
-      runStart = match;
-      runEnd = match;
-    }
-    out += TextOfRange(runEnd, match - runEnd);
-    out += FReplaceText;
-    runEnd = match + searchLength;
-    scan = runEnd;
+    const bool last = !Work.Continue(scan - Start);
+    const Longint match = scan - runs.FlushedShift();
+    runs.Replace(match, searchLength, FReplaceText);
+    scan = match + searchLength + runs.FlushedShift();
     ++count;
     AddToProgressTotal(replaceLength - searchLength);
     if (last) break;
   }
-  flush();
+  runs.Finish();
+  if (count > 0) Pos = runs.LastEnd();
   return count;
+}
+
+int TBigEditor::ReplaceBackwardsInRuns(Longint& Pos, Longint Start, Word Options, TThrottledWork& Work,
+                                       const bool& Cancelled, Longint& ChangedFrom) {
+  TEditStream& store = *FEditStore;
+  const auto searchLength = static_cast<Longint>(FSearchText.size());
+  const auto replaceLength = static_cast<Longint>(FReplaceText.size());
+  // Backwards the text below a match is the old text whatever was replaced above it: the matches are
+  // found first, then the line cursor goes below the earliest (the text still as it was, so the walk
+  // is sound) and the replacements go in forwards, run by run.
+  std::vector<Longint> matches;  // descending
+  Longint scan = Pos;
+  while (!Cancelled && store.Search(scan, FSearchText, Options)) {
+    const bool last = !Work.Continue(Start - scan);
+    matches.push_back(scan);
+    AddToProgressTotal(replaceLength - searchLength);
+    if (last) break;
+  }
+  if (matches.empty()) return 0;
+  Pos = matches.back();
+  SeekOffset(Pos);
+  ChangedFrom = FCurStart;
+  TRunReplacer runs(store);
+  for (auto match = matches.rbegin(); match != matches.rend(); ++match) runs.Replace(*match, searchLength, FReplaceText);
+  runs.Finish();
+  return static_cast<int>(matches.size());
 }

@@ -9,6 +9,20 @@ Longint TBigEditor::PrepareInsert() {
   if ((FState & stSelection) != 0) {
     const Longint start = FSelStartOffset;
     DeleteSelection();
+    // The change goes on the caret's line, and a column block leaves the caret on its last line. The
+    // caret moves to the start without scrolling: a paint now would take anchors the change is about
+    // to move; the window follows the caret once the change is done.
+    if (GetCaretOffset() != start) {
+      const bool painting = FPaintEnabled;
+      if (painting) SetPainting(false);
+      try {
+        MoveCaretToOffset(start, false);
+      } catch (...) {
+        if (painting) SetPainting(true);
+        throw;
+      }
+      if (painting) SetPainting(true);
+    }
     return start;
   }
   const TTextPos point{FCaretCol, FCaretLine};
@@ -68,14 +82,17 @@ void TBigEditor::TypeChar(char Ch) {
 
 void TBigEditor::NewLine() {
   if (!CanChangeText()) return;
-  // Half a line break (a lone CR) is no line break: without room for both bytes nothing goes in.
-  if (FEditStore->MaxTextSize > 0 && FEditStore->Size() + 2 > FEditStore->MaxTextSize) {
+  // The text's own convention, as it stands before a selection goes.
+  const std::string lineBreak = FEditStore->LineBreak();
+  const auto breakLength = static_cast<Longint>(lineBreak.size());
+  // Half a line break (a lone CR) is no line break: without room for all of it nothing goes in.
+  if (FEditStore->MaxTextSize > 0 && FEditStore->Size() + breakLength > FEditStore->MaxTextSize) {
     Beep();
     return;
   }
   const Longint pos = PrepareInsert();
   SeekLine(FCaretLine, false);
-  const Longint added = InsertBytes("\r\n", pos, 2);
+  const Longint added = InsertBytes(lineBreak.data(), pos, breakLength);
   ResyncCaretLine();
   TextChangedAt(ChangedLineStart());
   InvalidateFromLine(FCurLine);

@@ -8,11 +8,15 @@
 #include "view/busy_scope.h"
 #include "view/lines_viewer.h"
 
-// Every change made while it lives joins one undo step (Link is the editor's FLinkUndo), which is
-// closed at the end.
+// Every change made while it lives joins one undo step of its own (Link is the editor's FLinkUndo),
+// which is closed at the end, also when an exception passes. Its first change never continues the edit
+// before it, or part of the scope would undo with the step before.
 class TUndoStepScope {
  public:
-  TUndoStepScope(bool& Link, TEditStream& Store) : FLink(Link), FStore(Store) { FLink = true; }
+  TUndoStepScope(bool& Link, TEditStream& Store) : FLink(Link), FStore(Store) {
+    FStore.EndEditRun();
+    FLink = true;
+  }
   ~TUndoStepScope() {
     FLink = false;
     try {

@@ -341,8 +341,8 @@ void TFileEditor::Reattach(const std::string& Name, const TViewOffsets& Offsets)
 }
 
 TFileEditor::TViewOffsets TFileEditor::SaveViewOffsets() const {
-  return TViewOffsets{FCurPrev,        FCurStart,     FCurNext,       FLayoutPos,
-                      FCaretLineStart, FTopLineStart, FSelStartOffset, FSelEndOffset};
+  return TViewOffsets{FCurPrev,        FCurStart,     FCurNext,        FLayoutPos,    FCaretLineStart,
+                      FTopLineStart,   FSelStartOffset, FSelEndOffset, EditStore()->BookmarkPositions()};
 }
 
 void TFileEditor::RestoreViewOffsets(const TViewOffsets& Offsets) {
@@ -354,4 +354,5 @@ void TFileEditor::RestoreViewOffsets(const TViewOffsets& Offsets) {
   FTopLineStart = Offsets.TopLineStart;
   FSelStartOffset = Offsets.SelStartOffset;
   FSelEndOffset = Offsets.SelEndOffset;
+  EditStore()->SetBookmarkPositions(Offsets.Bookmarks);
 }

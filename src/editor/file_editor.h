@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editor/stream_editor.h"
 #include "platform/exceptions.h"
@@ -117,6 +118,7 @@ class TFileEditor : public TStreamEditor {
   // The cached offsets a save moves into the written file, restored when the save fails afterwards.
   struct TViewOffsets {
     Longint CurPrev, CurStart, CurNext, LayoutPos, CaretLineStart, TopLineStart, SelStartOffset, SelEndOffset;
+    std::vector<Longint> Bookmarks;  // the store's, which the line-break writer moves too
   };
 
   TSafeSaveFileSystem& SaveFileSystem() const;

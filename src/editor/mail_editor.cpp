@@ -35,9 +35,11 @@ bool TMailEditor::CanChange() {
 // ---------------------------------------------------------------------------------------------------
 // Quoting
 
-void TMailEditor::InsertQuoted(TLinesBuffer& Source) {
+void TMailEditor::InsertQuoted(TLinesBuffer& Source) { QuoteLines(Source, false); }
+
+bool TMailEditor::QuoteLines(TLinesBuffer& Source, bool Cancellable) {
   TEditStream* target = EditStore();
-  if (target == nullptr || !CanChange()) return;
+  if (target == nullptr || !CanChange()) return false;
   const std::string prefix = QuotePrefix();
   const std::string lineBreak = target->LineBreak();
   if (Source.MaxWidth > 0) {
@@ -49,41 +51,60 @@ void TMailEditor::InsertQuoted(TLinesBuffer& Source) {
   CollapseSelection(TTextPos{FCaretCol, FCaretLine});
   SeekLine(FCaretLine, false);
   const Longint start = FCurStart;
+  const Longint sizeBefore = target->Size();
   Longint pos = start;
-  {
+  bool cancelled = false;
+  try {
     const TBusyScope busy(*this, Source.Size());
     TUndoStepScope step(FLinkUndo, *target);
     TThrottledWork work(*this);
-    std::string pending;
-    auto flush = [&] {
-      const Longint before = target->Size();
-      target->InsertText(pending.data(), pos, static_cast<Longint>(pending.size()));
-      pos += target->Size() - before;
-      pending.clear();
-    };
-    const bool measured = Source.Size() > 0 && Source.UpdateFontInfo(TLinesBuffer::fiAll);
-    Longint from = 0;
-    std::string line;
-    while (measured && from < Source.Size()) {
-      Longint next = from;
-      Longint width = 0;
-      Longint count = 0;
-      Source.NextLine(next, width, count);
-      // A line longer than a short string holds is quoted whole: no text is lost.
-      line.resize(static_cast<std::size_t>(count));
-      Source.ReadText(line.data(), from, count);
-      pending += prefix;
-      pending += line;
-      pending += lineBreak;
-      if (pending.size() >= InsertChunk) flush();
-      if (next <= from) break;
-      from = next;
-      work.Continue(from);
+    try {
+      std::string pending;
+      auto flush = [&] {
+        const Longint before = target->Size();
+        target->InsertText(pending.data(), pos, static_cast<Longint>(pending.size()));
+        pos += target->Size() - before;
+        pending.clear();
+      };
+      const bool measured = Source.Size() > 0 && Source.UpdateFontInfo(TLinesBuffer::fiAll);
+      Longint from = 0;
+      std::string line;
+      while (measured && from < Source.Size()) {
+        Longint next = from;
+        Longint width = 0;
+        Longint count = 0;
+        Source.NextLine(next, width, count);
+        // A line longer than a short string holds is quoted whole: no text is lost.
+        line.resize(static_cast<std::size_t>(count));
+        Source.ReadText(line.data(), from, count);
+        pending += prefix;
+        pending += line;
+        pending += lineBreak;
+        if (pending.size() >= InsertChunk) flush();
+        if (next <= from) break;
+        from = next;
+        // A cancel the user confirmed stops after a whole quoted line; a merged file's lines then go
+        // again as a whole.
+        if (!work.Continue(from)) {
+          cancelled = Cancellable;
+          break;
+        }
+      }
+      if (!cancelled && !pending.empty()) flush();
+      if (cancelled) DiscardMerged(start, sizeBefore);
+    } catch (...) {
+      // A merged file that fails to read half way goes again as a whole.
+      if (Cancellable) DiscardMerged(start, sizeBefore);
+      throw;
     }
-    if (!pending.empty()) flush();
+  } catch (...) {
+    ResyncAfterBulkChange(start);
+    MoveCaretToOffset(Cancellable ? start : pos, false);
+    throw;
   }
   ResyncAfterBulkChange(start);
-  MoveCaretToOffset(pos, false);
+  MoveCaretToOffset(cancelled ? start : pos, false);
+  return !cancelled;
 }
 
 void TMailEditor::PasteQuoted() {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "editor/compress_runner.h"
 #include "editor/file_editor.h"
 #include "uucodec/uu_decoder.h"
 
@@ -32,7 +33,8 @@ class TMailEditor : public TFileEditor {
   // the start of the caret's display line: each line becomes MailQuote + the line + a line break (the
   // last one too), whatever its length. Source's wrap width is first reduced by MailQuote's width, so
   // that quoted lines fit the width this text wraps to; it should measure as this text does (canvas,
-  // mode, width). The caret goes after the inserted text; a selection is cleared, not replaced.
+  // mode, width). The caret goes after the inserted text; a selection is cleared, not replaced. The
+  // cancel key stops it after a whole quoted line.
   void InsertQuoted(TLinesBuffer& Source);
   // Paste Quote: the clipboard's plain text, quoted at the start of the caret's line, replacing a
   // selection. Nothing without plain text on the clipboard; a beep, and the selection stays, when the
@@ -49,15 +51,45 @@ class TMailEditor : public TFileEditor {
   // line beginning with NewQuote when the paragraph's first line began with OldQuote. Lines that are
   // empty, blank or only OldQuote separate paragraphs and become NewQuote; a page break ends a paragraph
   // and stays. A word wider than the wrap width stays whole on a line of its own. With a selection the
-  // re-formatted text is selected afterwards; the caret goes to its end. An empty OldQuote raises
+  // re-formatted text is selected afterwards; the caret goes to its end. The cancel key stops it after
+  // a whole paragraph. An empty OldQuote raises
   // EUserError "Old Quote String cannot be empty" before anything changes.
   void ReformatQuoted(const std::string& OldQuote, const std::string& NewQuote);
   // Decodes every uuencoded file in the text (from its start) in busy mode; the cancel key stops it.
   void UUDecode();
+
+  // ---- Merging files (mail_editor_merge.cpp). Each merge is one undo step; a merge cancelled with the
+  // cancel key, or ended by a read error, leaves the text as it was. A file that cannot be read (gone,
+  // a directory, no permission) raises EFOpenError or EReadError naming it, before anything changes.
+  // The results of the uuencoded and compressed merges:
+  static constexpr int imDone = 0, imEmpty = 1, imCancelled = 2, imCompressFailed = 3;
+  // Inserts the file's bytes at the caret (the selection stays in the text), read in blocks of 8192
+  // bytes, each converted from OEM (code page 437) to ANSI when OemToAnsi; in busy mode with the file's
+  // size as total. The caret goes after the inserted text.
+  void InsertFile(const std::string& FileName, bool OemToAnsi);
+  // Deletes the selection, then inserts the file's lines as a quotation (InsertQuoted), laid out as this
+  // text lays its lines out; a cancel brings the selection back.
+  void InsertQuotedFile(const std::string& FileName);
+  // Deletes the selection, then uuencodes Source into the text at the start of the caret's line with
+  // HeaderName in its header, in busy mode; the caret goes after it. imEmpty, and nothing else
+  // changes, for an empty or missing file; imCancelled when the user cancelled (nothing stays).
+  int InsertUUEncodedFile(const std::string& Source, const std::string& HeaderName);
+  // Has CompressRunner make an archive of FileName with the command-line template (its "&Z" the archive,
+  // "&F" the file) and inserts the archive uuencoded under FileName's name with its extension replaced
+  // by Ext, as InsertUUEncodedFile. imCompressFailed when the template lacks a placeholder, there is no
+  // runner, or the program fails. The archive is deleted on every way out.
+  int InsertCompressedFile(const std::string& Template, const std::string& Ext, const std::string& FileName);
+  // Runs the compressors of InsertCompressedFile; not owned. None: every compressed merge fails.
+  TCompressRunner* CompressRunner = nullptr;
 
  private:
   // The prefix as used: at most 255 characters.
   std::string QuotePrefix() const;
   // False, after the store's write protection ran, when the text is read-only.
   bool CanChange();
+  // InsertQuoted; with Cancellable (a merged file) a cancel or a read error takes all the quoted lines
+  // back. False when it was cancelled so.
+  bool QuoteLines(TLinesBuffer& Source, bool Cancellable);
+  // Deletes what a merge inserted at Start since the text had SizeBefore bytes (mail_editor_merge.cpp).
+  void DiscardMerged(Longint Start, Longint SizeBefore);
 };

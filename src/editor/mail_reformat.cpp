@@ -6,9 +6,11 @@
 // byte does not depend on the size of the text, and one undo step takes everything back.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "editor/edit_scopes.h"
 #include "editor/mail_editor.h"
+#include "editor/text_line_reader.h"
 
 namespace {
 
@@ -35,132 +37,38 @@ bool IsSeparator(const std::string& Text, const std::string& OldQuote) {
   return bare.empty() || bare == WithoutTrailingBlanks(OldQuote);
 }
 
-// One text line: its bytes without the break, and the break as it stands ("\r\n", "\n", a form feed
-// with or without a CR before it, or nothing at the end of the text).
-struct TTextLine {
-  Longint Start = 0;
-  std::string Text;
-  std::string Break;
-  bool PageBreak() const { return Break.find('\f') != std::string::npos; }
-};
-
-// Reads a store's text lines forwards through a buffer. After the text just read has been replaced,
-// Shift tells the reader how far the rest moved; the bytes it holds beyond are still the text's.
-class TLineReader {
- public:
-  TLineReader(TTextBuffer& Store, Longint Pos) : FStore(Store), FBufStart(Pos) {}
-
-  // The next line; false at the end of the text.
-  bool Peek(TTextLine& Line) {
-    if (FHavePeeked) {
-      Line = FPeeked;
-      return true;
-    }
-    std::size_t end = FIndex;
-    for (;;) {
-      while (end < FBuffer.size() && FBuffer[end] != '\n' && FBuffer[end] != '\f') ++end;
-      if (end < FBuffer.size() || !Refill(end)) break;
-    }
-    if (end == FIndex && end >= FBuffer.size()) return false;
-    FPeeked.Start = FBufStart + static_cast<Longint>(FIndex);
-    std::size_t textEnd = end;
-    if (end < FBuffer.size()) {
-      if (textEnd > FIndex && FBuffer[textEnd - 1] == '\r') --textEnd;
-      FPeeked.Break.assign(FBuffer.data() + textEnd, end + 1 - textEnd);
-    } else {
-      FPeeked.Break.clear();
-    }
-    FPeeked.Text.assign(FBuffer.data() + FIndex, textEnd - FIndex);
-    FPeekedEnd = end < FBuffer.size() ? end + 1 : end;
-    FHavePeeked = true;
-    Line = FPeeked;
-    return true;
-  }
-  void Consume() {
-    FIndex = FPeekedEnd;
-    FHavePeeked = false;
-  }
-  // The store position of the next unread byte.
-  Longint Position() const { return FBufStart + static_cast<Longint>(FIndex); }
-  void Shift(Longint Delta) {
-    FBufStart += Delta;
-    if (FHavePeeked) FPeeked.Start += Delta;
-  }
-
- private:
-  // Appends the next chunk (dropping what was read); false at the end of the text. Scan keeps its
-  // place in the buffer.
-  bool Refill(std::size_t& Scan) {
-    if (FIndex > 0) {
-      FBuffer.erase(0, FIndex);
-      FBufStart += static_cast<Longint>(FIndex);
-      Scan -= FIndex;
-      FIndex = 0;
-    }
-    const Longint from = FBufStart + static_cast<Longint>(FBuffer.size());
-    const Longint count = std::min<Longint>(Chunk, FStore.Size() - from);
-    if (count <= 0) return false;
-    const std::size_t old = FBuffer.size();
-    FBuffer.resize(old + static_cast<std::size_t>(count));
-    FBuffer.resize(old + static_cast<std::size_t>(FStore.ReadText(FBuffer.data() + old, from, count)));
-    return FBuffer.size() > old;
-  }
-
-  static constexpr Longint Chunk = 16 * 1024;
-  TTextBuffer& FStore;
-  std::string FBuffer;
-  std::size_t FIndex = 0;
-  Longint FBufStart;
-  TTextLine FPeeked;
-  std::size_t FPeekedEnd = 0;
-  bool FHavePeeked = false;
-};
-
 // Breaks paragraphs as a store breaks its lines: a scratch store with the same canvas, metrics, wrap
 // width and tabs lays the paragraph out.
 class TParagraphBreaker {
  public:
   explicit TParagraphBreaker(TLinesBuffer& Like) {
     FScratch.SetMaxUndoLevels(0);
-    FScratch.SetCanvas(Like.GetCanvas());
-    FScratch.SetMode(Like.GetMode());
-    FScratch.MaxWidth = Like.MaxWidth;
-    FScratch.TabCount = Like.TabCount;
-    for (int i = 0; i < std::clamp(Like.TabCount, 0, TLinesBuffer::MaxTabStops); ++i) {
-      FScratch.SetTabStop(i, Like.GetTabStop(i));
-    }
+    FScratch.TakeLayoutOf(Like);
     FCanMeasure = Like.GetCanvas() != nullptr && FScratch.UpdateFontInfo(TLinesBuffer::fiAll);
   }
 
-  // Appends Prefix + Content to Out, broken where the layout wraps it; every line after a break begins
-  // with Prefix again and the lines are separated by Break. A break is only made after a blank or a
-  // hyphen beyond the prefix: a word wider than the line runs on to its end.
-  void Append(const std::string& Prefix, const std::string& Content, const std::string& Break, std::string& Out) {
-    if (!FCanMeasure || Content.empty()) {
-      Out += Prefix;
-      Out += Content;
-      return;
-    }
+  // Where Joined (a paragraph beginning with the PrefixLength bytes of its prefix) is broken when every
+  // line after a break begins with that prefix again: indices into Joined, ascending. A break is only
+  // made after a blank or a hyphen beyond the prefix: a word wider than the line runs on to its end.
+  std::vector<Longint> Cuts(const std::string& Joined, Longint PrefixLength) {
+    std::vector<Longint> cuts;
+    if (!FCanMeasure || static_cast<Longint>(Joined.size()) <= PrefixLength) return cuts;
     FScratch.DeleteText(0, FScratch.Size());
-    const std::string text = Prefix + Content;
-    FScratch.InsertText(text.data(), 0, static_cast<Longint>(text.size()));
-    const auto prefixLength = static_cast<Longint>(Prefix.size());
+    FScratch.InsertText(Joined.data(), 0, static_cast<Longint>(Joined.size()));
+    const std::string prefix = Joined.substr(0, static_cast<std::size_t>(PrefixLength));
     Longint start = 0;
     for (;;) {
       const Longint size = FScratch.Size();
       Longint next = start;
       Longint width = 0;
       Longint count = 0;
-      const bool wrapped = FScratch.NextLine(next, width, count) && next < size;
+      if (!FScratch.NextLine(next, width, count) || next >= size) return cuts;
       Longint cut = next;
-      if (wrapped && (cut <= start + prefixLength || !IsBreakChar(CharAt(cut - 1)))) cut = AfterFirstWord(start + prefixLength);
-      if (!wrapped || cut >= size) {
-        AppendRange(start, size - start, Out);
-        return;
-      }
-      AppendRange(start, cut - start, Out);
-      Out += Break;
-      FScratch.InsertText(Prefix.data(), cut, prefixLength);
+      if (cut <= start + PrefixLength || !IsBreakChar(CharAt(cut - 1))) cut = AfterFirstWord(start + PrefixLength);
+      if (cut >= size) return cuts;
+      // The scratch text holds the prefixes of the lines before; Joined does not.
+      cuts.push_back(cut - static_cast<Longint>(cuts.size()) * PrefixLength);
+      FScratch.InsertText(prefix.data(), cut, PrefixLength);
       start = cut;
     }
   }
@@ -176,14 +84,105 @@ class TParagraphBreaker {
     while (Pos < size && CharAt(Pos) == ' ') ++Pos;
     return Pos;
   }
-  void AppendRange(Longint From, Longint Count, std::string& Out) {
-    const std::size_t old = Out.size();
-    Out.resize(old + static_cast<std::size_t>(Count));
-    FScratch.ReadText(Out.data() + old, From, Count);
-  }
 
   TEditStream FScratch;
   bool FCanMeasure = false;
+};
+
+// One paragraph as it is re-formatted: its lines joined (with the positions their parts had in the
+// text), the changes that make the new text out of the old one, in order.
+class TParagraph {
+ public:
+  TParagraph(const std::string& Prefix, const std::string& LineBreak) : FPrefix(Prefix), FBreak(LineBreak) {}
+
+  // The first line's text from OldStart: its old prefix (OldPrefixLength bytes, replaced by the new
+  // prefix) and its content.
+  void Begin(Longint OldStart, Longint OldPrefixLength, const std::string& Content) {
+    FFirst = OldStart;
+    FFirstLength = OldPrefixLength;
+    FJoined = FPrefix;
+    AddContent(OldStart + OldPrefixLength, Content);
+  }
+  // A further line: the text from BreakStart (the end of the line before) to ContentStart (its break
+  // and the next line's old prefix) gives way to one blank, or to nothing after a blank.
+  void Join(Longint BreakStart, Longint ContentStart, const std::string& Content) {
+    const bool blank = !IsBlank(FJoined.back());
+    FJoins.push_back(TJoin{BreakStart, ContentStart, static_cast<Longint>(FJoined.size()), blank});
+    if (blank) FJoined += ' ';
+    AddContent(ContentStart, Content);
+  }
+  // The paragraph ends at a separator: its trailing blanks go, and the text from the end of its last
+  // line to SeparatorEnd (the end of the separator line's text) becomes a line break and Separator.
+  void EndAtSeparator(Longint LastTextEnd, Longint SeparatorEnd, const std::string& Separator) {
+    Longint trimmed = 0;
+    while (!FJoined.empty() && IsBlank(FJoined.back())) {
+      FJoined.pop_back();
+      ++trimmed;
+    }
+    FContents.back().Length -= trimmed;
+    FEndFrom = LastTextEnd - trimmed;
+    FEndTo = SeparatorEnd;
+    FEndText = FBreak + Separator;
+  }
+
+  // Hands the changes, in order, to Runs (breaking at Cuts, indices into Joined()).
+  void Apply(TRunReplacer& Runs, const std::vector<Longint>& Cuts, const std::string& OldPrefix) {
+    if (FFirstLength > 0 && OldPrefix != FPrefix) Runs.Replace(FFirst, FFirstLength, FPrefix);
+    const std::string lineStart = FBreak + FPrefix;
+    std::size_t cut = 0;
+    std::size_t content = 0;
+    auto insertCutsBefore = [&](Longint JoinedAt) {
+      for (; cut < Cuts.size() && Cuts[cut] < JoinedAt; ++cut) {
+        while (Cuts[cut] >= FContents[content].Joined + FContents[content].Length) ++content;
+        Runs.Replace(FContents[content].Old + (Cuts[cut] - FContents[content].Joined), 0, lineStart);
+      }
+    };
+    for (const TJoin& join : FJoins) {
+      insertCutsBefore(join.Joined);
+      std::string text;
+      if (cut < Cuts.size() && Cuts[cut] == join.Joined) {
+        text += lineStart;
+        ++cut;
+      }
+      if (join.Blank) {
+        text += ' ';
+        if (cut < Cuts.size() && Cuts[cut] == join.Joined + 1) {
+          text += lineStart;
+          ++cut;
+        }
+      }
+      Runs.Replace(join.OldFrom, join.OldTo - join.OldFrom, text);
+    }
+    insertCutsBefore(static_cast<Longint>(FJoined.size()));
+    if (FEndTo > FEndFrom || !FEndText.empty()) Runs.Replace(FEndFrom, FEndTo - FEndFrom, FEndText);
+  }
+
+  const std::string& Joined() const { return FJoined; }
+
+ private:
+  struct TJoin {
+    Longint OldFrom, OldTo;  // the break and the old prefix that the join replaces
+    Longint Joined;          // where in Joined
+    bool Blank;
+  };
+  struct TContent {
+    Longint Joined, Old, Length;
+  };
+  void AddContent(Longint OldStart, const std::string& Content) {
+    FContents.push_back(TContent{static_cast<Longint>(FJoined.size()), OldStart, static_cast<Longint>(Content.size())});
+    FJoined += Content;
+  }
+
+  const std::string& FPrefix;
+  const std::string& FBreak;
+  std::string FJoined;
+  Longint FFirst = 0;
+  Longint FFirstLength = 0;
+  std::vector<TJoin> FJoins;
+  std::vector<TContent> FContents;
+  Longint FEndFrom = 0;
+  Longint FEndTo = 0;
+  std::string FEndText;
 };
 
 }  // namespace
@@ -194,91 +193,81 @@ void TMailEditor::ReformatQuoted(const std::string& OldQuote, const std::string&
   if (store == nullptr || !CanChange()) return;
   const bool selected = FSelMode != slNone;
   const Longint start = selected ? FSelStartOffset : GetCaretOffset();
-  Longint end = selected ? FSelEndOffset : store->Size();
+  // Positions below are those of the text as it was: the runs put in place move what follows them.
+  const Longint end = selected ? FSelEndOffset : store->Size();
   const std::string lineBreak = store->LineBreak();
   SeekOffset(start);
   const Longint rangeStart = FCurStart;
+  Longint processedEnd = rangeStart;
+  TRunReplacer runs(*store);
   {
     const TBusyScope busy(*this, end - start);
     TUndoStepScope step(FLinkUndo, *store);
     TThrottledWork work(*this);
     TParagraphBreaker breaker(*store);
-    TLineReader reader(*store, rangeStart);
-    TTextLine line;
-    std::string out;
-    // Puts Out in place of the text from From up to the reader's position; the range end follows.
-    auto replace = [&](Longint From) {
-      const Longint to = reader.Position();
-      const Longint delta = static_cast<Longint>(out.size()) - (to - From);
-      if (delta != 0 || TextOfRange(From, to - From) != out) {
-        store->DeleteText(From, to - From);
-        store->InsertText(out.data(), From, static_cast<Longint>(out.size()));
-        reader.Shift(delta);
-        // An end inside the replaced lines now stands after them.
-        if (end >= to) {
-          end += delta;
-        } else if (end > From) {
-          end = From + static_cast<Longint>(out.size());
-        }
-      }
-      out.clear();
-      work.Continue(reader.Position() - rangeStart);
+    TTextLineReader reader(*store, rangeStart);
+    const std::string noPrefix;
+    // Lines are read ahead of the pending run; a run put in place moves them.
+    Longint shiftSeen = 0;
+    auto readerFollows = [&] {
+      reader.Shift(runs.FlushedShift() - shiftSeen);
+      shiftSeen = runs.FlushedShift();
     };
-    while (reader.Peek(line) && line.Start < end) {
-      const Longint from = line.Start;
+    auto old = [&](Longint Pos) { return Pos - shiftSeen; };
+    TTextLine line;
+    TTextLine next;
+    while (reader.Peek(line) && old(line.Start) < end) {
+      const Longint from = old(line.Start);
       reader.Consume();
-      const bool quoted = StartsWith(line.Text, OldQuote);
       if (line.Text.empty() && line.PageBreak()) {
         // A page break line stays as it is, with the line break that may follow it.
-        TTextLine after;
-        if (reader.Peek(after) && after.Text.empty() && !after.Break.empty() && !after.PageBreak()) reader.Consume();
+        if (reader.Peek(next) && next.Text.empty() && !next.Break.empty() && !next.PageBreak()) reader.Consume();
+        processedEnd = old(reader.Position());
         continue;
       }
       if (IsSeparator(line.Text, OldQuote)) {
-        out = NewQuote + line.Break;
-        replace(from);
+        // An empty line, a blank one or one holding only the old prefix becomes the new prefix.
+        if (line.Text != NewQuote) runs.Replace(from, static_cast<Longint>(line.Text.size()), NewQuote);
+        readerFollows();
+        processedEnd = old(reader.Position());
         continue;
       }
-      const std::string prefix = quoted ? NewQuote : std::string();
-      std::string content = quoted ? line.Text.substr(OldQuote.size()) : line.Text;
-      std::string terminator = line.Break;
-      bool separated = false;
-      TTextLine next;
-      while (!line.Break.empty() && !line.PageBreak() && reader.Peek(next) && next.Start < end) {
+      const bool quoted = StartsWith(line.Text, OldQuote);
+      const std::size_t skip = quoted ? OldQuote.size() : 0;
+      TParagraph paragraph(quoted ? NewQuote : noPrefix, lineBreak);
+      paragraph.Begin(from, static_cast<Longint>(skip), line.Text.substr(skip));
+      while (!line.Break.empty() && !line.PageBreak() && reader.Peek(next) && old(next.Start) < end) {
         if (next.Text.empty() && next.PageBreak()) break;
-        const bool nextQuoted = StartsWith(next.Text, OldQuote);
-        const std::size_t skip = nextQuoted ? OldQuote.size() : 0;
         reader.Consume();
+        const Longint lineEnd = old(line.Start) + static_cast<Longint>(line.Text.size());
         if (IsSeparator(next.Text, OldQuote)) {
-          // The paragraph ends; the separator becomes a line holding the new prefix.
-          while (!content.empty() && IsBlank(content.back())) content.pop_back();
-          terminator = lineBreak + NewQuote + next.Break;
-          separated = true;
+          paragraph.EndAtSeparator(lineEnd, old(next.Start) + static_cast<Longint>(next.Text.size()), NewQuote);
+          line = TTextLine{};
           break;
         }
-        if (!IsBlank(content.back())) content += ' ';
-        content.append(next.Text, skip, std::string::npos);
+        const std::size_t nextSkip = StartsWith(next.Text, OldQuote) ? OldQuote.size() : 0;
+        paragraph.Join(lineEnd, old(next.Start) + static_cast<Longint>(nextSkip), next.Text.substr(nextSkip));
         line = next;
-        terminator = line.Break;
       }
-      breaker.Append(prefix, content, lineBreak, out);
-      out += terminator;
-      if (!separated && line.PageBreak()) {
-        TTextLine after;
-        if (reader.Peek(after) && after.Text.empty() && !after.Break.empty() && !after.PageBreak()) {
-          reader.Consume();
-          out += after.Break;
-        }
+      if (line.PageBreak() && reader.Peek(next) && next.Text.empty() && !next.Break.empty() && !next.PageBreak()) {
+        reader.Consume();
       }
-      replace(from);
+      processedEnd = old(reader.Position());
+      paragraph.Apply(runs, breaker.Cuts(paragraph.Joined(), quoted ? static_cast<Longint>(NewQuote.size()) : 0),
+                      quoted ? OldQuote : noPrefix);
+      readerFollows();
+      // A cancel the user confirmed stops at this paragraph's end: the text stays consistent.
+      if (!work.Continue(processedEnd - rangeStart)) break;
     }
+    runs.Finish();
   }
   ResyncAfterBulkChange(rangeStart);
-  end = std::clamp<Longint>(end, 0, store->Size());
+  // An end inside the re-formatted lines now stands after them.
+  const Longint newEnd = std::clamp<Longint>(std::max(end, processedEnd) + runs.FlushedShift(), 0, store->Size());
   if (selected) {
     const TTextPos from = OffsetToTextPos(start);
-    SetSelection(from, OffsetToTextPos(end), slStream);
+    SetSelection(from, OffsetToTextPos(newEnd), slStream);
     FAnchor = from;
   }
-  MoveCaretToOffset(end, false);
+  MoveCaretToOffset(newEnd, false);
 }

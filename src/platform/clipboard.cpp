@@ -54,7 +54,7 @@ TClipboardFormat RegisterClipboardFormat(const std::string& Name) {
 
 std::string GetClipboardFormatName(TClipboardFormat Format) {
   const std::vector<std::string>& names = RegisteredNames();
-  if (Format < FirstRegisteredFormat || Format - FirstRegisteredFormat >= names.size()) return {};
+  if (Format < FirstRegisteredFormat || static_cast<std::size_t>(Format - FirstRegisteredFormat) >= names.size()) return {};
   return names[Format - FirstRegisteredFormat];
 }
 
@@ -103,12 +103,24 @@ void TClipboard::SetAsHandle(TClipboardFormat Format, TGlobalBlock&& Block) {
 }
 
 TGlobalBlock TClipboard::GetAsHandle(TClipboardFormat Format) {
+  Longint unconvertible = 0;
+  return GetAsHandle(Format, unconvertible);
+}
+
+bool TClipboard::FetchCounting(TClipboardFormat Format, std::string& Data, Longint& Unconvertible) {
+  Unconvertible = 0;
+  return Fetch(Format, Data);
+}
+
+TGlobalBlock TClipboard::GetAsHandle(TClipboardFormat Format, Longint& Unconvertible) {
+  Unconvertible = 0;
   std::string data;
   if (FChanged) {
     const auto it = FPending.find(Format);
     if (it == FPending.end()) return {};
     data = it->second;
-  } else if (!Fetch(Format, data)) {
+  } else if (!FetchCounting(Format, data, Unconvertible)) {
+    Unconvertible = 0;
     return {};
   }
   TGlobalBlock block(static_cast<Longint>(data.size()) + 1);

@@ -60,6 +60,10 @@ class TClipboard {
   // A new block holding the data of Format followed by one zero byte (so text in it is NUL-ended);
   // an empty block when the clipboard has no such data.
   TGlobalBlock GetAsHandle(TClipboardFormat Format);
+  // As GetAsHandle; Unconvertible answers how many characters of another program's text had no byte
+  // in Windows-1252 and stand as '?' in the block. 0 for every other format, for this program's own
+  // text and when the format is absent.
+  TGlobalBlock GetAsHandle(TClipboardFormat Format, Longint& Unconvertible);
   bool HasFormat(TClipboardFormat Format);
 
   // The bytes of Text (up to any NUL in it) as CF_TEXT, replacing the contents like SetAsHandle.
@@ -78,6 +82,9 @@ class TClipboard {
   // The system clipboard's data of Format; False when it has none.
   virtual bool Fetch(TClipboardFormat Format, std::string& Data) = 0;
   virtual bool Has(TClipboardFormat Format) = 0;
+  // As Fetch, and how many characters of the system clipboard's text (CF_TEXT) had no byte in
+  // Windows-1252 and were replaced by '?'. Here: Fetch, with nothing lost (a backend that holds bytes).
+  virtual bool FetchCounting(TClipboardFormat Format, std::string& Data, Longint& Unconvertible);
 
   // Calls every change handler; backends call it when another program changed the clipboard.
   void NotifyChange();

@@ -197,6 +197,7 @@ void TCustomControl::WndProc(TMessage& Message) {
     case WM_KEYDOWN: WMKeyDown(Message); break;
     case WM_KEYUP: WMKeyUp(Message); break;
     case WM_CHAR: WMChar(Message); break;
+    case WM_UNICHAR: WMUniChar(Message); break;
     case WM_SYSKEYDOWN: WMSysKeyDown(Message); break;
     case WM_SYSKEYUP: WMSysKeyUp(Message); break;
     case WM_SYSCHAR: WMSysChar(Message); break;
@@ -301,6 +302,7 @@ void TCustomControl::KeyUp(Word& Key, TShiftState Shift) {
 void TCustomControl::KeyPress(char& Key) {
   if (OnKeyPress) OnKeyPress(*this, Key);
 }
+void TCustomControl::UnicodeKeyPress(char32_t) {}
 void TCustomControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (OnMouseDown) OnMouseDown(*this, Button, Shift, X, Y);
 }
@@ -346,6 +348,11 @@ void TCustomControl::WMSysKeyUp(TMessage& Message) { DeliverKey(Message, false);
 void TCustomControl::WMChar(TMessage& Message) {
   char key = static_cast<char>(Message.WParam & 0xFF);
   KeyPress(key);
+  Message.Result = 0;
+}
+
+void TCustomControl::WMUniChar(TMessage& Message) {
+  UnicodeKeyPress(static_cast<char32_t>(Message.WParam));
   Message.Result = 0;
 }
 

@@ -342,6 +342,8 @@ class TCustomControl {
   virtual void KeyDown(Word& Key, TShiftState Shift);
   virtual void KeyUp(Word& Key, TShiftState Shift);
   virtual void KeyPress(char& Key);
+  // A typed character without a byte in Windows-1252 (WM_UNICHAR); nothing here.
+  virtual void UnicodeKeyPress(char32_t Code);
   virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
   virtual void MouseMove(TShiftState Shift, int X, int Y);
   virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -356,6 +358,7 @@ class TCustomControl {
   virtual void WMKeyDown(TMessage& Message);
   virtual void WMKeyUp(TMessage& Message);
   virtual void WMChar(TMessage& Message);
+  virtual void WMUniChar(TMessage& Message);
   virtual void WMSysKeyDown(TMessage& Message);
   virtual void WMSysKeyUp(TMessage& Message);
   virtual void WMSysChar(TMessage& Message);

@@ -35,6 +35,7 @@ class TDateTimeBackend {
 void SetDateTimeBackend(TDateTimeBackend* Backend);
 TDateTimeBackend* DateTimeBackend();
 
+// The current backend's Now, ShortDate and LongTime.
 TDateTime Now();
 std::string FormatShortDate(const TDateTime& When);
 std::string FormatLongTime(const TDateTime& When);

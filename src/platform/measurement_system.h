@@ -5,6 +5,7 @@
 // program may set it.
 enum : int { msMetric = 0, msInches = 1 };
 
+// The override when one is set, else LocaleMeasurementSystem().
 int MeasurementSystem();
 // Overrides the locale's answer until ResetMeasurementSystem.
 void SetMeasurementSystem(int Value);

@@ -68,7 +68,10 @@ constexpr unsigned WM_SYSKEYDOWN = 0x0104;      // a key-down while Alt is held 
 constexpr unsigned WM_SYSKEYUP = 0x0105;
 constexpr unsigned WM_SYSCHAR = 0x0106;
 constexpr unsigned WM_SYSDEADCHAR = 0x0107;
-constexpr unsigned WM_KEYLAST = 0x0108;
+// A typed character that Windows-1252 has no byte for (WM_CHAR carries every other one): WParam its
+// Unicode code point. The control decides what to make of it (an editor beeps: the text cannot hold it).
+constexpr unsigned WM_UNICHAR = 0x0109;
+constexpr unsigned WM_KEYLAST = 0x0109;
 constexpr unsigned WM_COMMAND = 0x0111;
 constexpr unsigned WM_TIMER = 0x0113;           // WParam timer id
 // Scroll messages: WParam the SB_ code, LParam (thumb position, bar control); the bar control is 0 for

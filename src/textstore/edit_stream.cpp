@@ -98,10 +98,22 @@ void TEditStream::FreeBuffer(char*& P, Word Size) {
 }
 
 void TEditStream::CommitEdits() {
+  TUndoInfo* continued = FContinued;
+  FContinued = nullptr;
   if (FInserted <= 0 && FDeleted <= 0) return;
   FList.Seek(FEditPos);
   if (FDeleted > 0) {
-    FUndo.RecordDelete(FList.Extract(FDeleted), FEditPos);
+    if (continued != nullptr && continued == FUndo.Current()) {
+      // The run goes on from its committed record: what lay before the record's position joins it in
+      // front, the rest behind what it removed or replaced.
+      const Longint before =
+          continued->FInsertCount == 0 ? std::clamp<Longint>(continued->FPos - FEditPos, 0, FDeleted) : 0;
+      std::unique_ptr<TSegmentList> head = FList.Extract(before);
+      std::unique_ptr<TSegmentList> tail = FList.Extract(FDeleted - before);
+      FUndo.ExtendRemoved(std::move(head), std::move(tail), FEditPos);
+    } else {
+      FUndo.RecordDelete(FList.Extract(FDeleted), FEditPos);
+    }
     FDeleted = 0;
   }
   if (FInserted > 0) {
@@ -111,6 +123,11 @@ void TEditStream::CommitEdits() {
     FEditPos += FInserted;
     FInserted = 0;
   }
+}
+
+void TEditStream::EndEditRun() {
+  CommitEdits();
+  FEditPos = -1;
 }
 
 void TEditStream::CopyToStream(TStream& Dest, Longint Pos, Longint Count) {
@@ -132,14 +149,22 @@ void TEditStream::DeleteText(Longint Pos, Longint Count) {
   // a commit must see the pending edit as it stands, not half extended.
   char* p = GetCharPtr(Pos);
   FRedo.Clear();
-  if (FInserted > 0 || Pos + Count < FEditPos || Pos > FEditPos) {
+  bool continues = FInserted == 0 && FEditPos >= 0 && Pos <= FEditPos && Pos + Count >= FEditPos;
+  if (continues && FDeleted == 0) {
+    // Nothing pending (the window's move or a read committed it): only a deletion run committed at
+    // this point goes on, into its own record.
+    FContinued = CommittedRun(false);
+    continues = FContinued != nullptr;
+  }
+  if (!continues) {
     CommitEdits();
     FEditPos = Pos;
     FUndo.NewRecord(Pos);
   } else if (Pos != FEditPos) {
-    // Backspace: the deletion point moves back and the pending deletion grows.
+    // Backspace: the deletion point moves back and the pending deletion grows. A run with a still
+    // empty record of its own gets a new one in its place, which keeps the caret from before the run.
     FEditPos = Pos;
-    FUndo.NewRecord(Pos);
+    if (FContinued == nullptr) FUndo.NewRecord(Pos);
   }
   FDeleted += Count;
   FSize -= Count;
@@ -227,7 +252,13 @@ void TEditStream::OverwriteChar(Longint Pos, char Ch) {
   if (Pos < 0 || Pos >= FSize) InternalError("Internal Error - Deletion passed End of File");
   // As in DeleteText: the window move (and its commit) comes before the pending edit grows.
   char* p = GetCharPtr(Pos);
-  if (FEditPos + FInserted != Pos || FDeleted != FInserted) {
+  bool continues = FEditPos >= 0 && FEditPos + FInserted == Pos && FDeleted == FInserted;
+  if (continues && FInserted == 0) {
+    // Nothing pending: only an overwrite run committed up to this point goes on.
+    FContinued = CommittedRun(true);
+    continues = FContinued != nullptr;
+  }
+  if (!continues) {
     CommitEdits();
     FEditPos = Pos;
     FUndo.NewRecord(Pos);
@@ -237,6 +268,16 @@ void TEditStream::OverwriteChar(Longint Pos, char Ch) {
   *p = Ch;
   LineBreakChangedAt(Pos);
   SetModified(true);
+}
+
+TUndoInfo* TEditStream::CommittedRun(bool Overwrite) {
+  TUndoInfo* record = FUndo.Current();
+  if (record == nullptr || record->IsEmptyRecord()) return nullptr;
+  if (Overwrite) {
+    const bool replaced = record->FInsertCount == record->RemovedCount();
+    return replaced && record->FPos + record->FInsertCount == FEditPos ? record : nullptr;
+  }
+  return record->FInsertCount == 0 && record->FPos == FEditPos ? record : nullptr;
 }
 
 Longint TEditStream::InsertFromHandle(TGlobalBlock& Handle, Longint Pos) {
@@ -256,6 +297,7 @@ void TEditStream::AttachStream(std::unique_ptr<TStream> AStream) {
   FDeleted = 0;
   FInserted = 0;
   FEditPos = -1;
+  FContinued = nullptr;
   SetModified(false);
   if (FStream != nullptr) FList.InsertSegment(std::make_unique<TStreamSegment>(FStream.get(), 0, FSize));
 }

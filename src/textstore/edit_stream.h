@@ -98,6 +98,10 @@ class TEditStream : public TTextStream {
 
   // Moves the pending edit into the piece list (and its record into the undo list).
   void CommitEdits();
+  // Commits the pending edit and ends its run: the next change starts an undo record of its own
+  // instead of continuing the last one (an operation of several changes that must be a step of its
+  // own starts so).
+  void EndEditRun();
   // A refused change: OnWriteProtect when assigned, else EWriteProtectError "Write protected!".
   void WriteProtect();
 
@@ -131,6 +135,10 @@ class TEditStream : public TTextStream {
 
  private:
   void InstallListHandlers(TUndoList& List);
+  // With nothing pending: the newest record when it holds a run that a change at the edit point
+  // continues - a deletion at that point, or an overwrite run (as many bytes replaced as inserted)
+  // ending there; else nullptr.
+  TUndoInfo* CommittedRun(bool Overwrite);
   void InsertInWindow(char* P, const char* Buffer, Longint Count);
   void InsertSlidingWindow(char* P, const char* Buffer, Longint Count);
   void InsertAsSegment(const char* Buffer, Longint Pos, Longint Count);
@@ -140,4 +148,8 @@ class TEditStream : public TTextStream {
   void ConvertFileBytes(char* Buffer, TStreamSegment* First, Longint FirstStart);
 
   TNotifyEvent FOnUndoChange;
+  // The committed record that the pending edit continues (a run that went on after the window moved
+  // or a read committed its first part); its removed bytes join that record when committed, so the
+  // run stays one undo step. Only valid while it is still the newest record.
+  TUndoInfo* FContinued = nullptr;
 };

@@ -92,6 +92,9 @@ class TLinesBuffer : public TTextBuffer {
   // MaxTabStops". Setting a stop makes the tab pixels be recomputed.
   double GetTabStop(int Index) const;
   void SetTabStop(int Index, double Value);
+  // Takes Like's canvas, mode, MaxWidth, TabCount and tab stops, so that this store breaks lines as
+  // Like does (a scratch store that lays out text for Like). Like's canvas must outlive the use.
+  void TakeLayoutOf(const TLinesBuffer& Like);
 
   // Average character widths in pixels of the display, the printer and the layout (line breaking)
   // metrics; EInternalError when font information is not available.

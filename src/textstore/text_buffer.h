@@ -6,6 +6,7 @@
 // (byte 12) is a page break, and any other byte (NUL and 0xFF included) is an ordinary character.
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/global_block.h"
@@ -84,6 +85,10 @@ class TTextBuffer {
   // size change; a bookmark inside a deleted range moves to before the deletion point).
   void AdjustBookmarks(Longint Pos, Longint Delta);
   int BookmarkCount() const { return static_cast<int>(FBookmarks.size()); }
+  // Every bookmark's position by handle (-1 for a deleted handle), read and replaced at once: a save
+  // that writes the text into a new file moves them with it, and a failed save puts them back.
+  const std::vector<Longint>& BookmarkPositions() const { return FBookmarks; }
+  void SetBookmarkPositions(std::vector<Longint> Positions) { FBookmarks = std::move(Positions); }
 
   // --- Reading. ---
 

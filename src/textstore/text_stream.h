@@ -41,6 +41,9 @@ class TTextStream : public TLinesBuffer {
   // text.
   void SetBufferSize(Word Size);
   Word BufferSize() const { return FBufSize; }
+  // The window: the text position of its first byte (-1 while it holds nothing) and its byte count.
+  Longint WindowStart() const { return FBufPos; }
+  Word WindowCount() const { return FBufCount; }
   // The attached stream, or nullptr.
   TStream* Stream() const { return FStream.get(); }
 

@@ -81,6 +81,16 @@ void TUndoList::RecordDelete(std::unique_ptr<TSegmentList> Removed, Longint Pos)
   record->InsertListAfter(record->Tail(), std::move(Removed));
 }
 
+void TUndoList::ExtendRemoved(std::unique_ptr<TSegmentList> Before, std::unique_ptr<TSegmentList> After,
+                              Longint Pos) {
+  if (FCurrent == nullptr) return;
+  if (!Before->IsEmpty()) {
+    FCurrent->FPos = Pos;
+    FCurrent->InsertListAfter(nullptr, std::move(Before));
+  }
+  if (!After->IsEmpty()) FCurrent->InsertListAfter(FCurrent->Tail(), std::move(After));
+}
+
 std::unique_ptr<TUndoInfo> TUndoList::Pop() {
   if (FRecords.empty()) return nullptr;
   Reopen();

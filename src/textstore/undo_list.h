@@ -76,6 +76,11 @@ class TUndoList {
   // lay directly before its position) or behind (when they follow its removed bytes), else a new
   // record. A newest record that already inserted bytes is never extended.
   void RecordDelete(std::unique_ptr<TSegmentList> Removed, Longint Pos);
+  // Grows the newest record by more of the change it holds, removed after the record was committed
+  // (a run of Backspaces, Deletes or overwrites that went on after the window moved): Before lay
+  // directly before the bytes the record removed, and the record's position moves back to Pos; After
+  // lay directly behind the bytes it replaced. Without a newest record both are freed.
+  void ExtendRemoved(std::unique_ptr<TSegmentList> Before, std::unique_ptr<TSegmentList> After, Longint Pos);
   // Takes the newest record out (opening its step first); nullptr when empty.
   std::unique_ptr<TUndoInfo> Pop();
   // Pop, then UndoHandler with what the record restores. Empty: EUndoError "Nothing to Undo!".

@@ -53,6 +53,8 @@ bool TTextViewer::IsFormFeedAt(Longint Pos) const { return FTextStore != nullptr
 
 Longint TTextViewer::GetTextSize() { return FTextStore != nullptr ? FTextStore->Size() : 0; }
 
+std::string TTextViewer::TextLineBreak() { return FTextStore != nullptr ? FTextStore->LineBreak() : "\r\n"; }
+
 Longint TTextViewer::ParagraphStartAt(Longint Offset) const {
   if (Offset <= 0 || FTextStore == nullptr) return 0;
   Offset = std::min(Offset, FTextStore->Size());
@@ -270,10 +272,7 @@ void TTextViewer::PlaceCursor(Longint Offset, Longint Line, Longint Page) {
   RefreshCursorPageIndex();
 }
 
-void TTextViewer::PlaceCursorAtLineStart(Longint Start, Longint Line, Longint Page) {
-  LineCursorToOffset(Start);
-  // The offset of a form feed that ends the line before without a line break belongs to that line,
-  // but the anchor is the form feed line's own start and carries its numbers.
+void TTextViewer::StepOntoFormFeedLine(Longint Start) {
   if (FCurStart < Start && FCurNext == Start && IsFormFeedAt(Start)) {
     FCurPrev = FCurStart;
     FCurStart = Start;
@@ -281,6 +280,31 @@ void TTextViewer::PlaceCursorAtLineStart(Longint Start, Longint Line, Longint Pa
     MeasureLine(next, FCurWidth, FCurLength);
     FCurNext = next;
   }
+}
+
+void TTextViewer::PlaceCursorAtPoint(Longint Offset, TTextPos Point, Longint Page, Longint LineStart) {
+  LineCursorToOffset(LineStart);
+  StepOntoFormFeedLine(LineStart);
+  const bool ownLine =
+      LineStart <= Offset && FCurStart == LineStart && FCurStart + std::clamp<Longint>(Point.Col, 0, FCurLength) == Offset;
+  if (!ownLine) {
+    // The line start is out of date (the text changed under the selection): the offset decides.
+    LineCursorToOffset(Offset);
+    // A point past the start of a line that starts at its offset lies on no such line: it is the end
+    // of the soft-wrapped line before.
+    if (Offset == FCurStart && Point.Col > 0 && FCurLength > 0) LineCursorPrev();
+  }
+  if (FCurStart == 0) return;  // line 0 and its page are exact
+  FCurLine = std::max<Longint>(1, Point.Line);
+  FCurPage = std::max<Longint>(1, Page);
+  RefreshCursorPageIndex();
+}
+
+void TTextViewer::PlaceCursorAtLineStart(Longint Start, Longint Line, Longint Page) {
+  LineCursorToOffset(Start);
+  // The offset of a form feed that ends the line before without a line break belongs to that line,
+  // but the anchor is the form feed line's own start and carries its numbers.
+  StepOntoFormFeedLine(Start);
   if (FCurStart == 0) return;  // line 0 and its page are exact
   FCurLine = std::max<Longint>(1, Line);
   FCurPage = std::max<Longint>(1, Page);
@@ -352,9 +376,9 @@ void TTextViewer::PlaceCursorAtNearestAnchor(const TAnchorDistances& Distances) 
   } else if (Distances.Caret == nearest) {
     PlaceCursorAtLineStart(FCaretLineStart, FCaretLine, FPageOfCaret);
   } else if (Distances.SelStart == nearest) {
-    PlaceCursor(FSelStartOffset, FSelStart.Line, FSelStartPage);
+    PlaceCursorAtPoint(FSelStartOffset, FSelStart, FSelStartPage, FSelStartLineStart);
   } else if (Distances.SelEnd == nearest) {
-    PlaceCursor(FSelEndOffset, FSelEnd.Line, FSelEndPage);
+    PlaceCursorAtPoint(FSelEndOffset, FSelEnd, FSelEndPage, FSelEndLineStart);
   } else {
     PlaceCursorAtLineStart(FTopLineStart, FTopAnchorLine, FTopAnchorPage);
   }
@@ -377,10 +401,10 @@ void TTextViewer::SeekLine(Longint Line, bool Estimate) {
   if (Estimate && FLastLine > 0) {
     const Longint guess = std::llround(static_cast<long double>(GetTextSize()) * Line / FLastLine);
     if (Distance(FSelStartOffset, guess) <= SnapBytes) {
-      PlaceCursor(FSelStartOffset, FSelStart.Line, FSelStartPage);
+      PlaceCursorAtPoint(FSelStartOffset, FSelStart, FSelStartPage, FSelStartLineStart);
       placed = true;
     } else if (Distance(FSelEndOffset, guess) <= SnapBytes) {
-      PlaceCursor(FSelEndOffset, FSelEnd.Line, FSelEndPage);
+      PlaceCursorAtPoint(FSelEndOffset, FSelEnd, FSelEndPage, FSelEndLineStart);
       placed = true;
     } else if (std::min(toCursor, anchors.Nearest()) > EstimateLineDistance) {
       if (Line + 2 * Longint{FVisibleRows} >= FLastLine) {

@@ -559,6 +559,7 @@ void TLinesViewer::WordStart(TTextPos&, TTextPos) { AbstractError(); }
 void TLinesViewer::WordEnd(TTextPos&, TTextPos) { AbstractError(); }
 Longint TLinesViewer::GetSelLength() { AbstractError(); }
 Longint TLinesViewer::GetTextSize() { AbstractError(); }
+std::string TLinesViewer::TextLineBreak() { return "\r\n"; }
 void TLinesViewer::RelocateCaret(Longint) { AbstractError(); }
 void TLinesViewer::GetLineInfo(Longint, Longint&, Longint&, Longint&, Longint&, Longint&) {
   AbstractError();

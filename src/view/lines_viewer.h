@@ -284,6 +284,9 @@ class TLinesViewer : public TFlickerFreeControl {
   virtual void WordEnd(TTextPos& Result, TTextPos Pos);
   virtual Longint GetSelLength();
   virtual Longint GetTextSize();
+  // The line break the program inserts into the text, and what the search code ^P stands for: here,
+  // without a text, CR LF; the text viewer answers its store's own convention.
+  virtual std::string TextLineBreak();
   // Caret to a text offset, keeping its window row.
   virtual void RelocateCaret(Longint Offset);
   // Width (pixels) and length (characters) of a display line, its printed page, the number of hard page
@@ -376,6 +379,8 @@ class TLinesViewer : public TFlickerFreeControl {
   Longint RowOfY(int Y) const;
 
   void WMChar(TMessage& Message) override;
+  // As WMChar: a bound key's character goes nowhere.
+  void WMUniChar(TMessage& Message) override;
   void WMSize(TMessage& Message) override;
   void WMSetFocus(TMessage& Message) override;
   void WMKillFocus(TMessage& Message) override;

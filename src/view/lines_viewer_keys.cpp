@@ -139,6 +139,14 @@ void TLinesViewer::WMChar(TMessage& Message) {
   TFlickerFreeControl::WMChar(Message);
 }
 
+void TLinesViewer::WMUniChar(TMessage& Message) {
+  if (FKeyHandled) {
+    Message.Result = 0;
+    return;
+  }
+  TFlickerFreeControl::WMUniChar(Message);
+}
+
 bool TLinesViewer::WantSpecialKey(Word Key) { return Key != VK_TAB || WantTabs; }
 
 void TLinesViewer::WMGetDlgCode(TMessage& Message) {

@@ -28,7 +28,7 @@ char NumericCode(const std::string& Text, std::size_t First, std::size_t& Count)
 
 // Appends what the code character Code (the one after a '^') stands for; numeric codes are handled by
 // the caller.
-void AppendLetterCode(std::string& Result, char Code) {
+void AppendLetterCode(std::string& Result, char Code, const std::string& LineBreak) {
   switch (Code) {
     case 'T':
     case 't':
@@ -36,7 +36,7 @@ void AppendLetterCode(std::string& Result, char Code) {
       return;
     case 'P':
     case 'p':
-      Result += "\r\n";
+      Result += LineBreak;
       return;
     case 'L':
     case 'l':
@@ -52,7 +52,7 @@ void AppendLetterCode(std::string& Result, char Code) {
 
 }  // namespace
 
-std::string DecodeSearchText(const std::string& Text) {
+std::string DecodeSearchText(const std::string& Text, const std::string& LineBreak) {
   std::string result;
   result.reserve(Text.size());
   std::size_t i = 0;
@@ -69,7 +69,7 @@ std::string DecodeSearchText(const std::string& Text) {
       result += NumericCode(Text, i + 1, count);
       i += 1 + count;
     } else {
-      AppendLetterCode(result, code);
+      AppendLetterCode(result, code, LineBreak);
       i += 2;
     }
   }

@@ -1,7 +1,7 @@
 #pragma once
 // Caret codes of search and replacement texts. A dialog's edit field cannot hold a tab, a line break,
 // a form feed or an arbitrary byte, so the user types them as codes:
-//   ^T ^t  tab (9)              ^P ^p  carriage return and line feed (13, 10)
+//   ^T ^t  tab (9)              ^P ^p  the text's line break (CR LF, or LF in a text of LF breaks)
 //   ^L ^l  form feed (12)       ^^     one '^'
 //   ^ddd   the byte with decimal code ddd (0 .. 255, three digits; fewer only at the end of the text)
 // A '^' that is the last character stands for itself.
@@ -15,4 +15,5 @@ constexpr std::size_t MaxSearchTextLength = 255;
 // '^' followed by a character not listed above, and EUserError "Code after the ^ must be between 0 and
 // 255 and be three digits long" for a numeric code whose characters are not all digits or whose value
 // exceeds 255.
-std::string DecodeSearchText(const std::string& Text);
+// LineBreak is what ^P stands for: the searched text's own convention (TTextBuffer::LineBreak).
+std::string DecodeSearchText(const std::string& Text, const std::string& LineBreak);

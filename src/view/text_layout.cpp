@@ -264,7 +264,12 @@ void TTextViewer::LayoutBackTo(Longint Offset) {
   if (Offset <= 0) {
     ResetLayoutToStart();
   } else {
-    if (Offset >= FLayoutPos) return;
+    if (Offset >= FLayoutPos) {
+      // A finished layout stands at the start of the last line: a change on that line (which may now
+      // hold line breaks) lays it out again from there.
+      if (FLayoutDone && size > 0) FLayoutDone = false;
+      return;
+    }
     if (!FRenumberPending && FCaretLineStart <= Offset && FCaretLineStart > 0) {
       FLayoutPos = FCaretLineStart;
       FLayoutLine = FCaretLine;

@@ -84,6 +84,8 @@ void TTextViewer::ForgetTextPositions() {
   FSelEndX = 0;
   FSelStartPage = 1;
   FSelEndPage = 1;
+  FSelStartLineStart = 0;
+  FSelEndLineStart = 0;
   FTopLineStart = 0;
   FTopAnchorLine = 0;
   FTopAnchorPage = 1;

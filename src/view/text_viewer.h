@@ -164,6 +164,7 @@ class TTextViewer : public TLinesViewer {
   void WordStart(TTextPos& Result, TTextPos Pos) override;
   void WordEnd(TTextPos& Result, TTextPos Pos) override;
   Longint GetTextSize() override;
+  std::string TextLineBreak() override;
   void RelocateCaret(Longint Offset) override;
   void GetLineInfo(Longint Line, Longint& Width, Longint& Length, Longint& Page, Longint& HardBreaksBefore,
                    Longint& SectionStartLine) override;
@@ -259,6 +260,16 @@ class TTextViewer : public TLinesViewer {
   void LineCursorToOffset(Longint Offset);
   // LineCursorToOffset with the line and page numbers known for it.
   void PlaceCursor(Longint Offset, Longint Line, Longint Page);
+  // PlaceCursor for a point of the selection: its offset can be the boundary of two display lines (the
+  // end of a soft-wrapped line is the start of the next; a form feed that ends a line without a line
+  // break, and a column point beyond that line's end, start the form feed line), so the cursor goes to
+  // the line starting at LineStart, the point's own line, when that line still holds the point's
+  // offset; else to the line that holds the offset, the line before when the point lies past the start
+  // of a line beginning there. The numbers go to that line.
+  void PlaceCursorAtPoint(Longint Offset, TTextPos Point, Longint Page, Longint LineStart);
+  // The cursor line is the line before a form feed line starting at Start, without a line break
+  // between: the cursor moves onto the form feed line.
+  void StepOntoFormFeedLine(Longint Start);
   // PlaceCursor for an anchor that is the start of a display line (the caret line, the top line): the
   // cursor goes to the line that starts there, even to a form feed line whose offset, as a character
   // position, belongs to the end of the line before.
@@ -301,6 +312,9 @@ class TTextViewer : public TLinesViewer {
   Longint FSelEndX = 0;
   Longint FSelStartPage = 1;
   Longint FSelEndPage = 1;
+  // Where the display lines of the selection's two points start (see PlaceCursorAtPoint).
+  Longint FSelStartLineStart = 0;
+  Longint FSelEndLineStart = 0;
   Longint FTopLineStart = 0;
   // The line and page FTopLineStart was recorded for (the top line may have scrolled since).
   Longint FTopAnchorLine = 0;
@@ -405,7 +419,9 @@ class TTextViewer : public TLinesViewer {
   // Words and selection.
   Longint WordEndOffset(Longint Offset);
   void SelectParagraphAtCaret();
-  void RefreshSelectionEnd(TTextPos Pos, TSelModes Mode, Longint& Offset, Longint& X, Longint& Page);
+  // The cached offset, pixel X, page and display line start of a selection point.
+  void RefreshSelectionEnd(TTextPos Pos, TSelModes Mode, Longint& Offset, Longint& X, Longint& Page,
+                           Longint& LineStart);
 
   // Selection text and saving (text_viewer_copy.cpp). A row sink gets each column row's slice (Count
   // 0: an empty row) and answers whether to go on.

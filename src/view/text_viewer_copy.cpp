@@ -2,7 +2,10 @@
 // global memory blocks, the clipboard copy, short strings for dialogs, and saving the whole text or the
 // selection to a file.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/clipboard.h"
@@ -18,7 +21,8 @@ constexpr int kMaxShortText = 255;
 // read from the store one by one: the line just laid out lies in the store's current window.
 class TBufferedOutput {
  public:
-  TBufferedOutput(TStream& Dest, TTextBuffer& Store) : FDest(Dest), FStore(Store), FBuffer(kCapacity) {}
+  TBufferedOutput(TStream& Dest, TTextBuffer& Store, std::string LineBreak)
+      : FDest(Dest), FStore(Store), FLineBreak(std::move(LineBreak)), FBuffer(kCapacity) {}
 
   // Bytes written so far: the file position of the next byte.
   Longint Position() const { return FWritten + static_cast<Longint>(FFill); }
@@ -29,9 +33,8 @@ class TBufferedOutput {
   }
 
   void PutLineBreak() {
-    if (FBuffer.size() - FFill < 2) Flush();
-    FBuffer[FFill++] = '\r';
-    FBuffer[FFill++] = '\n';
+    if (FBuffer.size() - FFill < FLineBreak.size()) Flush();
+    for (const char ch : FLineBreak) FBuffer[FFill++] = ch;
   }
 
   // Count bytes of the store from Pos.
@@ -59,6 +62,7 @@ class TBufferedOutput {
 
   TStream& FDest;
   TTextBuffer& FStore;
+  const std::string FLineBreak;
   std::vector<char> FBuffer;
   size_t FFill = 0;
   Longint FWritten = 0;
@@ -70,6 +74,46 @@ struct TOffsetMove {
   Longint Before;
   Longint After;
   bool Moved;
+};
+
+// The store's bookmarks on their way into the saved file: walked in the order of their positions
+// while the lines are written.
+class TBookmarkMoves {
+ public:
+  explicit TBookmarkMoves(const std::vector<Longint>& Positions) : FMoved(Positions) {
+    for (std::size_t i = 0; i < Positions.size(); ++i) {
+      if (Positions[i] >= 0) FOrder.push_back(i);
+    }
+    std::sort(FOrder.begin(), FOrder.end(), [&](std::size_t A, std::size_t B) { return Positions[A] < Positions[B]; });
+    FOld = Positions;
+  }
+
+  // The line Start .. Start + Count (its own break, if any, up to Next) is written at file position
+  // Written, ended by a break of BreakLength bytes. Bookmarks on the line go along; those inside its
+  // break go to the same byte of the written break, or its last one. A bookmark at Next belongs to the
+  // next line; at the end of the text (Last) to this one.
+  void Line(Longint Start, Longint Count, Longint Next, Longint Written, Longint BreakLength, bool Last) {
+    while (FNext < FOrder.size()) {
+      const std::size_t handle = FOrder[FNext];
+      const Longint pos = FOld[handle];
+      if (pos >= Next && !(Last && pos <= Start + Count)) return;
+      const Longint inLine = pos - Start;
+      const Longint inBreak = std::min(inLine - Count, std::max<Longint>(0, BreakLength - 1));
+      FMoved[handle] = Written + (inLine <= Count ? inLine : Count + inBreak);
+      ++FNext;
+    }
+  }
+  // Bookmarks past every line (none in a consistent store) go to the end of the file.
+  void Rest(Longint FileSize) {
+    for (; FNext < FOrder.size(); ++FNext) FMoved[FOrder[FNext]] = FileSize;
+  }
+  std::vector<Longint>& Moved() { return FMoved; }
+
+ private:
+  std::vector<Longint> FOld;
+  std::vector<Longint> FMoved;
+  std::vector<std::size_t> FOrder;
+  std::size_t FNext = 0;
 };
 
 }  // namespace
@@ -250,15 +294,20 @@ void TTextViewer::SaveWithLineBreaks(const std::string& FileName) {
 void TTextViewer::WriteWithLineBreaks(TStream& Stream, const std::string& FileName) {
   if (!FTextStore) return;
   const Longint size = GetTextSize();
-  TBufferedOutput out(Stream, *FTextStore);
+  // Every break written is the text's own convention.
+  TBufferedOutput out(Stream, *FTextStore, FTextStore->LineBreak());
 
   // While FSaving the cached offsets follow the text into the file. They are moved only once the file
   // is complete: painting during the save still reads the old text.
   TOffsetMove moves[] = {{&FCurPrev, FCurPrev, 0, false},         {&FCurStart, FCurStart, 0, false},
                          {&FCurNext, FCurNext, 0, false},         {&FLayoutPos, FLayoutPos, 0, false},
-                         {&FCaretLineStart, FCaretLineStart, 0, false}, {&FTopLineStart, FTopLineStart, 0, false}};
+                         {&FCaretLineStart, FCaretLineStart, 0, false}, {&FTopLineStart, FTopLineStart, 0, false},
+                         {&FSelStartLineStart, FSelStartLineStart, 0, false},
+                         {&FSelEndLineStart, FSelEndLineStart, 0, false}};
   Longint selStart = FSelStartOffset;
   Longint selEnd = FSelEndOffset;
+  TBookmarkMoves bookmarks(FTextStore->BookmarkPositions());
+  const auto breakLength = static_cast<Longint>(FTextStore->LineBreak().size());
 
   bool cancelled = false;
   Longint pos = 0;
@@ -278,6 +327,8 @@ void TTextViewer::WriteWithLineBreaks(TStream& Stream, const std::string& FileNa
       }
       if (FSelStartOffset >= start && FSelStartOffset <= start + count) selStart = written + FSelStartOffset - start;
       if (FSelEndOffset >= start && FSelEndOffset <= start + count) selEnd = written + FSelEndOffset - start;
+      const bool formFeedLine = count == 0 && FTextStore->IsPageBreak(start);
+      bookmarks.Line(start, count, pos, written, formFeedLine ? 1 : breakLength, start + count >= size);
     }
     // Only an empty line can be a form feed line (its one byte is not counted).
     if (count == 0 && FTextStore->IsPageBreak(start)) {
@@ -303,6 +354,8 @@ void TTextViewer::WriteWithLineBreaks(TStream& Stream, const std::string& FileNa
     }
     FSelStartOffset = selStart;
     FSelEndOffset = selEnd;
+    bookmarks.Rest(out.Position());
+    FTextStore->SetBookmarkPositions(std::move(bookmarks.Moved()));
     // Known line starts inside long paragraphs belong to the old byte positions.
     FLineStarts.Clear();
   }

@@ -89,15 +89,18 @@ void TTextViewer::XToColumn(Longint& X, Longint& Col) {
 // ---------------------------------------------------------------------------------------------------
 // The selection
 
-void TTextViewer::RefreshSelectionEnd(TTextPos Pos, TSelModes Mode, Longint& Offset, Longint& X, Longint& Page) {
+void TTextViewer::RefreshSelectionEnd(TTextPos Pos, TSelModes Mode, Longint& Offset, Longint& X, Longint& Page,
+                                      Longint& LineStart) {
   if (Mode != slColumn && Pos == TTextPos{}) {
     Offset = 0;
     X = 0;
     Page = IsFormFeedAt(0) ? 2 : 1;
+    LineStart = 0;
     return;
   }
   Offset = PosToOffset(Pos);
   Page = FCurPage;
+  LineStart = FCurStart;
   const Longint col = std::max<Longint>(0, Pos.Col);
   const Longint inLine = std::min(col, FCurLength);
   // A column beyond the line's end (column blocks) lies average characters further right.
@@ -105,12 +108,28 @@ void TTextViewer::RefreshSelectionEnd(TTextPos Pos, TSelModes Mode, Longint& Off
 }
 
 void TTextViewer::SetSelection(TTextPos StartPos, TTextPos EndPos, TSelModes Mode) {
+  // Both ends are worked out before either is stored: the old ends are anchors of the line cursor
+  // meanwhile, and an anchor with a new offset but its old line would misplace the other end.
+  Longint startOffset = FSelStartOffset;
+  Longint startX = FSelStartX;
+  Longint startPage = FSelStartPage;
+  Longint endOffset = FSelEndOffset;
+  Longint endX = FSelEndX;
+  Longint endPage = FSelEndPage;
+  Longint startLine = FSelStartLineStart;
+  Longint endLine = FSelEndLineStart;
   if (!(StartPos == FSelStart) || Mode != FSelMode) {
-    RefreshSelectionEnd(StartPos, Mode, FSelStartOffset, FSelStartX, FSelStartPage);
+    RefreshSelectionEnd(StartPos, Mode, startOffset, startX, startPage, startLine);
   }
-  if (!(EndPos == FSelEnd) || Mode != FSelMode) {
-    RefreshSelectionEnd(EndPos, Mode, FSelEndOffset, FSelEndX, FSelEndPage);
-  }
+  if (!(EndPos == FSelEnd) || Mode != FSelMode) RefreshSelectionEnd(EndPos, Mode, endOffset, endX, endPage, endLine);
+  FSelStartOffset = startOffset;
+  FSelStartX = startX;
+  FSelStartPage = startPage;
+  FSelEndOffset = endOffset;
+  FSelEndX = endX;
+  FSelEndPage = endPage;
+  FSelStartLineStart = startLine;
+  FSelEndLineStart = endLine;
   TLinesViewer::SetSelection(StartPos, EndPos, Mode);
 }
 

@@ -45,12 +45,13 @@ TEST_F(KorvelMainWindowTest, MenuItemsCarryTheirCaptionsShortcutsAndHints) {
   QStringList local;
   for (QAction* item : window.LocalMenu().actions()) local << (item->isSeparator() ? "-" : item->objectName());
   EXPECT_EQ(local.join(','), "Find2,-,Cut2,Copy2,Paste2,PasteQuote2,-,FlowText2,SelectAll2,ReplaceBlock2");
-  // Reformat Quoted Text waits for its dialog.
-  for (const char* name : {"ReformatQuotedText1", "ReformatBtn"}) EXPECT_FALSE(Enabled(name)) << name;
-  // The dialogs of other work are present and disabled.
-  for (const char* name : {"Merge1", "Goto1", "AddBookmark1", "PageSetup1", "TabStops1", "LineWrap1", "MailQuotes1",
-                           "FileInformation1", "Compression1"}) {
+  // The commands on the text wait for one; the settings dialogs are there at once.
+  for (const char* name : {"ReformatQuotedText1", "ReformatBtn", "Goto1", "AddBookmark1", "GotoBookmark1"}) {
     EXPECT_FALSE(Enabled(name)) << name;
+  }
+  for (const char* name : {"PageSetup1", "TabStops1", "LineWrap1", "MailQuotes1", "FileInformation1", "Merge1",
+                           "MergeBtn", "Compression1"}) {
+    EXPECT_TRUE(Enabled(name)) << name;
   }
   // A highlighted item's hint shows in the status bar.
   window.Command("Find1")->showStatusText(&window);
@@ -433,7 +434,16 @@ TEST_F(KorvelMainWindowTest, ADamagedSettingsFileStartsWithTheDefaultsAndNoMessa
 
 TEST_F(KorvelMainWindowTest, CtrlF5RunsReformatNotWPMode) {
   Open("> quoted\n");
+  QString shown;
+  QTimer::singleShot(0, [&] {
+    if (QWidget* dialog = QApplication::activeModalWidget()) {
+      shown = dialog->windowTitle();
+      dialog->close();
+    }
+  });
   Key(Qt::Key_F5, Qt::ControlModifier);
+  EXPECT_EQ(shown.toStdString(), "Reformat Quoted Text");
+  EXPECT_EQ(Text(), "> quoted\n");
   EXPECT_FALSE(window.Command("WPMode1")->isChecked());
   EXPECT_FALSE(window.Editor().WPMode);
   window.Command("WPMode1")->trigger();

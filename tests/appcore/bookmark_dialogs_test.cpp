@@ -55,6 +55,15 @@ TEST_F(BookmarkDialogsTest, OKRightAfterOpeningAddsTheProposedBookmark) {
   EXPECT_EQ(Caret(), 7);
 }
 
+TEST_F(BookmarkDialogsTest, OKWithTheNameEmptiedAddsNothing) {
+  add.Show();
+  add.Activate();
+  add.ListChanged("", -1);
+  add.OK(window.editor);
+  EXPECT_TRUE(add.Items().empty());
+  EXPECT_EQ(add.LastBookmark(), -1);
+}
+
 TEST_F(BookmarkDialogsTest, Buttons) {
   add.Show();
   add.Activate();
@@ -105,6 +114,23 @@ TEST_F(BookmarkDialogsTest, GotoListsTheBookmarksWithTheLastSelected) {
   go.Goto(window.editor);
   EXPECT_EQ(Caret(), 7);
   EXPECT_TRUE(go.OKIsClose());
+}
+
+TEST_F(BookmarkDialogsTest, GotoTakesTheBookmarkNamedInTheField) {
+  AddAt(0);
+  AddAt(7);
+  go.Show();
+  go.Activate(add, window.editor);
+  ASSERT_EQ(go.Selected(), 1);
+  go.TextChanged("bookmark1");  // the name without regard to case
+  EXPECT_EQ(go.Selected(), 0);
+  go.Goto(window.editor);
+  EXPECT_EQ(Caret(), 0);
+  go.TextChanged("Bookmark");  // no such name: no jump
+  EXPECT_EQ(go.Selected(), -1);
+  window.CaretTo(14);
+  go.Goto(window.editor);
+  EXPECT_EQ(Caret(), 14);
 }
 
 TEST_F(BookmarkDialogsTest, GotoOptionSwitching) {

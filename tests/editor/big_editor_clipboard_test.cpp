@@ -8,6 +8,7 @@
 #include "editor/big_editor.h"
 #include "editor/big_editor_fixture.h"
 #include "platform/clipboard.h"
+#include "support/test_message_dialog.h"
 
 namespace {
 
@@ -151,6 +152,89 @@ TEST_F(BigEditorClipboardTest, ColumnBlockCutAndPastedBackRestoresTheText) {
   w.CaretTo(1);
   editor.PasteFromClipboard();
   EXPECT_EQ(w.Text(), "abcdef\r\nabcdef\r\nabcdef");
+}
+
+TEST_F(BigEditorClipboardTest, AColumnPasteOverASelectionUndoesInOneStep) {
+  // The block "cd" / "" / "cd" pasted over a column block and over a stream selection: one Undo gives
+  // the text before the paste, the selection included, and a Redo the text after it.
+  struct TCase {
+    const char* Name;
+    TTextPos Start;
+    TTextPos End;
+    TSelModes Mode;
+  };
+  const TCase cases[] = {{"over the same column block", {2, 0}, {4, 2}, slColumn},
+                         {"over a stream selection", {1, 0}, {1, 1}, slStream}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string text = "abcdef\r\nxy\r\nabcdefgh\r\n";
+    w.Load(text);
+    editor.SetSel(TTextPos{2, 0}, TTextPos{4, 2}, slColumn);
+    editor.CopyToClipboard();
+    editor.SetSel(c.Start, c.End, c.Mode);
+    const Longint selStart = editor.FSelStartOffset;
+    const Longint selEnd = editor.FSelEndOffset;
+    const int levels = editor.EditStore()->UndoLevels();
+    editor.PasteFromClipboard();
+    const std::string pasted = w.Text();
+    EXPECT_EQ(editor.EditStore()->UndoLevels(), levels + 1);
+    editor.Undo();
+    EXPECT_EQ(w.Text(), text);
+    EXPECT_EQ(editor.GetSelMode(), c.Mode);
+    EXPECT_EQ(editor.FSelStartOffset, selStart);
+    EXPECT_EQ(editor.FSelEndOffset, selEnd);
+    editor.Redo();
+    EXPECT_EQ(w.Text(), pasted);
+  }
+}
+
+TEST_F(BigEditorClipboardTest, AColumnPasteWhereADeletionStoppedIsAStepOfItsOwn) {
+  // Delete takes the "d" of the second line; the block pasted over then starts at that very point.
+  w.Load("abcdef\r\nabcdef\r\n");
+  w.CaretTo(11);
+  w.Press(VK_DELETE);
+  const std::string deleted = "abcdef\r\nabcef\r\n";
+  ASSERT_EQ(w.Text(), deleted);
+  ExternalColumn(std::string("XY\r\nZW\r\n\0", 9));
+  editor.SetSel(TTextPos{3, 0}, TTextPos{5, 1}, slColumn);
+  editor.PasteFromClipboard();
+  EXPECT_EQ(w.Text(), "abcXYf\r\nabcZW\r\n");
+  editor.Undo();
+  EXPECT_EQ(w.Text(), deleted);
+  editor.Undo();
+  EXPECT_EQ(w.Text(), "abcdef\r\nabcdef\r\n");
+}
+
+TEST_F(BigEditorClipboardTest, APasteWithCharactersTheTextCannotStoreAsksFirst) {
+  // "héllo ☃ “x” Ω": the snowman and the omega have no byte in Windows-1252.
+  const std::string question = "The clipboard text holds 2 characters that this text cannot store; paste them as '?'?";
+  for (const TModalResult answer : {mrYes, mrNo}) {
+    SCOPED_TRACE(answer == mrYes ? "Yes" : "No");
+    TTestMessageDialog dialogs;
+    dialogs.Answers.push_back(answer);
+    w.Load("ab");
+    editor.SetSel(TTextPos{0, 0}, TTextPos{1, 0}, slStream);
+    clip.ExternalUnicodeText(U"h\u00e9llo \u2603 \u201cx\u201d \u03a9");
+    editor.PasteFromClipboard();
+    ASSERT_EQ(dialogs.Shown.size(), 1u);
+    EXPECT_EQ(dialogs.Shown[0].Msg, question);
+    EXPECT_EQ(dialogs.Shown[0].Type, mtConfirmation);
+    EXPECT_EQ(dialogs.Shown[0].Buttons, mbYes | mbNo);
+    if (answer == mrYes) {
+      EXPECT_EQ(w.Text(), "h\xe9llo ? \x93x\x94 ?b");
+    } else {
+      EXPECT_EQ(w.Text(), "ab");
+      EXPECT_EQ(editor.FSelEndOffset, 1) << "the selection stays";
+      EXPECT_TRUE(w.app.Beeps.empty());
+    }
+  }
+  // Text that converts completely is pasted without a word.
+  TTestMessageDialog dialogs;
+  w.Load("");
+  clip.ExternalUnicodeText(U"h\u00e9llo \u201cx\u201d");
+  editor.PasteFromClipboard();
+  EXPECT_TRUE(dialogs.Shown.empty());
+  EXPECT_EQ(w.Text(), "h\xe9llo \x93x\x94");
 }
 
 TEST_F(BigEditorClipboardTest, AColumnBlockWithoutNulIsReadToItsEnd) {

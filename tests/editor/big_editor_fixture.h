@@ -39,6 +39,13 @@ inline std::unique_ptr<TEditStream> EditStoreOf(const std::string& Bytes) {
   return store;
 }
 
+// The whole text of Store.
+inline std::string StoreText(TTextBuffer& Store) {
+  std::string text(static_cast<std::size_t>(Store.Size()), '\0');
+  Store.ReadText(text.data(), 0, Store.Size());
+  return text;
+}
+
 // Idle slices until the viewer's layout is done.
 inline void LayOutFully(TTextViewer& Viewer) {
   bool done = false;
@@ -77,11 +84,7 @@ struct TEditorWindow {
     host.PaintPending();
   }
   TEditStream& Store() { return *editor.EditStore(); }
-  std::string Text() {
-    std::string text(static_cast<std::size_t>(Store().Size()), '\0');
-    Store().ReadText(text.data(), 0, Store().Size());
-    return text;
-  }
+  std::string Text() { return StoreText(Store()); }
   // Characters as typed: each arrives as WM_CHAR.
   void Type(const std::string& Chars) {
     for (char ch : Chars) host.Char(ch);

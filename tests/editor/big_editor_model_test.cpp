@@ -1,7 +1,9 @@
 // A random run of editing commands (fixed seeds) checked after every step against a model: the text the
 // command must leave, where the caret must stand, and what a freshly opened viewer of the same text
 // shows. It catches layout that an edit left stale: lines shown twice or not at all, a caret on the
-// wrong line, wrapping that only a new layout would give.
+// wrong line, wrapping that only a new layout would give. Column blocks are copied and pasted over
+// column blocks and stream selections; one Undo must take a paste back whole. A second run does that
+// between typing and checks where every offset lies after each step.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -63,6 +65,104 @@ bool OnlySoftBreaksDiffer(const std::vector<std::string>& A, const std::vector<s
   return true;
 }
 
+// A random column block of up to three lines is copied, then pasted over the same block, another
+// block or a stream selection. One Undo gives the text before the paste (selection included): the
+// paste is a step of its own, even where it goes on from the command before it. A Redo brings the
+// pasted text again. Text becomes it.
+void PasteColumnBlock(std::mt19937& Rng, TEditorWindow& W, std::string& Text, const std::vector<std::string>& History) {
+  TTestBigEditor& editor = W.editor;
+  const auto block = [&] {
+    const Longint first = static_cast<Longint>(Rng() % static_cast<unsigned>(editor.GetLastLine() + 1));
+    const Longint last = std::min<Longint>(editor.GetLastLine(), first + static_cast<Longint>(Rng() % 3));
+    Longint left = static_cast<Longint>(Rng() % 8);
+    Longint right = static_cast<Longint>(Rng() % 8);
+    if (right < left) std::swap(left, right);
+    editor.SetSel(TTextPos{left, first}, TTextPos{right, last}, slColumn);
+  };
+  block();
+  editor.CopyToClipboard();
+  const unsigned target = Rng() % 4;
+  if (target == 1) block();
+  if (target >= 2) {
+    Longint from = RandomOffset(Rng, Text);
+    Longint to = RandomOffset(Rng, Text);
+    if (to < from) std::swap(from, to);
+    editor.SetSel(editor.OffsetToTextPos(from), editor.OffsetToTextPos(to), slStream);
+  }
+  const TSelModes mode = editor.GetSelMode();
+  const Longint selStart = editor.FSelStartOffset;
+  const Longint selEnd = editor.FSelEndOffset;
+  // A selection that held text comes back with the Undo (a column block that held none is no change).
+  const bool selected = mode == slStream && selEnd > selStart;
+  editor.PasteFromClipboard();
+  const std::string pasted = W.Text();
+  if (pasted == Text) return;  // pieces put back where they were
+  editor.Undo();
+  const std::string undone = W.Text();
+  ASSERT_EQ(undone, Text) << "one Undo of a column paste over a "
+                          << (mode == slColumn ? "column block" : "stream selection")
+                          << (std::find(History.begin(), History.end(), undone) == History.end()
+                                  ? " gave a text the run never had"
+                                  : " took a step before it along");
+  if (selected) {
+    EXPECT_EQ(editor.GetSelMode(), mode);
+    EXPECT_EQ(editor.FSelStartOffset, selStart);
+    EXPECT_EQ(editor.FSelEndOffset, selEnd);
+  }
+  editor.Redo();
+  ASSERT_EQ(W.Text(), pasted) << "redo of a column paste";
+  Text = pasted;
+}
+
+class BigEditorColumnPasteModelTest : public ::testing::TestWithParam<TModelCase> {};
+
+TEST_P(BigEditorColumnPasteModelTest, EveryColumnPasteOverASelectionUndoesAsOneStep) {
+  const TModelCase& c = GetParam();
+  std::mt19937 rng(c.Seed);
+  TEditorWindow w(c.Width, c.Height);
+  w.Load(RandomText(rng, 40));
+  w.Wrap(c.Wrapping);
+  w.editor.SetMaxUndoLevels(30000);
+  std::vector<std::string> history{w.Text()};
+  for (int step = 0; step < 300; ++step) {
+    if (w.Text().size() < 400) {
+      // Pastes over long stream selections shrink the text fast: a fresh one keeps blocks to copy.
+      w.Load(RandomText(rng, 40));
+      w.Wrap(c.Wrapping);
+      history = {w.Text()};
+    }
+    std::string text = w.Text();
+    w.CaretTo(RandomOffset(rng, text));
+    const unsigned op = rng() % 4;
+    if (op == 0) {
+      w.Type(std::string(1, "abc \n"[rng() % 5]));
+    } else if (op == 1) {
+      w.Press(rng() % 2 == 0 ? VK_BACK : VK_DELETE);
+    } else {
+      PasteColumnBlock(rng, w, text, history);
+      ASSERT_FALSE(HasFatalFailure()) << "step " << step;
+    }
+    if (w.Text() != history.back()) history.push_back(w.Text());
+    // Every offset lies where a fresh view of the text puts it: the selections set above are anchors of
+    // the line cursor, and must number it right.
+    TEditorWindow fresh(c.Width, c.Height);
+    fresh.Load(w.Text());
+    fresh.Wrap(c.Wrapping);
+    for (Longint o = 0; o <= static_cast<Longint>(w.Text().size()); ++o) {
+      const TTextPos shown = w.editor.OffsetToTextPos(o);
+      const TTextPos expected = fresh.editor.OffsetToTextPos(o);
+      ASSERT_TRUE(shown.Line == expected.Line && shown.Col == expected.Col)
+          << "offset " << o << " after " << (op == 0 ? "typing" : op == 1 ? "a deletion" : "a column paste") << ", step "
+          << step;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Wrapping, BigEditorColumnPasteModelTest,
+                         ::testing::Values(TModelCase{"NoWrap", {opNone, 0}, 640, 400, 21},
+                                           TModelCase{"AbsoluteWrap", {opAbsoluteWrap, 12}, 320, 160, 22}),
+                         [](const ::testing::TestParamInfo<TModelCase>& Info) { return std::string(Info.param.Name); });
+
 class BigEditorModelTest : public ::testing::TestWithParam<TModelCase> {};
 
 TEST_P(BigEditorModelTest, EveryEditLeavesTheTextCaretAndScreenOfAFreshView) {
@@ -92,7 +192,7 @@ TEST_P(BigEditorModelTest, EveryEditLeavesTheTextCaretAndScreenOfAFreshView) {
       shown = w.Rows();
     }
     // The fresh view is never scrolled sideways.
-    if (editor.GetLeftPixel() == 0) ASSERT_EQ(shown, expected) << Step;
+    if (editor.GetLeftPixel() == 0) { ASSERT_EQ(shown, expected) << Step; }
     ASSERT_EQ(editor.GetCaretLine(), fresh.LineOfOffset) << Step;
   };
 
@@ -120,9 +220,12 @@ TEST_P(BigEditorModelTest, EveryEditLeavesTheTextCaretAndScreenOfAFreshView) {
       caret = pos + 1;
     } else if (op < 55) {
       name = "new line";
-      text.insert(p, "\r\n");
+      // The text's own convention: LF when its first break is a bare LF, else CR LF.
+      const std::size_t lf = text.find('\n');
+      const std::string lineBreak = lf != std::string::npos && (lf == 0 || text[lf - 1] != '\r') ? "\n" : "\r\n";
+      text.insert(p, lineBreak);
       w.Press(VK_RETURN);
-      caret = pos + 2;
+      caret = pos + static_cast<Longint>(lineBreak.size());
     } else if (op < 72) {
       name = "backspace";
       if (p > 0) {
@@ -135,9 +238,14 @@ TEST_P(BigEditorModelTest, EveryEditLeavesTheTextCaretAndScreenOfAFreshView) {
       name = "delete";
       if (p < text.size()) text.erase(p, text[p] == '\r' && IsBreakAt(text, p) ? 2 : 1);
       w.Press(VK_DELETE);
-    } else if (op < 92) {
+    } else if (op < 91) {
       name = "toggle insert";
       w.Press(VK_INSERT);
+    } else if (op < 95) {
+      name = "column paste";
+      PasteColumnBlock(rng, w, text, history);
+      if (HasFatalFailure()) return;
+      caret = w.Caret();
     } else {
       // Undo takes the text back to an earlier state and redo returns to this one.
       name = "undo and redo";
@@ -196,7 +304,12 @@ INSTANTIATE_TEST_SUITE_P(Wrapping, BigEditorModelTest,
                          ::testing::Values(TModelCase{"NoWrap", {opNone, 0}, 640, 400, 11},
                                            TModelCase{"AbsoluteWrap", {opAbsoluteWrap, 12}, 320, 160, 12},
                                            TModelCase{"ScreenWidth", {opWrapScreenWidth, 0}, 200, 160, 13},
-                                           TModelCase{"NarrowScroll", {opAbsoluteWrap, 7}, 160, 96, 14}),
+                                           TModelCase{"NarrowScroll", {opAbsoluteWrap, 7}, 160, 96, 14},
+                                           // Runs that end with a redo on a text of one line left.
+                                           TModelCase{"ScreenWidthShortText", {opWrapScreenWidth, 0}, 200, 160, 32},
+                                           TModelCase{"NarrowScrollShortText", {opAbsoluteWrap, 7}, 160, 96, 53},
+                                           // A column paste over the first lines while the window shows lines further down.
+                                           TModelCase{"AbsoluteWrapScrolledPaste", {opAbsoluteWrap, 12}, 320, 160, 151}),
                          [](const ::testing::TestParamInfo<TModelCase>& Info) { return std::string(Info.param.Name); });
 
 }  // namespace

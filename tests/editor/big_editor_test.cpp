@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/big_editor_fixture.h"
+#include "platform/clipboard.h"
 
 namespace {
 
@@ -64,6 +65,64 @@ TEST_F(BigEditorTest, CharactersOfBoundKeysAndStrayControlCodesAreNotTyped) {
   };
   w.Type("qx\t");
   EXPECT_EQ(w.Text(), "a\r\nx\tb");
+}
+
+TEST_F(BigEditorTest, ATypedCharacterTheTextCannotStoreBeeps) {
+  w.Load("ab");
+  w.CaretTo(1);
+  host.Send(WM_UNICHAR, 0x0436);  // Cyrillic zhe
+  EXPECT_EQ(w.Text(), "ab");
+  EXPECT_EQ(w.app.Beeps, std::vector<unsigned>{MB_ICONASTERISK});
+  // A bound key's character is not typed, and so not refused either.
+  host.KeyDown(VK_BACK);
+  host.Send(WM_UNICHAR, 0x0436);
+  host.KeyUp(VK_BACK);
+  EXPECT_EQ(w.Text(), "b");
+  EXPECT_EQ(w.Beeps(), 1u);
+  // A read-only text refuses it as it refuses every character.
+  int refused = 0;
+  editor.SetOnWriteProtect([&](TTextBuffer&) { ++refused; });
+  w.Store().ReadOnly = true;
+  host.Send(WM_UNICHAR, 0x2603);
+  EXPECT_EQ(refused, 1);
+  EXPECT_EQ(w.Beeps(), 1u);
+}
+
+TEST_F(BigEditorTest, TypingOverAColumnBlockThatStartsOnAFormFeedLineKeepsTheLinesNumbered) {
+  // The block's start is the form feed's offset, which as a character position ends the line before;
+  // the typed character goes there, and the layout must know it.
+  const std::string text = "ab\r\nquoted quoted\f";
+  w.Load(text);
+  editor.SetSel(TTextPos{2, 2}, TTextPos{7, 3}, slColumn);
+  w.Type("b");
+  EXPECT_EQ(w.Text(), "ab\r\nquoted quotedb\f");
+  EXPECT_EQ(w.Caret(), 18);
+  TEditorWindow fresh;
+  fresh.Load(w.Text());
+  for (Longint offset = 0; offset <= static_cast<Longint>(w.Text().size()); ++offset) {
+    EXPECT_EQ(editor.OffsetToTextPos(offset), fresh.editor.OffsetToTextPos(offset)) << offset;
+  }
+  ExpectScreenLikeFreshView();
+}
+
+TEST(BigEditorScrolledTest, AColumnPasteOverTheFirstLinesOfAScrolledWindowBringsThemIntoView) {
+  // Replacing the block moves the caret up to the block's start; the window must not be scrolled and
+  // painted then, in the middle of the change, or the top line's anchor goes wrong with it.
+  const std::string text = "the\r\nqureblly-to buot\fedthexa the text tmalty o a    mailth\r\n\fa the quoted malty";
+  TEditorWindow w(320, 160);
+  w.Load(text);
+  w.Wrap({opAbsoluteWrap, 12});
+  w.editor.SetTopLine(1);
+  const TClipboardFormat column = RegisterClipboardFormat("KORVEL_COLUMN_TEXT");
+  w.clipboard->ExternalChange({{column, "to \r\n"}, {CF_TEXT, "to \r\n"}});
+  w.editor.SetSel(TTextPos{0, 0}, TTextPos{3, 1}, slColumn);
+  w.editor.PasteFromClipboard();
+  EXPECT_EQ(w.Text().substr(0, 8), "to \r\nebl");
+  EXPECT_EQ(w.editor.GetTopLine(), 0);
+  EXPECT_EQ(w.editor.GetCaretLine(), 0);
+  LayOutFully(w.editor);
+  EXPECT_EQ(w.editor.GetTopLine(), 0);
+  EXPECT_EQ(w.Row(0), "to");
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -459,6 +518,43 @@ TEST_F(BigEditorTest, UndoFarAboveTheWindowShowsTheChangeCorrectly) {
   editor.Redo();
   LayOutFully(editor);
   ExpectScreenLikeFreshView();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Line breaks the editor inserts follow the text's own convention
+
+TEST_F(BigEditorTest, EveryBreakTheEditorInsertsFollowsTheTextsFirstBreak) {
+  struct TCase {
+    const char* Name;
+    std::string Text;
+    std::string Break;
+  };
+  const TCase cases[] = {{"an LF text", "ab\ncd\r\nef", "\n"},
+                         {"a CR LF text", "ab\r\ncd\nef", "\r\n"},
+                         {"a text without breaks", "abcdef", "\r\n"}};
+  const TClipboardFormat column = RegisterClipboardFormat("KORVEL_COLUMN_TEXT");
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // Enter.
+    w.Load(c.Text);
+    w.CaretTo(1);
+    w.Press(VK_RETURN);
+    EXPECT_EQ(w.Text(), "a" + c.Break + c.Text.substr(1));
+    EXPECT_EQ(w.Caret(), 1 + static_cast<Longint>(c.Break.size()));
+    // A column paste at the last line adds lines of the same kind for its rows.
+    w.Load(c.Text);
+    w.CaretTo(static_cast<Longint>(c.Text.size()));
+    w.clipboard->ExternalChange({{column, "1\r\n2\r\n"}, {CF_TEXT, "1\r\n2\r\n"}});
+    editor.PasteFromClipboard();
+    const std::string last = c.Text.substr(c.Text.rfind('\n') == std::string::npos ? 0 : c.Text.rfind('\n') + 1);
+    EXPECT_EQ(w.Text(), c.Text + "1" + c.Break + std::string(last.size(), ' ') + "2");
+    // The search code ^P finds the text's break.
+    w.Load("x" + c.Break + "y" + c.Text);
+    w.CaretTo(0);
+    EXPECT_TRUE(editor.Find(nullptr, "x^Py", 1));
+    EXPECT_EQ(editor.FSelStartOffset, 0);
+    EXPECT_EQ(editor.FSelEndOffset, 2 + static_cast<Longint>(c.Break.size()));
+  }
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ TEST_F(DragTest, TheArrowCursorShowsOverTheSelectionOnly) {
   for (const auto& p : points) {
     host.MouseMove(XOf(p.Col), YOf(p.Line));
     EXPECT_EQ(OverSelection(), p.Over) << p.Col << "," << p.Line;
+    EXPECT_EQ(host.CursorShape, p.Over ? crArrow : crIBeam) << p.Col << "," << p.Line;
   }
   // The space after a line's end is outside a stream selection.
   SelectStream(0, 11);
@@ -63,6 +64,7 @@ TEST_F(DragTest, DraggingAStreamBlockMovesItAndSelectsItThere) {
   host.MouseDown(mbLeft, XOf(1), YOf(0));
   EXPECT_NE(editor.GetState() & stDragging, 0);
   EXPECT_NE(editor.GetCursorState() & csDrag, 0);
+  EXPECT_EQ(host.CursorShape, crDrag);
   EXPECT_TRUE(host.Captured);
   host.MouseMove(XOf(9), YOf(0));
   EXPECT_EQ(w.Caret(), 9);
@@ -169,6 +171,30 @@ TEST_F(DragTest, AColumnBlockMovesSidewaysWithinItsOwnLines) {
   editor.SetSel(TTextPos{0, 0}, TTextPos{2, 1}, slColumn);
   Drag(1, 0, 5, 0, {ssCtrl});
   EXPECT_EQ(w.Text(), "ab---ab\r\ncd---cd");
+}
+
+TEST_F(DragTest, AnotherWindowTakingTheMouseEndsTheDragWithoutADrop) {
+  w.Load("abc def");
+  SelectStream(0, 3);
+  host.MouseMove(XOf(1), YOf(0));
+  host.MouseDown(mbLeft, XOf(1), YOf(0));
+  host.MouseMove(XOf(6), YOf(0));
+  host.Send(WM_CANCELMODE);
+  EXPECT_EQ(editor.GetState() & stDragging, 0);
+  EXPECT_EQ(editor.GetCursorState() & csDrag, 0);
+  EXPECT_FALSE(host.Captured);
+  host.MouseUp(mbLeft, XOf(6), YOf(0));
+  EXPECT_EQ(w.Text(), "abc def");
+}
+
+TEST_F(DragTest, APressOnTheLeftMarginLineDragsTheMarginNotTheBlock) {
+  editor.SetLeftMargin(16);
+  w.Load("abc def");
+  SelectStream(0, 7);
+  host.MouseDown(mbLeft, 16, YOf(0));
+  EXPECT_TRUE(editor.MarginDragRunning());
+  host.MouseUp(mbLeft, 24, YOf(0));
+  EXPECT_EQ(w.Text(), "abc def");
 }
 
 TEST_F(DragTest, AReadOnlyTextRefusesTheDrop) {

@@ -57,6 +57,7 @@ struct TEditedFile {
     caret = w.editor.GetCaretOffset();
     selStart = w.editor.FSelStartOffset;
     selEnd = w.editor.FSelEndOffset;
+    mark = w.editor.EditStore()->AddBookmark(kMarkPos);
   }
   ~TEditedFile() {
     if (lockFd >= 0) ::close(lockFd);
@@ -70,6 +71,7 @@ struct TEditedFile {
     EXPECT_EQ(w.editor.GetCaretOffset(), caret);
     EXPECT_EQ(w.editor.FSelStartOffset, selStart);
     EXPECT_EQ(w.editor.FSelEndOffset, selEnd);
+    EXPECT_EQ(w.editor.EditStore()->GetBookmark(mark), kMarkPos) << "a bookmark stays on its text";
     w.host.PaintPending();
     EXPECT_EQ(w.host.Screen.Row(0), "xaaaa");
     EXPECT_EQ(w.host.Screen.Row(2), "cccc");
@@ -94,6 +96,8 @@ struct TEditedFile {
   Longint caret = 0;
   Longint selStart = 0;
   Longint selEnd = 0;
+  static constexpr Longint kMarkPos = 17;  // in "dddd"
+  int mark = 0;
   int lockFd = -1;  // another program's lock
 };
 

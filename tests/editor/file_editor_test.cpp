@@ -89,7 +89,7 @@ TEST(FileEditorOpen, AnythingButARegularFileIsRefusedAtOnceAndCostsNothing) {
   const std::string linkToFifo = w.temp.Path("pipe.txt");
   ASSERT_EQ(::symlink(fifo.c_str(), linkToFifo.c_str()), 0);
   // A pipe without a writer would block the open; a device would read as an endless or empty text.
-  for (const std::string name : {fifo, linkToFifo, std::string("/dev/zero"), std::string("/dev/null")}) {
+  for (const std::string& name : {fifo, linkToFifo, std::string("/dev/zero"), std::string("/dev/null")}) {
     try {
       w.editor.SetFileName(name);
       ADD_FAILURE() << name << " opened";
@@ -299,13 +299,17 @@ TEST(FileEditorSave, LineBreakModeWritesTheWrappingAndTheTextReadsItBack) {
   const TTextPos end = w.editor.OffsetToTextPos(15);
   ASSERT_EQ(start.Line, 2);
   w.editor.SetSel(start, end, slStream);
+  const int mark = w.editor.EditStore()->AddBookmark(17);  // the second "d"
   w.editor.Save();
   EXPECT_EQ(prompts, 1);
-  const std::string saved = "xaaaa \r\nbbbb \r\ncccc \r\ndddd\r\neeee";
+  // An LF text: the breaks written are LF too.
+  const std::string saved = "xaaaa \nbbbb \ncccc \ndddd\neeee";
   EXPECT_EQ(TTempDir::Content(path), saved);
   EXPECT_EQ(w.Text(), saved);
   // The selection moved into the saved file with its text.
   EXPECT_EQ(saved.substr(w.editor.FSelStartOffset, w.editor.FSelEndOffset - w.editor.FSelStartOffset), "ccc");
+  // And so did the bookmark.
+  EXPECT_EQ(saved.substr(static_cast<size_t>(w.editor.EditStore()->GetBookmark(mark)), 3), "ddd");
 }
 
 TEST(FileEditorSave, ANewTextAsksForANameAndWritesNothing) {
@@ -342,7 +346,7 @@ TEST(FileEditorSave, OverAFileReplacedByAPipeNothingChanges) {
   EXPECT_TRUE(w.editor.GetModified());
 
   // Nor is a pipe or a device replaced under another name.
-  for (const std::string other : {path, std::string("/dev/null")}) {
+  for (const std::string& other : {path, std::string("/dev/null")}) {
     w.editor.SetFileName("");  // the edited file is gone; its text becomes a new one
     w.TypeAt(0, "x");
     try {

@@ -39,11 +39,7 @@ class MailEditorTest : public ::testing::Test {
     host.PaintPending();
   }
   TEditStream& Store() { return *editor.EditStore(); }
-  std::string Text() {
-    std::string text(static_cast<std::size_t>(Store().Size()), '\0');
-    Store().ReadText(text.data(), 0, Store().Size());
-    return text;
-  }
+  std::string Text() { return StoreText(Store()); }
   void Select(Longint From, Longint To) {
     const TTextPos start = editor.OffsetToTextPos(From);
     editor.SetSel(start, editor.OffsetToTextPos(To), slStream);
@@ -191,11 +187,40 @@ TEST_F(MailEditorTest, ReformatQuotedWorksOnTheSelectedParagraphsOnly) {
   EXPECT_EQ(editor.FSelStartOffset, 0);
   EXPECT_EQ(editor.FSelEndOffset, 8);
   EXPECT_EQ(editor.GetCaretOffset(), 8);
+  // A selection ending between CR and LF takes the whole break with its line.
+  Load("> a\r\n> b\r\n> c");
+  Select(0, 9);
+  editor.ReformatQuoted("> ", ">> ");
+  EXPECT_EQ(Text(), ">> a b\r\n> c");
+  EXPECT_EQ(editor.FSelEndOffset, 8);
   // From the caret's line on: the lines above stay.
   Load(text);
   editor.MoveCaretToOffset(13, false);
   editor.ReformatQuoted("> ", ">> ");
   EXPECT_EQ(Text(), "> a\r\n> b\r\n\r\n>> c d");
+}
+
+TEST_F(MailEditorTest, ReformatQuotedKeepsBookmarksOnTheirText) {
+  Load("> one\r\n> two\r\n> three");
+  const int inWord = Store().AddBookmark(10);   // the "w" of "two"
+  const int atWord = Store().AddBookmark(16);   // the "t" of "three"
+  editor.MoveCaretToOffset(0, false);
+  editor.ReformatQuoted("> ", ">> ");
+  EXPECT_EQ(Text(), ">> one two three");
+  EXPECT_EQ(Store().GetBookmark(inWord), 8);
+  EXPECT_EQ(Store().GetBookmark(atWord), 11);
+}
+
+TEST_F(MailEditorTest, TheCancelKeyStopsReformattingAfterAWholeParagraph) {
+  const std::string text = "> a\r\n> b\r\n\r\n> c\r\n> d";
+  Load(text);
+  editor.MoveCaretToOffset(0, false);
+  app.PostKey(&editor, VK_ESCAPE, 27);
+  editor.ReformatQuoted("> ", ">> ");
+  EXPECT_EQ(Text(), ">> a b\r\n>> \r\n> c\r\n> d");
+  EXPECT_EQ(editor.GetState() & stBusy, 0);
+  editor.Undo();
+  EXPECT_EQ(Text(), text);
 }
 
 TEST_F(MailEditorTest, ReformatQuotedRefusesBadInputBeforeAnyChange) {

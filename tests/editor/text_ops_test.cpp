@@ -114,6 +114,9 @@ TEST_F(TextOpsTest, FlowTextJoinsTheLinesOfEachParagraph) {
     }
     editor.FlowText();
     EXPECT_EQ(w.Text(), c.Expected);
+    // The step is closed: what is typed next is a step of its own.
+    w.Type("!");
+    ExpectOneUndoRestores(c.Expected);
     ExpectOneUndoRestores(c.Text);
   }
 }
@@ -128,6 +131,17 @@ TEST_F(TextOpsTest, FlowTextKeepsTheCaretOnItsTextAndSelectsTheFlowedRange) {
   EXPECT_EQ(w.Caret(), 8);
   EXPECT_EQ(editor.FSelStartOffset, 0);
   EXPECT_EQ(editor.FSelEndOffset, 11);
+}
+
+TEST_F(TextOpsTest, FlowTextKeepsBookmarksOnTheirText) {
+  w.Load("aaa\r\nbbb\r\nccc");
+  const int inLine = w.Store().AddBookmark(6);    // the middle "b"
+  const int atLine = w.Store().AddBookmark(10);   // the first "c"
+  w.CaretTo(0);
+  editor.FlowText();
+  EXPECT_EQ(w.Text(), "aaa bbb ccc");
+  EXPECT_EQ(w.Store().GetBookmark(inLine), 5);
+  EXPECT_EQ(w.Store().GetBookmark(atLine), 8);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -191,6 +205,11 @@ TEST_F(ReplaceTest, ReplaceAllForwardsIsOneUndoStep) {
   EXPECT_EQ(lastCount, 4);
   EXPECT_EQ(w.Caret(), w.Store().Size());
   EXPECT_EQ(editor.GetState() & (stSearching | stBusy), 0);
+  // The step is closed: what is typed next (away from the last replacement, whose record typing at its
+  // end would extend, as after a paste) is a step of its own.
+  w.CaretTo(4);
+  w.Type("!");
+  ExpectOneUndoRestores("XYZW x XYZW\r\ny XYZW XYZW");
   ExpectOneUndoRestores(text);
 }
 
@@ -200,6 +219,14 @@ TEST_F(ReplaceTest, ReplaceAllKeepsABookmarkOnItsText) {
   editor.ReplaceNext(nullptr, "abc", "XYZW", frDown | frReplaceAll);
   EXPECT_EQ(w.Text(), "XYZW x XYZW y XYZW z");
   EXPECT_EQ(w.Store().GetBookmark(mark), 12);
+  // The same backwards from the end.
+  w.Load("abc x abc y abc z");
+  const int back = w.Store().AddBookmark(10);
+  w.CaretTo(w.Store().Size());
+  editor.ReplaceNext(nullptr, "abc", "XYZW", frReplaceAll);
+  EXPECT_EQ(w.Text(), "XYZW x XYZW y XYZW z");
+  EXPECT_EQ(w.Store().GetBookmark(back), 12);
+  EXPECT_EQ(w.Caret(), 0);
 }
 
 TEST_F(ReplaceTest, ReplaceAllBackwardsReplacesEveryEarlierMatchAndEndsAtTheEarliest) {

@@ -2,6 +2,7 @@
 #include "platform/qt/qt_control_host.h"
 
 #include <QCursor>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -31,6 +32,7 @@ class TRecorder : public TCustomControl {
   std::vector<TKeyRecord> Keys;
   std::string Chars;
   std::string SysChars;
+  std::u32string Unstorable;  // WM_UNICHAR
   std::vector<TMessage> Mouse;
   std::vector<TMessage> Scrolls;
   LRESULT DlgCode = DLGC_WANTARROWS | DLGC_WANTCHARS;
@@ -45,6 +47,7 @@ class TRecorder : public TCustomControl {
   void WMSysKeyDown(TMessage& m) override { Record(m); }
   void WMChar(TMessage& m) override { Chars += static_cast<char>(m.WParam); }
   void WMSysChar(TMessage& m) override { SysChars += static_cast<char>(m.WParam); }
+  void UnicodeKeyPress(char32_t Code) override { Unstorable += Code; }
   void WMMouseButton(TMessage& m) override { Mouse.push_back(m); }
   void WMVScroll(TMessage& m) override { Scrolls.push_back(m); }
   void WMGetDlgCode(TMessage& m) override { m.Result = DlgCode; }
@@ -112,7 +115,17 @@ TEST_F(QtControlHostTest, TextArrivesAsWindows1252Characters) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8(text));
     QApplication::sendEvent(host.get(), &press);
   }
-  EXPECT_EQ(control.Chars, std::string("\xE9\x80")) << "a character without a byte is dropped";
+  EXPECT_EQ(control.Chars, std::string("\xE9\x80"));
+  EXPECT_EQ(control.Unstorable, U"\u0142") << "a character without a byte is handed on as itself";
+
+  // An input method's text keeps its order.
+  control.Chars.clear();
+  control.Unstorable.clear();
+  QInputMethodEvent composed;
+  composed.setCommitString(QString::fromUtf8("a\xD0\xB6" "b"));  // a, Cyrillic zhe, b
+  QApplication::sendEvent(host.get(), &composed);
+  EXPECT_EQ(control.Chars, "ab");
+  EXPECT_EQ(control.Unstorable, U"\u0436");
 }
 
 TEST(QtControlHostFocus, TabReachesTheControlOnlyWhenItWantsTabsElseMovesTheFocus) {
@@ -314,7 +327,13 @@ TEST(QtKeyMap, TranslatesKeysAsTheClassicWindowSystem) {
     const TKeyTranslation t = TranslateKeyPress(c.Key, c.Modifiers, QString::fromUtf8(c.Text));
     EXPECT_EQ(t.VirtualKey, c.Vk) << std::hex << c.Key;
     EXPECT_EQ(t.Chars, c.Chars) << std::hex << c.Key;
+    EXPECT_TRUE(t.Unstorable.empty()) << std::hex << c.Key;
   }
+  // A key of a Cyrillic layout types a character Windows-1252 lacks: a character key, nothing as a byte.
+  const TKeyTranslation zhe = TranslateKeyPress(0x416, Qt::NoModifier, QString::fromUtf8("\xD0\xB6"));
+  EXPECT_EQ(zhe.VirtualKey, VK_OEM_8);
+  EXPECT_EQ(zhe.Chars, "");
+  EXPECT_EQ(zhe.Unstorable, U"\u0436");
 }
 
 }  // namespace

@@ -18,14 +18,19 @@ class TTestClipboard : public TClipboard {
 
   // Another program replaces the clipboard with Contents; the change handlers are called.
   void ExternalChange(const TContents& Contents);
+  // Another program puts Unicode text on the clipboard: it arrives as Windows-1252, a character without
+  // a byte there as '?', counted for GetAsHandle.
+  void ExternalUnicodeText(const std::u32string& Text);
 
  protected:
   void Publish(const TContents& Contents) override;
   bool Fetch(TClipboardFormat Format, std::string& Data) override;
   bool Has(TClipboardFormat Format) override;
+  bool FetchCounting(TClipboardFormat Format, std::string& Data, Longint& Unconvertible) override;
 
  private:
   TContents FContents;
+  Longint FUnconvertible = 0;  // of the text another program put on the clipboard
   std::vector<TContents> FPublications;
 };
 

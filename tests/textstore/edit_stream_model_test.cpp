@@ -1,10 +1,12 @@
 // Random editing of a store attached to a file, checked after every operation against a plain string
 // model of the text and of the undo history.
 //
-// Every operation of the model is one undo step: the test asks for linked records while it runs (or,
-// for some typing runs, takes the store's own grouping, which makes a run at one place one step), then
-// commits and closes the step. Reads in the middle of an operation move the window and so commit
-// parts of it early; the step must still come back whole.
+// Every operation of the model is one undo step: the test asks for linked records while it runs, or
+// takes the store's own grouping, which makes a run at one place one step; then it commits and closes
+// the step. Reads in the middle of an operation move the window and so commit parts of it early, and
+// runs are often placed so that they cross the window's border; the step must still come back whole,
+// and one Undo must give exactly the text before it. An operation that goes on where the previous one
+// left off, in the same kind of run, joins that step.
 //
 // KORVEL_MODEL_STEPS sets the number of operations per seed (default 4000), KORVEL_MODEL_SEED adds a
 // seed of its own.
@@ -97,11 +99,25 @@ class EditStreamModelTest : public EditStreamFileTest {
     FRedo.clear();
     FModified = false;
     FContPos = -1;
+    FRecord = TRecordShape{};
   }
 
   void ShiftMarks(Longint Pos, Longint Delta) {
     for (Longint& m : FMarks)
       if (m != -1 && m >= Pos) m += Delta;
+  }
+
+  // Where the window lies now (the last read placed it).
+  Longint WindowStart() const { return std::max<Longint>(0, FStore.WindowStart()); }
+  Longint WindowEnd() const { return WindowStart() + FStore.WindowCount(); }
+
+  // Where a forward run of about Count changes starts, below Limit: anywhere, where the previous
+  // change ended, or just before the window's end so that the run crosses it.
+  Longint StartOfRun(Longint Limit, Longint Count, bool Forward) {
+    Longint pos = Below(Limit);
+    if (Chance(30) && FContPos >= 0) pos = FContPos;
+    if (Forward && Chance(30)) pos = WindowEnd() - 1 - Below(Count);
+    return std::clamp<Longint>(pos, 0, std::max<Longint>(0, Limit - 1));
   }
 
   // Forced commit, then the step is closed: everything the operation did is one step.
@@ -116,25 +132,59 @@ class EditStreamModelTest : public EditStreamFileTest {
     if (Chance(15) && !FText.empty()) ProbeAt(Below(Size()));
   }
 
-  // --- The model of step creation. The first change of an operation starts a new step, except an
-  // insertion exactly where the previous operation's change ended, which continues that step. ---
+  // --- The model of step creation. The first change of an operation starts a new step, except one
+  // that continues the store's newest record where the previous change ended: an insertion there, a
+  // deletion touching that point when the record only deleted, an overwrite there when the record
+  // replaced as many bytes as it inserted. ---
   enum class TFirst { Insert, Delete, Overwrite };
-  void FirstChange(TFirst Kind, Longint Pos) {
-    if (FChanged) return;
-    FChanged = true;
-    FModifiedAtFirst = FModified;
-    FContinues = FContPos != -1 && Pos == FContPos;
-    FTextAtFirst = FText;
-    (void)Kind;
+  struct TRecordShape {
+    bool Exists = false;
+    Longint Pos = 0;
+    Longint Deleted = 0;
+    Longint Inserted = 0;
+  };
+  bool ContinuesRecord(TFirst Kind, Longint Pos, Longint Count) const {
+    if (FContPos == -1) return false;
+    switch (Kind) {
+      case TFirst::Insert: return Pos == FContPos;
+      case TFirst::Delete:
+        return FRecord.Exists && FRecord.Inserted == 0 && FRecord.Deleted > 0 && FRecord.Pos == FContPos &&
+               Pos <= FContPos && Pos + Count >= FContPos;
+      case TFirst::Overwrite:
+        return FRecord.Exists && FRecord.Inserted == FRecord.Deleted && FRecord.Inserted > 0 &&
+               FRecord.Pos + FRecord.Inserted == FContPos && Pos == FContPos;
+    }
+    return false;
   }
-  void EndOperation(TFirst Kind) {
+  // Every change of an operation, before the model's text follows it.
+  void Changed(TFirst Kind, Longint Pos, Longint Count) {
+    if (!FChanged) {
+      FChanged = true;
+      FModifiedAtFirst = FModified;
+      FTextAtFirst = FText;
+      FContinues = ContinuesRecord(Kind, Pos, Count);
+      FJoins = FContinues && FRecord.Exists;
+      // An insertion that goes on without a record gets one when committed, at its start.
+      if (!FJoins) FRecord = TRecordShape{FStore.MaxUndoLevels() > 0, Kind == TFirst::Insert && FContinues ? FContPos : Pos, 0, 0};
+    }
+    if (Kind == TFirst::Insert) FRecord.Inserted += Count;
+    if (Kind == TFirst::Delete) {
+      FRecord.Deleted += Count;
+      FRecord.Pos = std::min(FRecord.Pos, Pos);
+    }
+    if (Kind == TFirst::Overwrite) {
+      ++FRecord.Deleted;
+      ++FRecord.Inserted;
+    }
+  }
+  void EndOperation() {
     if (!FChanged) return;
     FModified = true;
     if (FStore.MaxUndoLevels() == 0) {
       FUndo.clear();  // an unrecorded change drops the history it would falsify
       return;
     }
-    if (Kind == TFirst::Insert && FContinues && !FUndo.empty()) return;  // joins the previous step
+    if (FJoins) return;  // joins the previous step
     // A change that continues the previous one without a new record gets its record when committed,
     // when the store is already modified.
     const bool modifiedBefore = FContinues ? true : FModifiedAtFirst;
@@ -150,12 +200,12 @@ class EditStreamModelTest : public EditStreamFileTest {
   void TypeRun() {
     BeginOperation("type");
     FLinked = Chance(50);
-    Longint pos = Below(Size() + 1);
     const Longint count = 1 + Below(30);
+    Longint pos = StartOfRun(Size() + 1, count, false);
     for (Longint i = 0; i < count; ++i) {
       const char c = static_cast<char>('A' + Below(26));
       const bool fits = FStore.MaxTextSize <= 0 || Size() < FStore.MaxTextSize;
-      if (fits) FirstChange(TFirst::Insert, pos);
+      if (fits) Changed(TFirst::Insert, pos, 1);
       FStore.InsertText(&c, pos, 1);
       if (fits) {
         FText.insert(static_cast<size_t>(pos), 1, c);
@@ -167,16 +217,20 @@ class EditStreamModelTest : public EditStreamFileTest {
       MaybeRead();
     }
     FinishEdit();
-    EndOperation(TFirst::Insert);
+    EndOperation();
   }
 
   void Backspaces() {
     if (FText.empty()) return;
     BeginOperation("backspace");
+    FLinked = Chance(50);
     Longint pos = 1 + Below(Size());
+    if (Chance(30) && FContPos > 0) pos = FContPos;
+    if (Chance(30)) pos = WindowStart() + Below(10);  // the run crosses the window's start
+    pos = std::clamp<Longint>(pos, 1, Size());
     const Longint count = 1 + Below(std::min<Longint>(pos, 20));
     for (Longint i = 0; i < count; ++i) {
-      FirstChange(TFirst::Delete, pos - 1);
+      Changed(TFirst::Delete, pos - 1, 1);
       FStore.DeleteText(pos - 1, 1);
       --pos;
       FText.erase(static_cast<size_t>(pos), 1);
@@ -186,19 +240,23 @@ class EditStreamModelTest : public EditStreamFileTest {
       MaybeRead();
     }
     FinishEdit();
-    EndOperation(TFirst::Delete);
+    EndOperation();
   }
 
   void Deletes() {
     if (FText.empty()) return;
     BeginOperation("delete");
-    const Longint pos = Below(Size());
+    FLinked = Chance(50);
     const bool range = Chance(40);
+    Longint pos = StartOfRun(Size(), 10, true);
+    // A range may take in the point where the previous deletion stopped.
+    if (range && FContPos > 0 && Chance(20)) pos = std::max<Longint>(0, FContPos - 1 - Below(5));
+    pos = std::min(pos, Size() - 1);
     const Longint count = range ? 1 + Below(std::min<Longint>(Size() - pos, 6000)) : 1 + Below(std::min<Longint>(Size() - pos, 20));
     const Longint calls = range ? 1 : count;
     const Longint each = range ? count : 1;
     for (Longint i = 0; i < calls; ++i) {
-      FirstChange(TFirst::Delete, pos);
+      Changed(TFirst::Delete, pos, each);
       FStore.DeleteText(pos, each);
       FText.erase(static_cast<size_t>(pos), static_cast<size_t>(each));
       ShiftMarks(pos, -each);
@@ -207,17 +265,17 @@ class EditStreamModelTest : public EditStreamFileTest {
       MaybeRead();
     }
     FinishEdit();
-    EndOperation(TFirst::Delete);
+    EndOperation();
   }
 
   Longint Room() const {
     return FStore.MaxTextSize <= 0 ? Longint{1} << 40 : std::max<Longint>(0, FStore.MaxTextSize - Size());
   }
 
-  void InsertModelled(Longint Pos, const std::string& S, TFirst Kind) {
+  void InsertModelled(Longint Pos, const std::string& S) {
     const Longint n = std::min(Room(), static_cast<Longint>(S.size()));
     if (n <= 0) return;
-    FirstChange(Kind, Pos);
+    Changed(TFirst::Insert, Pos, n);
     FText.insert(static_cast<size_t>(Pos), S.substr(0, static_cast<size_t>(n)));
     ShiftMarks(Pos, n);
     FRedo.clear();
@@ -226,10 +284,12 @@ class EditStreamModelTest : public EditStreamFileTest {
 
   void Replace() {
     BeginOperation("replace");
-    const Longint pos = Below(Size() + 1);
+    FLinked = Chance(50);
+    Longint pos = Below(Size() + 1);
+    if (Chance(20) && FContPos > 0) pos = std::max<Longint>(0, FContPos - Below(3));
     const Longint count = Below(std::min<Longint>(Size() - pos, 300) + 1);
     if (count > 0) {
-      FirstChange(TFirst::Delete, pos);
+      Changed(TFirst::Delete, pos, count);
       FStore.DeleteText(pos, count);
       FText.erase(static_cast<size_t>(pos), static_cast<size_t>(count));
       ShiftMarks(pos, -count);
@@ -239,13 +299,14 @@ class EditStreamModelTest : public EditStreamFileTest {
     MaybeRead();
     const std::string s = RandomText(1 + (Chance(30) ? Below(6000) : Below(40)));
     FStore.InsertText(s.data(), pos, static_cast<Longint>(s.size()));
-    InsertModelled(pos, s, TFirst::Delete);
+    InsertModelled(pos, s);
     FinishEdit();
-    EndOperation(count > 0 ? TFirst::Delete : TFirst::Insert);
+    EndOperation();
   }
 
   void Paste() {
     BeginOperation("paste");
+    FLinked = Chance(50);
     const Longint pos = Below(Size() + 1);
     std::string s = RandomText(Below(3000));
     TGlobalBlock block(static_cast<Longint>(s.size()) + (Chance(50) ? 10 : 0));
@@ -257,9 +318,9 @@ class EditStreamModelTest : public EditStreamFileTest {
     const std::string before = s.substr(0, std::strlen(s.c_str()));
     const Longint expected = std::min(Room(), static_cast<Longint>(before.size()));
     EXPECT_EQ(FStore.InsertFromHandle(block, pos), expected);
-    InsertModelled(pos, before, TFirst::Insert);
+    InsertModelled(pos, before);
     FinishEdit();
-    EndOperation(TFirst::Insert);
+    EndOperation();
   }
 
   void Overwrites() {
@@ -267,18 +328,19 @@ class EditStreamModelTest : public EditStreamFileTest {
     // a model of snapshots cannot follow that, so overwrites run only with nothing to redo.
     if (FText.empty() || !FRedo.empty()) return;
     BeginOperation("overwrite");
-    const Longint pos = Below(Size());
+    FLinked = Chance(50);
+    const Longint pos = std::min(StartOfRun(Size(), 10, true), Size() - 1);
     const Longint count = 1 + Below(std::min<Longint>(Size() - pos, 30));
     for (Longint i = 0; i < count; ++i) {
       const char c = static_cast<char>('0' + Below(10));
-      FirstChange(TFirst::Overwrite, pos + i);
+      Changed(TFirst::Overwrite, pos + i, 1);
       FStore.OverwriteChar(pos + i, c);
       FText[static_cast<size_t>(pos + i)] = c;
       FContPos = pos + i + 1;
       MaybeRead();
     }
     FinishEdit();
-    EndOperation(TFirst::Overwrite);
+    EndOperation();
   }
 
   void UndoOrRedo(bool IsUndo) {
@@ -359,6 +421,7 @@ class EditStreamModelTest : public EditStreamFileTest {
         const int levels = Chance(15) ? 0 : static_cast<int>(1 + Below(12));
         FStore.SetMaxUndoLevels(levels);
         while (static_cast<int>(FUndo.size()) > levels) FUndo.pop_front();
+        if (levels == 0) FRecord = TRecordShape{};
         break;
       }
       case 1:
@@ -439,7 +502,9 @@ class EditStreamModelTest : public EditStreamFileTest {
   bool FChanged = false;
   bool FModifiedAtFirst = false;
   bool FContinues = false;
+  bool FJoins = false;
   std::string FTextAtFirst;
+  TRecordShape FRecord;  // the store's newest undo record, pending edit included
 };
 
 int StepsPerSeed() {

@@ -390,8 +390,56 @@ TEST_F(LargeEditStreamTest, OverwriteRunAcrossTheWindowEndKeepsEveryByte) {
   expected.replace(4090, 10, std::string(10, '#'));
   EXPECT_EQ(Text(), expected);
   EXPECT_EQ(Copied(), expected);
-  while (FStore.UndoLevels() > 0) FStore.Undo();
+  EXPECT_EQ(FStore.UndoLevels(), 1);
+  FStore.Undo();
   EXPECT_EQ(Text(), FText);
+}
+
+// A run of one kind at one place is one step wherever the window lies: the window's move commits the
+// part typed so far, and the rest of the run still joins it. Window at 3976 .. 8071 for each case.
+TEST_F(LargeEditStreamTest, ARunAcrossTheWindowBorderIsOneStep) {
+  struct TCase {
+    const char* Name;
+    Longint From;
+    int Kind;  // 0 Backspace, 1 Delete, 2 overwrite
+  };
+  const TCase cases[] = {{"backspaces over the window start", 3980, 0},
+                         {"deletes over the window end", 8065, 1},
+                         {"overwrites over the window end", 8065, 2}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Attach(FText);
+    std::vector<Longint> carets;
+    FStore.OnSaveUndo = [&](TTextBuffer&, Longint& CaretPos, Longint&, Longint&, TSelModes&, bool&) {
+      CaretPos = c.From;
+    };
+    FStore.OnUndo = [&](TTextBuffer&, Longint CaretPos, Longint, Longint, TSelModes) { carets.push_back(CaretPos); };
+    FStore.GetCharPtr(0);
+    FStore.GetCharPtr(5000);
+    std::string expected = FText;
+    for (Longint i = 0; i < 10; ++i) {
+      if (c.Kind == 0) {
+        FStore.DeleteText(c.From - 1 - i, 1);
+      } else if (c.Kind == 1) {
+        FStore.DeleteText(c.From, 1);
+      } else {
+        FStore.OverwriteChar(c.From + i, '#');
+      }
+    }
+    if (c.Kind == 0) expected.erase(static_cast<size_t>(c.From - 10), 10);
+    if (c.Kind == 1) expected.erase(static_cast<size_t>(c.From), 10);
+    if (c.Kind == 2) expected.replace(static_cast<size_t>(c.From), 10, std::string(10, '#'));
+    EXPECT_TRUE(Copied() == expected);
+    EXPECT_EQ(FStore.UndoLevels(), 1);
+    FStore.Undo();
+    EXPECT_TRUE(Text() == FText) << "one Undo restores the whole run";
+    EXPECT_EQ(FStore.UndoLevels(), 0);
+    EXPECT_EQ(carets, std::vector<Longint>{c.From});
+    FStore.Redo();
+    EXPECT_TRUE(Text() == expected);
+    FStore.OnSaveUndo = nullptr;
+    FStore.OnUndo = nullptr;
+  }
 }
 
 TEST_F(LargeEditStreamTest, RepeatedInsertDeleteUndoCyclesReuseTheMemoryBuffer) {

@@ -244,6 +244,21 @@ TEST_F(LinesBufferTest, CustomTabStopsThenMultiplesOfTheDefaultTab) {
   EXPECT_EQ(store->TextWidth(14, 22), 64);
 }
 
+TEST_F(LinesBufferTest, AStoreTakingAnothersLayoutBreaksItsTextAlike) {
+  const std::string text = "ab\tcd ef-gh ij\tkl mn op\tqr st uv\n";
+  auto like = Store("");
+  SetCustomTabs(*like);
+  like->MaxWidth = 100;
+  auto scratch = StoreOf(text);
+  scratch->TakeLayoutOf(*like);
+  EXPECT_EQ(scratch->GetCanvas(), &FCanvas);
+  auto reference = Store(text);
+  SetCustomTabs(*reference);
+  reference->MaxWidth = 100;
+  EXPECT_EQ(Layout(*scratch), Layout(*reference));
+  EXPECT_GT(Layout(*reference).size(), 2u);  // the text wraps, at tabs from the custom stops
+}
+
 TEST_F(LinesBufferTest, TabStopIndexErrors) {
   auto store = Store("");
   SetCustomTabs(*store);

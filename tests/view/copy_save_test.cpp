@@ -112,7 +112,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SaveModeTest,
     ::testing::Values(
         TSaveCase{"CrLfKept", "abc\r\ndef", 0, smLineBreaks, "abc\r\ndef"},
-        TSaveCase{"LoneLfBecomesCrLf", "abc\ndef\n", 0, smLineBreaks, "abc\r\ndef\r\n"},
+        TSaveCase{"LfTextKeepsLf", "abc\ndef\n", 0, smLineBreaks, "abc\ndef\n"},
+        TSaveCase{"EveryBreakBecomesTheFirstOnesKind", "abc\r\ndef\nghi\n", 0, smLineBreaks, "abc\r\ndef\r\nghi\r\n"},
+        TSaveCase{"WrappedLfTextGetsLf", "hello world!\nx", 10, smLineBreaks, "hello \nworld!\nx"},
         TSaveCase{"WrappedLineEndsAfterItsBlank", "hello world!", 10, smLineBreaks, "hello \r\nworld!"},
         TSaveCase{"ParagraphModeKeepsTheWrappedLine", "hello world!\n", 10, smParagraph, "hello world!\n"},
         TSaveCase{"FormFeedOnItsOwn", "abc\fdef", 0, smLineBreaks, "abc\r\n\fdef"},
@@ -120,6 +122,51 @@ INSTANTIATE_TEST_SUITE_P(
         TSaveCase{"EmptyText", "", 0, smLineBreaks, ""},
         TSaveCase{"LoneCrIsNoLineEnd", "a\rb", 0, smLineBreaks, "a\rb"}),
     [](const ::testing::TestParamInfo<TSaveCase>& Info) { return Info.param.Name; });
+
+TEST_F(CopySaveTest, SelectionPointsOnALineBoundaryKeepTheLineNumbersRight) {
+  // The end of a soft-wrapped line is the offset where the next line starts; a column point beyond a
+  // line that a form feed ends is the offset of the form feed line. As anchors of the line cursor
+  // such points must still number every line as before.
+  struct TCase {
+    const char* Name;
+    std::string Text;
+    int WrapChars;  // 0: no wrapping
+    TTextPos Start;
+    TTextPos End;
+    TSelModes Mode;
+  };
+  const TCase cases[] = {
+      {"to the end of a wrapped line", "aaaa bbbb cccc dddd eeee ffff gggg hhhh", 10, {0, 0}, {10, 1}, slStream},
+      {"beyond a line a form feed ends", "ab\r\nx\fq\r\ncd\r\nef", 0, {2, 1}, {5, 2}, slColumn},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.WrapChars > 0) {
+      host.reset();
+      OpenWrapped(c.Text, c.WrapChars);
+    } else {
+      Open(c.Text);
+    }
+    std::vector<Longint> starts;
+    for (Longint line = 0; line <= viewer.GetLastLine(); ++line) starts.push_back(viewer.PosToOffset(TTextPos{0, line}));
+    Select(c.Start, c.End, c.Mode);
+    for (Longint line = viewer.GetLastLine(); line >= 0; --line) {
+      EXPECT_EQ(viewer.PosToOffset(TTextPos{0, line}), starts[static_cast<size_t>(line)]) << "line " << line;
+    }
+  }
+}
+
+TEST_F(CopySaveTest, ANewSelectionFindsBothOffsetsFromConsistentAnchors) {
+  // While the new start is worked out the old end is still an anchor, and the other way round: an
+  // anchor must never pair a new offset with an old line.
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "line " + std::to_string(10 + i) + "\r\n";  // 9 bytes a line
+  Open(text);
+  Select(TTextPos{4, 30}, TTextPos{7, 30}, slColumn);
+  Select(TTextPos{3, 10}, TTextPos{0, 23}, slStream);
+  EXPECT_EQ(viewer.SelStartOffset(), 10 * 9 + 3);
+  EXPECT_EQ(viewer.SelEndOffset(), 23 * 9);
+}
 
 TEST_F(CopySaveTest, APromptWithoutHandlerSavesLineBreaksAndAHandlerChoosesTheMode) {
   OpenWrapped("hello world!", 10);
@@ -135,15 +182,44 @@ TEST_F(CopySaveTest, APromptWithoutHandlerSavesLineBreaksAndAHandlerChoosesTheMo
 }
 
 TEST_F(CopySaveTest, SavingWhileFSavingMovesTheCachedOffsetsIntoTheWrittenFile) {
-  // Lone LFs become CR LF: every later line moves one byte per line before it.
-  Open("ab\ncd\nef");
-  Select(TTextPos{1, 1}, TTextPos{1, 2}, slStream);  // "d\ne": offsets 4 .. 7
+  // The first break is CR LF, so the lone LFs become CR LF: every later line moves one byte per lone
+  // LF before it. Bookmarks move with their text like the other offsets.
+  Open("ab\r\ncd\nef\ngh");
+  Select(TTextPos{1, 1}, TTextPos{1, 2}, slStream);  // "d\ne": offsets 5 .. 8
   viewer.SetCaretLine(2);
+  auto& store = *viewer.TextStore();
+  const int onD = store.AddBookmark(5);
+  const int onH = store.AddBookmark(11);
+  const int onLF = store.AddBookmark(3);      // inside the first line's CR LF
+  const int atCDEnd = store.AddBookmark(6);   // on the lone LF after "cd"
+  const int atEnd = store.AddBookmark(12);
+  const int gone = store.AddBookmark(0);
+  store.DeleteBookmark(gone);
+  store.AddBookmark(7);  // takes the freed handle back: "e"
   viewer.FSaving = true;
-  EXPECT_EQ(SavedAs(smLineBreaks), "ab\r\ncd\r\nef");
+  const std::string saved = SavedAs(smLineBreaks);
+  EXPECT_EQ(saved, "ab\r\ncd\r\nef\r\ngh");
   EXPECT_EQ(viewer.SelStartOffset(), 5);
   EXPECT_EQ(viewer.SelEndOffset(), 9);
   EXPECT_EQ(viewer.CaretLineStart(), 8);
+  EXPECT_EQ(store.GetBookmark(onD), 5);
+  EXPECT_EQ(store.GetBookmark(onH), 13);
+  EXPECT_EQ(store.GetBookmark(onLF), 3);
+  EXPECT_EQ(store.GetBookmark(atCDEnd), 6);
+  EXPECT_EQ(store.GetBookmark(atEnd), 14);
+  EXPECT_EQ(store.GetBookmark(gone), 8);
+  EXPECT_EQ(saved.substr(static_cast<size_t>(store.GetBookmark(onH)), 1), "h");
+}
+
+TEST_F(CopySaveTest, ABookmarkInsideAWrappedParagraphMovesWithItsText) {
+  // "aaaa bbbb ffff gggg" wrapped at ten characters: the bookmark on "ffff" still points at it.
+  OpenWrapped("aaaa bbbb ffff gggg\r\nx", 10);
+  auto& store = *viewer.TextStore();
+  const int mark = store.AddBookmark(11);  // the second "f"
+  viewer.FSaving = true;
+  const std::string saved = SavedAs(smLineBreaks);
+  EXPECT_EQ(saved, "aaaa bbbb \r\nffff gggg\r\nx");
+  EXPECT_EQ(saved.substr(static_cast<size_t>(store.GetBookmark(mark)), 4), "fff ");
 }
 
 TEST_F(CopySaveTest, WithoutFSavingTheOffsetsStay) {

@@ -92,7 +92,7 @@ TEST_F(LineCursorTest, WalksAndJumpsAgreeWithAForwardLayoutOfTheWholeText) {
       for (size_t i = 0; i < model.size(); ++i) {
         ASSERT_EQ(viewer.CursorStart(), model[i].Start) << "forward, line " << i;
         ASSERT_EQ(viewer.CursorPage(), model[i].Page) << "forward, line " << i;
-        if (i + 1 < model.size()) ASSERT_TRUE(viewer.LineCursorNext());
+        if (i + 1 < model.size()) { ASSERT_TRUE(viewer.LineCursorNext()); }
       }
       ASSERT_FALSE(viewer.LineCursorNext());
       ASSERT_TRUE(viewer.AtLastLine());
@@ -100,7 +100,7 @@ TEST_F(LineCursorTest, WalksAndJumpsAgreeWithAForwardLayoutOfTheWholeText) {
         ASSERT_EQ(viewer.CursorStart(), model[i].Start) << "backward, line " << i;
         ASSERT_EQ(viewer.CursorLine(), static_cast<Longint>(i));
         ASSERT_EQ(viewer.CursorPage(), model[i].Page) << "backward, line " << i;
-        if (i > 0) ASSERT_TRUE(viewer.LineCursorPrev());
+        if (i > 0) { ASSERT_TRUE(viewer.LineCursorPrev()); }
       }
       ASSERT_FALSE(viewer.LineCursorPrev());
 
@@ -330,7 +330,7 @@ TEST_F(LayoutTest, EachIdleSliceLaysOutAtMostAHundredLinesAndNoneRunsDuringAMous
     viewer.IdleHandler(Application(), done);
     largest = std::max(largest, viewer.LayoutLine() - line);
     // The estimated line count only grows until the layout knows it.
-    if (!viewer.LayoutDone()) EXPECT_GE(viewer.GetLastLine(), lastLine);
+    if (!viewer.LayoutDone()) { EXPECT_GE(viewer.GetLastLine(), lastLine); }
     lastLine = viewer.GetLastLine();
   }
   EXPECT_EQ(largest, TTextViewer::LayoutSliceLines);

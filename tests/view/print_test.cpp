@@ -147,7 +147,7 @@ TEST_F(PrintTest, PagesHoldLinesPerPageLinesWithTheTitleOnTopAndTheNumberBelow) 
     EXPECT_EQ(pages[i].FooterX, 816 / 2 - 6 * 8 / 2);
   }
   for (const TTextOutRecord& r : printer.Pages[0]) {
-    if (r.Text == "line 0") EXPECT_EQ(r.X, 48) << "at the left margin";
+    if (r.Text == "line 0") { EXPECT_EQ(r.X, 48) << "at the left margin"; }
   }
   EXPECT_EQ(viewer.GetState() & (stPrinting | stBusy), 0);
 

@@ -149,7 +149,7 @@ TEST_F(SearchTest, CaseAndWholeWordOptionsDecideWhatMatches) {
     CaretTo(0);
     const bool found = viewer.Find(nullptr, c.Text, c.Options);
     EXPECT_EQ(found, c.Found >= 0) << c.Text << " " << c.Options;
-    if (found) EXPECT_EQ(SelStartOffset(), c.Found) << c.Text << " " << c.Options;
+    if (found) { EXPECT_EQ(SelStartOffset(), c.Found) << c.Text << " " << c.Options; }
   }
 }
 
@@ -322,8 +322,8 @@ TEST_F(SearchTest, AMatchUnderTheDialogMovesItAboveOrBelowTheCaretLine) {
     ASSERT_TRUE(viewer.Find(&dialog, "needle", Forward)) << c.Name;
     ASSERT_EQ(viewer.GetCaretPoint(), (TTextPoint{96, 10})) << c.Name;
     ASSERT_EQ(dialog.Moves.size(), c.Moved ? 1u : 0u) << c.Name;
-    if (c.Moved) EXPECT_EQ(dialog.Moves[0].X, c.Frame.Left) << c.Name;
-    if (c.Moved) EXPECT_EQ(dialog.Moves[0].Y, c.NewTop) << c.Name;
+    if (c.Moved) { EXPECT_EQ(dialog.Moves[0].X, c.Frame.Left) << c.Name; }
+    if (c.Moved) { EXPECT_EQ(dialog.Moves[0].Y, c.NewTop) << c.Name; }
     EXPECT_EQ(dialog.Focused, 1) << c.Name;
   }
   // Not found: the dialog stays and still gets the focus back.

@@ -38,7 +38,13 @@ TEST(DecodeSearchTextTest, EveryCodeStandsForItsCharacters) {
       {"a^12", "a\f"},
       {"", ""},
   };
-  for (const TCase& c : cases) EXPECT_EQ(DecodeSearchText(c.Text), c.Decoded) << c.Text;
+  for (const TCase& c : cases) EXPECT_EQ(DecodeSearchText(c.Text, "\r\n"), c.Decoded) << c.Text;
+}
+
+TEST(DecodeSearchTextTest, TheLineBreakCodeIsTheTextsOwnBreak) {
+  EXPECT_EQ(DecodeSearchText("x^Py^p", "\n"), "x\ny\n");
+  EXPECT_EQ(DecodeSearchText("x^Py", "\r\n"), "x\r\ny");
+  EXPECT_EQ(DecodeSearchText("^013^010", "\n"), "\r\n") << "numeric codes stay what they say";
 }
 
 TEST(DecodeSearchTextTest, BadCodesRaiseTheirMessages) {
@@ -54,7 +60,7 @@ TEST(DecodeSearchTextTest, BadCodesRaiseTheirMessages) {
   };
   for (const TCase& c : cases) {
     try {
-      DecodeSearchText(c.Text);
+      DecodeSearchText(c.Text, "\r\n");
       ADD_FAILURE() << c.Text << " decoded";
     } catch (const EUserError& e) {
       EXPECT_EQ(e.what(), c.Message) << c.Text;
@@ -63,7 +69,7 @@ TEST(DecodeSearchTextTest, BadCodesRaiseTheirMessages) {
 }
 
 TEST(DecodeSearchTextTest, TheDecodedTextKeepsAtMost255Characters) {
-  EXPECT_EQ(DecodeSearchText(std::string(300, 'a')), std::string(255, 'a'));
+  EXPECT_EQ(DecodeSearchText(std::string(300, 'a'), "\r\n"), std::string(255, 'a'));
 }
 
 }  // namespace

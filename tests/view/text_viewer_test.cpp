@@ -154,7 +154,7 @@ TEST_F(TextViewerTest, EachWrapModeGivesTheStoreItsLineWidth) {
     viewer.SetMaxLineLength(c.MaxLineLength);
     host.PaintPending();
     EXPECT_EQ(viewer.TextStore()->MaxWidth, c.StoreWidth);
-    if (c.FirstRow != nullptr) EXPECT_EQ(w.Row(0), c.FirstRow);
+    if (c.FirstRow != nullptr) { EXPECT_EQ(w.Row(0), c.FirstRow); }
   }
   viewer.SetWrapMode(opNone);
   w.LayOut();

@@ -14,13 +14,16 @@ QString AnsiToQString(const std::string& Text) {
   return result;
 }
 
-std::string QStringToAnsi(const QString& Text) {
+std::string QStringToAnsi(const QString& Text, Longint* Unconvertible) {
   std::string result;
   result.reserve(static_cast<size_t>(Text.size()));
+  Longint lost = 0;
   for (const char32_t code : Text.toUcs4()) {
     if (code == 0) break;
     const int ansi = UnicodeToAnsi(code);
+    if (ansi < 0) ++lost;
     result.push_back(ansi < 0 ? '?' : static_cast<char>(ansi));
   }
+  if (Unconvertible != nullptr) *Unconvertible = lost;
   return result;
 }

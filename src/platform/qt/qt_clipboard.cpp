@@ -67,6 +67,12 @@ TQtClipboard::TSubstituteText::TSubstituteText(TQtClipboard& Clipboard, std::str
 TQtClipboard::TSubstituteText::~TSubstituteText() { FClipboard.FSubstitute = std::move(FPrevious); }
 
 bool TQtClipboard::Fetch(TClipboardFormat Format, std::string& Data) {
+  Longint unconvertible = 0;
+  return FetchCounting(Format, Data, unconvertible);
+}
+
+bool TQtClipboard::FetchCounting(TClipboardFormat Format, std::string& Data, Longint& Unconvertible) {
+  Unconvertible = 0;
   if (FSubstitute) {
     if (Format != CF_TEXT) return false;
     Data = *FSubstitute;
@@ -76,7 +82,7 @@ bool TQtClipboard::Fetch(TClipboardFormat Format, std::string& Data) {
   if (mime == nullptr) return false;
   if (Format == CF_TEXT) {
     if (!mime->hasText()) return false;
-    Data = QStringToAnsi(mime->text());
+    Data = QStringToAnsi(mime->text(), &Unconvertible);
     return true;
   }
   const QString type = MimeTypeOf(Format);

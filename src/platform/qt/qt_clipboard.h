@@ -2,7 +2,8 @@
 // The clipboard on Qt: the system clipboard through QClipboard. Plain text (CF_TEXT) travels as Unicode
 // text, converted from and to Windows-1252 (characters without a byte there arrive as '?'); a
 // registered format travels as the MIME type of its registered name ("KORVEL_COLUMN_TEXT") with its
-// bytes unchanged up to the first NUL, so that Korvel programs exchange it exactly. Changes that
+// bytes unchanged up to the first NUL, so that Korvel programs exchange it exactly. A fetch of the text
+// counts the characters that became '?', so that a paste can ask first. Changes that
 // other programs make reach the change handlers through QClipboard's dataChanged.
 #include <QMetaObject>
 #include <QString>
@@ -39,6 +40,7 @@ class TQtClipboard : public TClipboard {
   void Publish(const TContents& Contents) override;
   bool Fetch(TClipboardFormat Format, std::string& Data) override;
   bool Has(TClipboardFormat Format) override;
+  bool FetchCounting(TClipboardFormat Format, std::string& Data, Longint& Unconvertible) override;
 
  private:
   QClipboard& System() const;

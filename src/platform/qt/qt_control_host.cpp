@@ -573,6 +573,10 @@ void TQtControlHost::keyPressEvent(QKeyEvent* Event) {
   const LPARAM data = 1 | (key.Alt ? KF_ALTDOWN : 0) | (Event->isAutoRepeat() ? (LPARAM{1} << 30) : 0);
   if (key.VirtualKey != 0) Deliver(key.Alt ? WM_SYSKEYDOWN : WM_KEYDOWN, key.VirtualKey, data);
   for (char ch : key.Chars) Deliver(key.Alt ? WM_SYSCHAR : WM_CHAR, static_cast<unsigned char>(ch), data);
+  // The control hears of what it cannot be given as a byte (an editor beeps).
+  if (!key.Alt) {
+    for (char32_t code : key.Unstorable) Deliver(WM_UNICHAR, code, data);
+  }
   Event->accept();
 }
 
@@ -588,10 +592,16 @@ void TQtControlHost::keyReleaseEvent(QKeyEvent* Event) {
 }
 
 void TQtControlHost::inputMethodEvent(QInputMethodEvent* Event) {
-  const std::string chars = UnicodeTextToAnsi(Event->commitString());
-  if (!chars.empty()) {
+  const std::vector<TTypedChar> typed = TypedCharacters(Event->commitString());
+  if (!typed.empty()) {
     Deliver(WM_KEYDOWN, VK_PROCESSKEY, 1);
-    for (char ch : chars) Deliver(WM_CHAR, static_cast<unsigned char>(ch), 1);
+    for (const TTypedChar& ch : typed) {
+      if (ch.Ansi >= 0) {
+        Deliver(WM_CHAR, static_cast<unsigned char>(ch.Ansi), 1);
+      } else {
+        Deliver(WM_UNICHAR, ch.Code, 1);
+      }
+    }
   }
   Event->accept();
 }

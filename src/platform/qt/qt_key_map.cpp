@@ -79,12 +79,19 @@ Word QtKeyToVirtualKey(int Key, Qt::KeyboardModifiers Modifiers, bool HasText) {
   return 0;
 }
 
-std::string UnicodeTextToAnsi(const QString& Text) {
-  std::string bytes;
+std::vector<TTypedChar> TypedCharacters(const QString& Text) {
+  std::vector<TTypedChar> typed;
   for (char32_t code : Text.toUcs4()) {
     if (code < 0x20 || code == 0x7F) continue;
-    const int b = UnicodeToAnsi(code);
-    if (b >= 0) bytes.push_back(static_cast<char>(b));
+    typed.push_back(TTypedChar{code, UnicodeToAnsi(code)});
+  }
+  return typed;
+}
+
+std::string UnicodeTextToAnsi(const QString& Text) {
+  std::string bytes;
+  for (const TTypedChar& ch : TypedCharacters(Text)) {
+    if (ch.Ansi >= 0) bytes.push_back(static_cast<char>(ch.Ansi));
   }
   return bytes;
 }
@@ -94,7 +101,7 @@ TKeyTranslation TranslateKeyPress(int Key, Qt::KeyboardModifiers Modifiers, cons
   t.Shift = Modifiers.testFlag(Qt::ShiftModifier);
   t.Ctrl = Modifiers.testFlag(Qt::ControlModifier);
   t.Alt = Modifiers.testFlag(Qt::AltModifier);
-  const std::string typed = UnicodeTextToAnsi(Text);
+  const std::vector<TTypedChar> typed = TypedCharacters(Text);
   t.VirtualKey = QtKeyToVirtualKey(Key, Modifiers, !typed.empty());
   switch (t.VirtualKey) {
     case VK_BACK: t.Chars = t.Ctrl && !t.Alt ? "\x7f" : "\b"; return t;
@@ -108,6 +115,12 @@ TKeyTranslation TranslateKeyPress(int Key, Qt::KeyboardModifiers Modifiers, cons
     if (IsLetterKey(t.VirtualKey)) t.Chars = std::string(1, static_cast<char>(t.VirtualKey - VK_A + 1));
     return t;
   }
-  t.Chars = typed;
+  for (const TTypedChar& ch : typed) {
+    if (ch.Ansi >= 0) {
+      t.Chars.push_back(static_cast<char>(ch.Ansi));
+    } else {
+      t.Unstorable.push_back(ch.Code);
+    }
+  }
   return t;
 }

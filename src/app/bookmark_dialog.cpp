@@ -1,0 +1,121 @@
+#include "app/bookmark_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/dialog_parts.h"
+#include "platform/qt/qt_ansi_text.h"
+
+TAddBookmarkDlg::TAddBookmarkDlg(TTextViewer& Editor, QWidget* Parent)
+    : QDialog(Parent, Qt::Dialog | Qt::WindowStaysOnTopHint), FEditor(Editor) {
+  setObjectName(QStringLiteral("AddBookmarkDlg"));
+  setWindowTitle(QStringLiteral("Add Bookmark"));
+  setModal(false);
+  FEdit = new QLineEdit(this);
+  FEdit->setObjectName(QStringLiteral("BookmarkList"));
+  FEdit->setMaxLength(255);
+  FList = new QListWidget(this);
+  FList->setObjectName(QStringLiteral("BookmarkListItems"));
+  FList->setFocusPolicy(Qt::NoFocus);  // one control with the field, as a simple combo box
+  FList->setMinimumHeight(110);
+
+  auto* left = new QVBoxLayout;
+  left->setSpacing(2);
+  left->addWidget(BuddyLabel(QStringLiteral("&Bookmarks"), FEdit, this));
+  left->addWidget(FEdit);
+  left->addWidget(FList, 1);
+  auto* buttons = new QVBoxLayout;
+  const TDialogButtons standard = AddDialogButtons(*this, *buttons, [this] {
+    if (OnHelp) OnHelp();
+  });
+  FOK = standard.OK;
+  FClose = standard.Cancel;
+  FClose->setObjectName(QStringLiteral("CloseBtn"));
+  FAdd = new QPushButton(QStringLiteral("&Add"), this);
+  FAdd->setObjectName(QStringLiteral("AddBtn"));
+  FDelete = new QPushButton(QStringLiteral("&Delete"), this);
+  FDelete->setObjectName(QStringLiteral("DeleteBtn"));
+  buttons->insertWidget(2, FAdd);
+  buttons->insertWidget(3, FDelete);
+  buttons->addStretch();
+  auto* layout = new QHBoxLayout(this);
+  layout->addLayout(left, 1);
+  layout->addLayout(buttons);
+  SetTabOrder({FEdit, FOK, FClose, FAdd, FDelete, standard.Help});
+
+  connect(FEdit, &QLineEdit::textEdited, this, [this](const QString& Text) {
+    FLogic.ListChanged(QStringToAnsi(Text), FLogic.Selected());
+    ShowState();
+  });
+  connect(FList, &QListWidget::itemClicked, this, [this](QListWidgetItem* Item) {
+    const int row = FList->row(Item);
+    FLogic.ListChanged(FLogic.Items()[static_cast<size_t>(row)].Name, row);
+    ShowState();
+  });
+  connect(FAdd, &QPushButton::clicked, this, [this] {
+    ShowingErrors([this] { FLogic.Add(FEditor); });
+    Changed();
+    FEdit->setFocus();
+  });
+  connect(FDelete, &QPushButton::clicked, this, [this] {
+    ShowingErrors([this] { FLogic.Delete(FEditor); });
+    Changed();
+    FEdit->setFocus();
+  });
+  connect(FOK, &QPushButton::clicked, this, [this] { done(Accepted); });
+  OnReturnFromParent(*this, [this] { Activate(); });
+  connect(this, &QDialog::finished, this, [this] {
+    if (OnClosed) OnClosed();
+  });
+  ShowState();
+}
+
+void TAddBookmarkDlg::Open() {
+  if (!isVisible()) FLogic.Show();
+  Activate();
+  show();
+  raise();
+  activateWindow();
+  FEdit->setFocus();
+}
+
+void TAddBookmarkDlg::ClearBookmarks() {
+  FLogic.ClearBookmarks();
+  FLogic.Activate();
+  ShowState();
+}
+
+void TAddBookmarkDlg::done(int Result) {
+  // Only OK adds the proposed name; Cancel and Esc close without adding.
+  if (Result == Accepted) {
+    const bool adds = FLogic.CloseIsCancel() && FLogic.AddEnabled();
+    if (!ShowingErrors([this] { FLogic.OK(FEditor); })) return;
+    if (adds) Changed();
+  }
+  QDialog::done(Result);
+}
+
+void TAddBookmarkDlg::Activate() {
+  FLogic.Activate();
+  ShowState();
+  FEdit->selectAll();
+}
+
+void TAddBookmarkDlg::Changed() {
+  ShowState();
+  if (OnBookmarksChanged) OnBookmarksChanged();
+}
+
+void TAddBookmarkDlg::ShowState() {
+  std::vector<std::string> names;
+  for (const TBookmarkItem& item : FLogic.Items()) names.push_back(item.Name);
+  ShowListItems(*FList, names, FLogic.Selected());
+  ShowEditText(*FEdit, AnsiToQString(FLogic.Text()));
+  FAdd->setEnabled(FLogic.AddEnabled());
+  FDelete->setEnabled(FLogic.DeleteEnabled());
+  FClose->setText(FLogic.CloseIsCancel() ? QStringLiteral("Cancel") : QStringLiteral("Close"));
+}

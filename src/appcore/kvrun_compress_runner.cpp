@@ -1,0 +1,20 @@
+// The mail editor's compressor runs through kvrun.
+#include "appcore/kvrun_compress_runner.h"
+
+#include "appcore/compress_template.h"
+#include "appcore/temp_file_name.h"
+
+TKvrunCompressRunner::TKvrunCompressRunner() : FSetup(DefaultRunSetup()) {}
+
+std::string TKvrunCompressRunner::TempFileName() { return ::TempFileName(); }
+
+bool TKvrunCompressRunner::FillTemplate(const std::string& Template, const std::string& Archive,
+                                        const std::string& FileName, std::string& CommandLine) {
+  return FillCompressTemplate(Template, Archive, FileName, CommandLine);
+}
+
+bool TKvrunCompressRunner::Run(const std::string& CommandLine, const std::function<void()>& Pump) {
+  TRunSetup setup = FSetup;
+  setup.Pump = Pump;
+  return RunCommand(CommandLine, setup);
+}

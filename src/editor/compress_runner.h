@@ -1,0 +1,20 @@
+#pragma once
+// How the mail editor has an external compressor make an archive for a compressed merge. Running
+// programs belongs to the program above the editor (kvrun and its parameter file), which hands the
+// editor an implementation of this.
+#include <functional>
+#include <string>
+
+class TCompressRunner {
+ public:
+  virtual ~TCompressRunner() = default;
+  // A new temporary file name for the archive (no file is made).
+  virtual std::string TempFileName() = 0;
+  // Template with its first "&Z" replaced by Archive and its first "&F" by FileName; false, and
+  // CommandLine unchanged, when a placeholder is missing or a name cannot stand in a command line.
+  virtual bool FillTemplate(const std::string& Template, const std::string& Archive, const std::string& FileName,
+                            std::string& CommandLine) = 0;
+  // Runs CommandLine and answers whether it ended with exit code 0. Pump is called while the program
+  // runs, to keep the window responsive.
+  virtual bool Run(const std::string& CommandLine, const std::function<void()>& Pump) = 0;
+};

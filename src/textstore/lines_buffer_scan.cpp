@@ -1,0 +1,342 @@
+#include "textstore/lines_buffer.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "textstore/line_scan.h"
+
+using namespace line_scan;
+
+namespace {
+
+// What ScanLine must look at a byte for; plain bytes only add their width. Spaces and hyphens are
+// break opportunities only while word wrap has a width to wrap at, so without one they scan as plain.
+enum TByteClass : Byte { bcPlain, bcBreak, bcTab, bcLF, bcFormFeed, bcCR };
+
+constexpr std::array<Byte, 256> MakeByteClasses(bool Breaks) {
+  std::array<Byte, 256> classes{};
+  classes[static_cast<Byte>(kTab)] = bcTab;
+  classes[static_cast<Byte>(kLF)] = bcLF;
+  classes[static_cast<Byte>(kFormFeed)] = bcFormFeed;
+  classes[static_cast<Byte>(kCR)] = bcCR;
+  if (Breaks) {
+    classes[' '] = bcBreak;
+    classes['-'] = bcBreak;
+  }
+  return classes;
+}
+constexpr std::array<Byte, 256> kWrapClasses = MakeByteClasses(true);
+constexpr std::array<Byte, 256> kPlainClasses = MakeByteClasses(false);
+
+// The summed widths of Count bytes (a short run: a few dozen at most).
+inline Longint SumWidths(const Byte* Bytes, Longint Count, const Word* Widths) {
+  Longint even = 0, odd = 0, k = 0;
+  for (; k + 1 < Count; k += 2) {
+    even += Widths[Bytes[k]];
+    odd += Widths[Bytes[k + 1]];
+  }
+  if (k < Count) even += Widths[Bytes[k]];
+  return even + odd;
+}
+
+#if defined(__SSE2__)
+enum TUniformOutcome { uoGeneral, uoLineEnd, uoTooWide };
+
+// The fast path of ScanLine for fixed-pitch fonts: printable bytes (32..126, 160..255) are measured by
+// counting, 32 (or 16 near the block end) at a time; tabs and the LF that ends the line are taken here
+// too. uoLineEnd: I is at that LF. uoTooWide: the byte at I does not fit. uoGeneral: the byte at I
+// (or the end of the range being near) needs the general path. The break memory follows spaces and
+// hyphens when Wraps; under Wraps they may stand beyond the limit.
+template <bool Wraps>
+inline TUniformOutcome ScanUniform(const Byte* Bytes, Longint& I, Longint LastIndex, Longint Limit, int Pitch,
+                                   Longint& Width, Longint& Count, int& TabIndex, int TabCount,
+                                   const int* TabStops, int DefaultTab, Longint& BreakIndex, Longint& BreakCount,
+                                   Longint& BreakWidth) {
+  const auto irregularMask = [](__m128i v) { return std::uint64_t{IrregularBytes(v)}; };
+  const auto breakMask = [](__m128i v) { return std::uint64_t{BreakBytes(v)}; };
+  Longint i = I;
+  Longint width = Width;
+  Longint count = Count;
+  TUniformOutcome outcome = uoGeneral;
+  while (i + 15 <= LastIndex) {
+    const bool wide = i + 31 <= LastIndex;
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Bytes + i));
+    const __m128i high = wide ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(Bytes + i + 16)) : low;
+    // Bit k: byte i + k. Past the bytes looked at every bit is set, so runs stop there.
+    const int span = wide ? 32 : 16;
+    const std::uint64_t mask =
+        irregularMask(low) | (wide ? irregularMask(high) << 16 : 0xFFFF0000u) | 0xFFFFFFFF00000000u;
+    const int run = __builtin_ctzll(mask);
+    const std::uint64_t inRun = (std::uint64_t{1} << run) - 1;
+    const Longint runWidth = width + Longint{run} * Pitch;
+    std::uint64_t breaks = 0;
+    if constexpr (Wraps) breaks = (breakMask(low) | (wide ? breakMask(high) << 16 : 0)) & inRun;
+    // The first byte that does not fit: past the room left, and not a space or hyphen under wrap.
+    std::uint64_t failing = 0;
+    int fail = run;
+    if (runWidth > Limit) {
+      const Longint room = Limit - width;
+      const int fits = room <= 0 ? 0 : static_cast<int>(room / Pitch);
+      failing = ~breaks & inRun & ~((std::uint64_t{1} << fits) - 1);
+      if (failing != 0) fail = __builtin_ctzll(failing);
+    }
+    if constexpr (Wraps) {
+      const std::uint64_t taken = breaks & ((std::uint64_t{1} << fail) - 1);
+      if (taken != 0) {
+        const int last = 63 - __builtin_clzll(taken);
+        BreakIndex = i + last + 1;
+        BreakCount = count + last + 1;
+        BreakWidth = width + Longint{last + 1} * Pitch;
+      }
+    }
+    if (failing != 0) {
+      width += Longint{fail} * Pitch;
+      count += fail;
+      i += fail;
+      outcome = uoTooWide;
+      break;
+    }
+    width = runWidth;
+    count += run;
+    i += run;
+    if (run == span) continue;
+    if (Bytes[i] == kLF) {
+      outcome = uoLineEnd;
+      break;
+    }
+    if (Bytes[i] != kTab) break;
+    const Longint target = NextTab(width, TabIndex, TabCount, TabStops, DefaultTab);
+    if (target > Limit) {
+      outcome = uoTooWide;
+      break;
+    }
+    width = target;
+    ++count;
+    ++i;
+  }
+  I = i;
+  Width = width;
+  Count = count;
+  return outcome;
+}
+#endif
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The scanner
+
+bool TLinesBuffer::ScanLine(const char* Block, Longint& Index, Longint LastIndex, Longint MaxWidth,
+                            bool WordWrap, TScanState& State, const Word* Widths, int DefaultTab, int TabCount,
+                            const int* TabStops, int UniformWidth) {
+  // Everything lives in locals (no lambdas capturing them), so the loop keeps them in registers.
+  const auto* bytes = reinterpret_cast<const Byte*>(Block);
+  const bool wraps = WordWrap && MaxWidth != 0;
+  const Byte* classes = wraps ? kWrapClasses.data() : kPlainClasses.data();
+  const Longint limit = MaxWidth != 0 ? MaxWidth : std::numeric_limits<Longint>::max();
+  DefaultTab = std::max(1, DefaultTab);
+  Longint width = State.Width;
+  Longint count = State.CharCount;
+  int tabIndex = State.TabIndex;
+  // The break memory: just after the last space or hyphen of this range (-1: none yet).
+  Longint breakIndex = -1;
+  Longint breakCount = 0;
+  Longint breakWidth = 0;
+  Longint next;
+  bool lineEnded = true;
+  bool noBreak = false;
+  Longint i = Index;
+#if defined(__SSE2__)
+  const __m128i tabs = _mm_set1_epi8(kTab), lfs = _mm_set1_epi8(kLF), ffs = _mm_set1_epi8(kFormFeed),
+                crs = _mm_set1_epi8(kCR);
+#endif
+  while (i <= LastIndex) {
+#if defined(__SSE2__)
+    // A fixed-pitch font: printable bytes are measured by counting; the general way below takes what
+    // that cannot.
+    if (UniformWidth > 0) {
+      const TUniformOutcome outcome =
+          wraps ? ScanUniform<true>(bytes, i, LastIndex, limit, UniformWidth, width, count, tabIndex, TabCount,
+                                    TabStops, DefaultTab, breakIndex, breakCount, breakWidth)
+                : ScanUniform<false>(bytes, i, LastIndex, limit, UniformWidth, width, count, tabIndex, TabCount,
+                                     TabStops, DefaultTab, breakIndex, breakCount, breakWidth);
+      if (outcome == uoLineEnd) {
+        next = i + 1;
+        goto done;
+      }
+      if (outcome == uoTooWide) goto tooWide;
+    }
+#endif
+    // The run up to the next tab, line end or form feed needs nothing but widths (and the break
+    // memory); find its end sixteen bytes at a time.
+    Longint runEnd = i;
+    int lastBreak = -1;  // offset in the run of its last space or hyphen, when known
+#if defined(__SSE2__)
+    if (i + 15 <= LastIndex) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+      const __m128i hard = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tabs), _mm_cmpeq_epi8(v, lfs)),
+                                        _mm_or_si128(_mm_cmpeq_epi8(v, ffs), _mm_cmpeq_epi8(v, crs)));
+      const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hard));
+      const int runLength = mask != 0 ? __builtin_ctz(mask) : 16;
+      runEnd = i + runLength;
+      if (wraps) {
+        const unsigned breaks = BreakBytes(v) & ((1u << runLength) - 1);
+        if (breaks != 0) lastBreak = 31 - __builtin_clz(breaks);
+      }
+      // A run that fits as a whole is taken at once; the break memory moves to its last break.
+      const Longint head = SumWidths(bytes + i, lastBreak + 1, Widths);
+      const Longint total = head + SumWidths(bytes + i + lastBreak + 1, runLength - lastBreak - 1, Widths);
+      if (width + total <= limit) {
+        if (lastBreak >= 0) {
+          breakIndex = i + lastBreak + 1;
+          breakCount = count + lastBreak + 1;
+          breakWidth = width + head;
+        }
+        width += total;
+        count += runLength;
+        i = runEnd;
+      }
+    } else
+#endif
+    {
+      while (runEnd <= LastIndex && classes[bytes[runEnd]] <= bcBreak) ++runEnd;
+    }
+    // Otherwise byte by byte, to find where the limit is passed.
+    for (; i < runEnd; ++i) {
+      const Byte c = bytes[i];
+      const Longint charWidth = Widths[c];
+      width += charWidth;
+      ++count;
+      if (wraps) {
+        // Free of unpredictable branches: the break memory follows by selection. A space or hyphen
+        // may stand beyond the limit: the line breaks after it.
+        const bool isBreak = classes[c] == bcBreak;
+        breakIndex = isBreak ? i + 1 : breakIndex;
+        breakCount = isBreak ? count : breakCount;
+        breakWidth = isBreak ? width : breakWidth;
+        if (width > limit && !isBreak) {
+          width -= charWidth;
+          --count;
+          goto tooWide;
+        }
+      } else if (width > limit) {
+        width -= charWidth;
+        --count;
+        goto tooWide;
+      }
+    }
+    if (i > LastIndex) break;
+    {
+      const Byte c = bytes[i];
+      const Byte kind = classes[c];
+      if (kind <= bcBreak) continue;
+      Longint charWidth;
+      switch (kind) {
+        case bcLF:
+          next = i + 1;
+          goto done;
+        case bcFormFeed:
+          // A form feed stands on a line of its own: it ends the line before it, or forms a line.
+          next = count == 0 ? i + 1 : i;
+          goto done;
+        case bcCR:
+          if (i < LastIndex && bytes[i + 1] == kLF) {
+            next = i + 2;
+            goto done;
+          }
+          charWidth = Widths[c];
+          break;
+        default:  // bcTab
+          charWidth = NextTab(width, tabIndex, TabCount, TabStops, DefaultTab) - width;
+          break;
+      }
+      width += charWidth;
+      ++count;
+      if (width > limit) {
+        width -= charWidth;
+        --count;
+        goto tooWide;
+      }
+      ++i;
+    }
+  }
+  next = LastIndex + 1;
+  lineEnded = false;
+  goto done;
+tooWide:
+  // The character at i did not fit: the line ends after the last break, or before that character.
+  if (wraps && breakIndex >= 0) {
+    width = breakWidth;
+    count = breakCount;
+    next = breakIndex;
+  } else {
+    next = i;
+    noBreak = WordWrap;
+  }
+done:
+  Index = next;
+  State.Width = width;
+  State.CharCount = count;
+  State.TabIndex = tabIndex;
+  State.NoBreak = noBreak;
+  State.HaveBreak = breakIndex >= 0;
+  State.BreakIndex = breakIndex;
+  State.BreakCount = breakCount;
+  State.BreakWidth = breakWidth;
+  return lineEnded;
+}
+
+Longint TLinesBuffer::ScanText(Longint Pos, Longint EndPos, Longint Limit, bool WordWrap,
+                               const TDeviceMetrics& Metrics, TScanState& State, bool& Ended) {
+  const int tabCount = EffectiveTabCount();
+  const auto scan = [&](const char* Block, Longint& Index, Longint Last) {
+    return ScanLine(Block, Index, Last, Limit, WordWrap, State, Metrics.Widths.data(), Metrics.DefaultTab,
+                    tabCount, Metrics.TabPixels.data(), Metrics.UniformWidth);
+  };
+  // The last break opportunity of the blocks already passed, as a text position.
+  bool haveBreak = false;
+  Longint breakPos = 0;
+  Longint breakCount = 0;
+  Longint breakWidth = 0;
+  const auto lineEnd = [&](Longint Next) {
+    Ended = true;
+    if (State.NoBreak && haveBreak) {
+      State.CharCount = breakCount;
+      State.Width = breakWidth;
+      return breakPos;
+    }
+    return Next;
+  };
+  while (Pos < EndPos) {
+    const char* p = GetCharPtr(Pos);
+    const char* first = FBlockFirst;
+    Longint index = p - first;
+    const Longint blockPos = Pos - index;
+    Longint last = std::min<Longint>(FBlockLast - first, EndPos - 1 - blockPos);
+    // A CR ending the block may pair with an LF in the next one: it is looked at on its own below.
+    const bool crAtBorder = first[last] == kCR && blockPos + last + 1 < EndPos;
+    if (crAtBorder) --last;
+    if (index <= last) {
+      if (scan(first, index, last)) return lineEnd(blockPos + index);
+      if (State.HaveBreak) {
+        haveBreak = true;
+        breakPos = blockPos + State.BreakIndex;
+        breakCount = State.BreakCount;
+        breakWidth = State.BreakWidth;
+      }
+    }
+    Pos = blockPos + last + 1;
+    if (!crAtBorder) continue;
+    // Pos is that CR; reading its successor may move the window, the block is done with.
+    if (ByteAt(Pos + 1) == kLF) {
+      Ended = true;
+      return Pos + 2;
+    }
+    const char cr = kCR;
+    Longint crIndex = 0;
+    if (scan(&cr, crIndex, 0)) return lineEnd(Pos + crIndex);
+    ++Pos;
+  }
+  Ended = false;
+  return EndPos;
+}
