@@ -3,6 +3,8 @@
 // a uudecode of a mail with two files through the start and end dialogs.
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QTabWidget>
 
 #include "main_window_fixture.h"
 
@@ -218,6 +220,12 @@ TEST_F(KorvelMainWindowTest, EveryHelpContextHasAPageAndTheSearchFindsPages) {
   ASSERT_FALSE(found.empty());
   EXPECT_EQ(found.front(), "settings.html");
   EXPECT_TRUE(window.HelpWindow()->Search("nosuchwordanywhere").empty());
+  // Choosing the search tab with the mouse puts the typing into its field.
+  auto* tabs = window.HelpWindow()->findChild<QTabWidget*>();
+  ASSERT_NE(tabs, nullptr);
+  window.HelpWindow()->ShowContents();
+  tabs->setCurrentIndex(1);
+  EXPECT_NE(qobject_cast<QLineEdit*>(window.HelpWindow()->focusWidget()), nullptr);
   TAboutBox about(&window);
   EXPECT_EQ(about.findChild<QLabel*>("Version")->text().toStdString(), "Issue 2.2c");
 }
