@@ -76,6 +76,15 @@ void TWrapOptionsDialog::showEvent(QShowEvent* Event) {
   FWrap->FocusChosen();
 }
 
+void TWrapOptionsDialog::done(int Result) {
+  if (Result == Accepted && !TLineWrapLogic::Check(Fields())) {
+    FLimit->setFocus();
+    FLimit->selectAll();
+    return;
+  }
+  QDialog::done(Result);
+}
+
 void TWrapOptionsDialog::UpdateLimit() {
   const bool on = TLineWrapLogic::LengthEnabled(static_cast<TWrapModes>(FWrap->ItemIndex()));
   FLimit->setEnabled(on);

@@ -26,6 +26,8 @@ class TWrapOptionsDialog : public QDialog {
 
  protected:
   void showEvent(QShowEvent* Event) override;
+  // OK keeps the dialog open, the length box focused, while the length is refused.
+  void done(int Result) override;
 
  private:
   void UpdateLimit();

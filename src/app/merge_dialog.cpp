@@ -218,10 +218,13 @@ bool TMergeDialog::FileNameExit() {
     return true;
   }
   if (IsFileMask(typed.Name)) {
-    // A mask lists the files it matches.
-    FMask = typed.Name;
-    RefreshFiles();
-    return false;
+    // A new mask lists the files it matches; the one already listed keeps the user's selection.
+    if (typed.Name != FMask) {
+      FMask = typed.Name;
+      RefreshFiles();
+    }
+    // As in any file dialog, Enter on a mask lists the files instead of closing with none chosen.
+    return SelectedFiles().empty();
   }
   std::vector<std::string> items;
   for (int i = 0; i < FileListBox1->count(); ++i) items.push_back(FileListBox1->item(i)->text().toStdString());
@@ -245,7 +248,7 @@ void TMergeDialog::showEvent(QShowEvent* Event) {
 
 void TMergeDialog::done(int Result) {
   if (Result != QDialog::Rejected && FFileNameEntered && FileNameExit()) {
-    // A folder was opened: the user goes on choosing there.
+    // A folder was opened or a mask listed: the user goes on choosing there.
     FFileNameEntered = true;
     return;
   }

@@ -52,7 +52,8 @@ class TMergeDialog : public QDialog {
   TDialogButtons Buttons;
 
   // The typed-name takeover (on leaving the edit, and before the dialog closes with OK). True when the
-  // name was a folder's, which is then shown (OK then keeps the dialog open).
+  // user goes on choosing: the name was a folder's, which is then shown, or a mask while no file is
+  // selected (OK then keeps the dialog open).
   bool FileNameExit();
 
  protected:

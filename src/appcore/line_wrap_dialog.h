@@ -17,7 +17,10 @@ class TLineWrapLogic {
   static TLineWrapFields Fill(const TTextViewer& Editor);
   // The length box and its labels are enabled exactly for "Wrap on n character".
   static bool LengthEnabled(TWrapModes WrapMode) { return WrapMode == opAbsoluteWrap; }
-  // Confirmed: MaxLineLength from the box (-1 when it is no integer), then the wrap mode, then the save
-  // mode.
+  // Closing with OK: for "Wrap on n character" the box must hold a whole number of at least 0 (0 wraps
+  // nothing); otherwise "Error in entered number" is shown and the result is false (the dialog stays).
+  static bool Check(const TLineWrapFields& Fields);
+  // Confirmed: MaxLineLength from the box, then the wrap mode, then the save mode. A box that holds no
+  // such number keeps the editor's length: a negative width would break the text after every character.
   static void Apply(const TLineWrapFields& Fields, TTextViewer& Editor);
 };

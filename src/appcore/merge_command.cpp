@@ -1,6 +1,10 @@
 // The Merge command's merging of the selected files.
 #include "appcore/merge_command.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "editor/mail_editor.h"
 #include "platform/message_dialog.h"
 
@@ -23,10 +27,34 @@ void ReportMergeResult(int Result, const std::string& Name) {
   }
 }
 
-int MergeCompressed(TMailEditor& Editor, const std::string& Path, int Compressor,
+// The working directory for a scope; the previous one comes back at its end.
+class TWorkingDirectory {
+ public:
+  explicit TWorkingDirectory(const std::string& Directory) {
+    std::error_code error;
+    FPrevious = std::filesystem::current_path(error);
+    FEntered = !error && ::chdir(Directory.c_str()) == 0;
+  }
+  ~TWorkingDirectory() {
+    if (FEntered) (void)::chdir(FPrevious.c_str());
+  }
+  TWorkingDirectory(const TWorkingDirectory&) = delete;
+  TWorkingDirectory& operator=(const TWorkingDirectory&) = delete;
+  bool Entered() const { return FEntered; }
+
+ private:
+  std::filesystem::path FPrevious;
+  bool FEntered = false;
+};
+
+// The utility runs in the file's directory on the name alone: archivers that keep paths would
+// otherwise store the sender's directories in the mailed archive.
+int MergeCompressed(TMailEditor& Editor, const std::string& Directory, const std::string& Name, int Compressor,
                     const TCompressUtilityList& Utilities) {
   if (Compressor < 0 || Compressor >= Utilities.Count()) return TMailEditor::imCompressFailed;
-  return Editor.InsertCompressedFile(Utilities.GetCommandLine(Compressor), Utilities.GetExt(Compressor), Path);
+  const TWorkingDirectory inDirectory(Directory);
+  const std::string file = inDirectory.Entered() ? Name : JoinPath(Directory, Name);
+  return Editor.InsertCompressedFile(Utilities.GetCommandLine(Compressor), Utilities.GetExt(Compressor), file);
 }
 
 }  // namespace
@@ -46,7 +74,7 @@ void RunMerge(TMailEditor& Editor, const TMergeRequest& Request, const TCompress
         Editor.InsertQuotedFile(path);
         break;
       case mtCompress:
-        ReportMergeResult(MergeCompressed(Editor, path, Request.Compressor, Utilities), name);
+        ReportMergeResult(MergeCompressed(Editor, Request.Directory, name, Request.Compressor, Utilities), name);
         break;
       default:
         break;

@@ -3,11 +3,26 @@
 #include <algorithm>
 
 #include "appcore/measure.h"
-#include "appcore/text_order.h"
 #include "textstore/lines_buffer.h"
 
+namespace {
+
+// The listed texts are FormatMeasure texts, which always parse.
+double ValueOf(const std::string& Text) {
+  double inches = 0;
+  ParseMeasure(Text, inches);
+  return inches;
+}
+
+}  // namespace
+
+// By position on the line, so that the editor's stops ascend: in text order a stop at 10 inches came
+// before one at 2 inches and took the first tab of every line.
 void TTabStopsLogic::Insert(const std::string& Text) {
-  FItems.insert(std::upper_bound(FItems.begin(), FItems.end(), Text, TextLess), Text);
+  const double value = ValueOf(Text);
+  const auto at = std::upper_bound(FItems.begin(), FItems.end(), value,
+                                   [](double Value, const std::string& Item) { return Value < ValueOf(Item); });
+  FItems.insert(at, Text);
 }
 
 void TTabStopsLogic::Fill(const TTextViewer& Editor) {

@@ -1,7 +1,7 @@
 #pragma once
 // What the Define Tab Stops dialog ("Define Tab Stops") lists, checks and changes. The list holds
-// FormatMeasure texts sorted as text (without regard to ASCII letter case), so a stop at 10 inches
-// comes before one at 2 inches, and the editor receives them in that order.
+// FormatMeasure texts sorted by the position they stand for (equal ones in the order added), and the
+// editor receives them in that order, ascending.
 #include <string>
 #include <vector>
 

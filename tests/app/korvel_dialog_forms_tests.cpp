@@ -278,6 +278,47 @@ TEST_F(DialogFormsTest, LineWrapOptionsEnableTheLengthOnlyForNCharactersAndApply
   EXPECT_TRUE(FocusInText());
 }
 
+// A length that is no whole number of at least 0 would wrap the text after every character: for "Wrap
+// on n character" it is refused and the dialog stays; with another mode the length is left as it was.
+TEST_F(DialogFormsTest, LineWrapRefusesALengthThatIsNoNumber) {
+  Open("text\n");
+  window.SetWrapMode(opNone);
+  window.Viewer().SetMaxLineLength(60);
+  for (const char* length : {"abc", "", "-3"}) {
+    ASSERT_TRUE(RunDialog<TWrapOptionsDialog>("LineWrap1", [&](TWrapOptionsDialog& d) {
+      Choose(d.WrapOptions(), opAbsoluteWrap);
+      Type(d.LimitBox(), length);
+      if (*length == '\0') d.LimitBox().clear();
+      QTest::keyClick(&d.LimitBox(), Qt::Key_Return);
+      EXPECT_TRUE(d.isVisible()) << length;
+      EXPECT_EQ(d.focusWidget(), &d.LimitBox()) << length;
+      d.reject();
+    })) << length;
+    ASSERT_EQ(dialogs.Shown.size(), 1u) << length;
+    EXPECT_EQ(dialogs.Shown[0].Msg, "Error in entered number");
+    dialogs.Shown.clear();
+    EXPECT_EQ(window.Viewer().GetWrapMode(), opNone) << length;
+    EXPECT_EQ(window.Viewer().GetMaxLineLength(), 60) << length;
+  }
+  ASSERT_TRUE(RunDialog<TWrapOptionsDialog>("LineWrap1", [&](TWrapOptionsDialog& d) {
+    Choose(d.WrapOptions(), opWrapScreenWidth);
+    d.LimitBox().setText("abc");
+    Click(d, "OKBtn");
+  }));
+  EXPECT_TRUE(dialogs.Shown.empty());
+  EXPECT_EQ(window.Viewer().GetWrapMode(), opWrapScreenWidth);
+  EXPECT_EQ(window.Viewer().GetMaxLineLength(), 60);
+  // 0 is a length: it wraps nothing.
+  ASSERT_TRUE(RunDialog<TWrapOptionsDialog>("LineWrap1", [&](TWrapOptionsDialog& d) {
+    Choose(d.WrapOptions(), opAbsoluteWrap);
+    Type(d.LimitBox(), "0");
+    Click(d, "OKBtn");
+  }));
+  EXPECT_TRUE(dialogs.Shown.empty());
+  EXPECT_EQ(window.Viewer().GetWrapMode(), opAbsoluteWrap);
+  EXPECT_EQ(window.Viewer().GetMaxLineLength(), 0);
+}
+
 TEST_F(DialogFormsTest, PreferencesRefuseUndoLevelsThatAreNoNumberAndApply) {
   Open("text\n");
   ASSERT_TRUE(RunDialog<TPreferencesDlg>("MailQuotes1", [&](TPreferencesDlg& d) {

@@ -132,6 +132,32 @@ TEST_F(MergeDialogTest, ATypedNameIsTakenOverIntoTheLists) {
   EXPECT_EQ(dialog.SelectedFiles(), (std::vector<std::string>{"a.txt"}));
 }
 
+// Enter on a typed mask lists its files and keeps the dialog open; with files chosen under the mask
+// already listed, OK closes and keeps the choice.
+TEST_F(MergeDialogTest, EnterOnAMaskListsItsFilesAndOKThenMergesTheChoice) {
+  TMergeDialog dialog(nullptr);
+  dialog.Prepare(dir.Dir(), utilities, -1);
+  dialog.show();
+  dialog.FileName->setFocus();
+  QApplication::processEvents();
+  QTest::keyClick(dialog.FileName, Qt::Key_Return);  // the proposed *.* with nothing chosen
+  EXPECT_TRUE(dialog.isVisible());
+  dialog.FileName->setText("*.dat");
+  QTest::keyClick(dialog.FileName, Qt::Key_Return);
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(Items(*dialog.FileListBox1), (std::vector<std::string>{"c.dat"}));
+  EXPECT_EQ(dialog.FileName->text(), "*.dat");
+
+  dialog.FileListBox1->item(0)->setSelected(true);
+  dialog.FileName->setFocus();
+  QApplication::processEvents();
+  QTest::keyClick(dialog.FileName, Qt::Key_Return);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(dialog.SelectedFiles(), (std::vector<std::string>{"c.dat"}));
+  EXPECT_TRUE(messages.Shown.empty());
+}
+
 TEST(CompressDialogsTest, TheDefineDialogRefusesABadExtensionAndStaysOpen) {
   TestApplication();
   TTestMessageDialog messages;

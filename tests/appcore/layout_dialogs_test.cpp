@@ -62,7 +62,7 @@ TEST_F(LayoutDialogsTest, PageSetupApplies) {
   EXPECT_EQ(PrintHeaderTitle(print, "/home/u/b.txt"), "Minutes");
 }
 
-TEST_F(LayoutDialogsTest, TabStopsAreListedAsTextAndReachTheEditorInThatOrder) {
+TEST_F(LayoutDialogsTest, TabStopsAreListedByPositionAndReachTheEditorAscending) {
   window.editor.SetTabCount(2);
   window.editor.SetTabStop(0, 2.0);
   window.editor.SetTabStop(1, 0.5);
@@ -75,14 +75,14 @@ TEST_F(LayoutDialogsTest, TabStopsAreListedAsTextAndReachTheEditorInThatOrder) {
   EXPECT_TRUE(tabs.Set("1.00"));
   EXPECT_TRUE(tabs.Set("1.00"));  // Set lists a duplicate
   EXPECT_FALSE(tabs.Set("1.5 c"));
-  EXPECT_EQ(tabs.Items(), (std::vector<std::string>{"0.50\"", "1.00\"", "1.00\"", "10.00\"", "2.00\""}));
+  EXPECT_EQ(tabs.Items(), (std::vector<std::string>{"0.50\"", "1.00\"", "1.00\"", "2.00\"", "10.00\""}));
   tabs.OK("1");  // the text for one inch is listed: nothing added
   tabs.OK("");
   EXPECT_EQ(tabs.Items().size(), 5u);
   tabs.Apply(window.editor);
   ASSERT_EQ(window.editor.GetTabCount(), 5);
-  EXPECT_DOUBLE_EQ(window.editor.GetTabStop(3), 10.0);
-  EXPECT_DOUBLE_EQ(window.editor.GetTabStop(4), 2.0);
+  EXPECT_DOUBLE_EQ(window.editor.GetTabStop(3), 2.0);
+  EXPECT_DOUBLE_EQ(window.editor.GetTabStop(4), 10.0);
   EXPECT_EQ(messages.Shown.size(), 1u);
 }
 
@@ -112,6 +112,9 @@ TEST_F(LayoutDialogsTest, TabStopsInCentimetres) {
   EXPECT_EQ(tabs.Items(), std::vector<std::string>{"6.45cm"});
   tabs.Apply(window.editor);
   EXPECT_NEAR(window.editor.GetTabStop(0), 2.54, 0.002);
+  EXPECT_TRUE(tabs.Set("4"));
+  EXPECT_TRUE(tabs.Set("2.54cm"));
+  EXPECT_EQ(tabs.Items(), (std::vector<std::string>{"2.54cm", "6.45cm", "10.16cm"}));
 }
 
 TEST_F(LayoutDialogsTest, LineWrap) {
@@ -129,9 +132,11 @@ TEST_F(LayoutDialogsTest, LineWrap) {
   EXPECT_EQ(window.editor.GetWrapMode(), opAbsoluteWrap);
   EXPECT_EQ(window.editor.GetMaxLineLength(), 60);
   EXPECT_EQ(window.editor.SaveMode, smLineBreaks);
+  // A length that is no number is refused for "Wrap on n character" and, applied, keeps the length.
   fields.MaxLineLength = "sixty";
+  EXPECT_FALSE(TLineWrapLogic::Check(fields));
   TLineWrapLogic::Apply(fields, window.editor);
-  EXPECT_EQ(window.editor.GetMaxLineLength(), -1);
+  EXPECT_EQ(window.editor.GetMaxLineLength(), 60);
 }
 
 }  // namespace

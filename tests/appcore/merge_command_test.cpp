@@ -10,6 +10,7 @@
 
 #include "appcore/kvrun_compress_runner.h"
 #include "editor/big_editor_fixture.h"
+#include "editor/compress_runner.h"
 #include "editor/mail_editor.h"
 #include "support/temp_dir.h"
 #include "support/test_message_dialog.h"
@@ -82,6 +83,38 @@ TEST_F(MergeCommandTest, EachResultShowsItsMessage) {
   EXPECT_EQ(messages.Shown[3].Msg, "Cancelled on user request");
   EXPECT_EQ(messages.Shown[3].Type, mtConfirmation);
   EXPECT_EQ(Text(), "[]");
+}
+
+// A runner that records what the utility would be given and where it would run, and fails.
+class TRecordingRunner : public TCompressRunner {
+ public:
+  std::string TempFileName() override { return "archive.tmp"; }
+  bool FillTemplate(const std::string&, const std::string&, const std::string& FileName, std::string& CommandLine) override {
+    File = FileName;
+    CommandLine = "utility";
+    return true;
+  }
+  bool Run(const std::string&, const std::function<void()>&) override {
+    Directory = std::filesystem::current_path().string();
+    return false;
+  }
+  std::string File;
+  std::string Directory;
+};
+
+// The mailed archive must not hold the sender's directories: the utility gets the name alone and runs
+// in the file's directory; the program's own directory comes back afterwards.
+TEST_F(MergeCommandTest, TheUtilityRunsInTheFilesDirectoryOnTheNameAlone) {
+  TTempDir::Put(dir.Path("f.txt"), "data");
+  TRecordingRunner runner;
+  editor.CompressRunner = &runner;
+  const std::filesystem::path here = std::filesystem::current_path();
+  RunMerge(editor, Request({"f.txt"}, mtCompress, 1), utilities);
+  EXPECT_EQ(runner.File, "f.txt");
+  EXPECT_EQ(runner.Directory, std::filesystem::canonical(dir.Dir()).string());
+  EXPECT_EQ(std::filesystem::current_path(), here);
+  ASSERT_EQ(messages.Shown.size(), 1u);
+  EXPECT_EQ(messages.Shown[0].Msg, "Error compressing f.txt");
 }
 
 TEST_F(MergeCommandTest, ACompressedMergeRunsZipThroughKvrun) {
