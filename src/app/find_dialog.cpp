@@ -146,4 +146,6 @@ void TFindDialog::FocusWindow() {
   activateWindow();
   raise();
   FFindEdit->setFocus();
+  // Typing replaces the proposed text, as in any find dialog.
+  FFindEdit->selectAll();
 }

@@ -90,6 +90,10 @@ THelpWindow::THelpWindow(const std::string& Directory, QWidget* Parent)
   connect(FContents, &QListWidget::currentRowChanged, this, [this](int Row) {
     if (Row >= 0 && Row < static_cast<int>(FPages.size())) ShowPage(FPages[Row].File);
   });
+  // Choosing the search page means typing words next, wherever the choice came from.
+  connect(FTabs, &QTabWidget::currentChanged, this, [this, searchPage](int) {
+    if (FTabs->currentWidget() == searchPage) FSearchEdit->setFocus();
+  });
   const auto runSearch = [this] { Search(FSearchEdit->text()); };
   connect(searchButton, &QPushButton::clicked, this, runSearch);
   connect(FSearchEdit, &QLineEdit::returnPressed, this, runSearch);

@@ -32,6 +32,29 @@ namespace {
 
 TQtPrinter* QtPrinter() { return dynamic_cast<TQtPrinter*>(Printer()); }
 
+// The print dialogs of a PDF printer propose the PDF named after the text (Qt's own proposal is one
+// "print.pdf" for every text); a proposal the user kept is not carried over to the next text.
+class TPdfProposal {
+ public:
+  TPdfProposal(TQtPrinter* Printer, const std::string& TextFileName) : FPrinter(Printer) {
+    if (FPrinter == nullptr || FPrinter->QtPrinter().outputFormat() != QPrinter::PdfFormat) return;
+    if (!FPrinter->QtPrinter().outputFileName().isEmpty()) return;  // the user's own choice holds
+    FProposed = FileNameToQString(TQtPrinter::PdfFileNameFor(TextFileName));
+    FPrinter->QtPrinter().setOutputFileName(FProposed);
+  }
+  ~TPdfProposal() {
+    if (!FProposed.isEmpty() && FPrinter->QtPrinter().outputFileName() == FProposed) {
+      FPrinter->QtPrinter().setOutputFileName(QString());
+    }
+  }
+  TPdfProposal(const TPdfProposal&) = delete;
+  TPdfProposal& operator=(const TPdfProposal&) = delete;
+
+ private:
+  TQtPrinter* FPrinter;
+  QString FProposed;
+};
+
 }  // namespace
 
 // ---- File
@@ -138,6 +161,7 @@ void TKorvel::MailEditor1StartDecode(std::string& FileName, bool& Cancel) {
 
 void TKorvel::PrintSetup1Click() {
   if (TQtPrinter* printer = QtPrinter()) {
+    const TPdfProposal proposal(printer, FEditor->GetFileName());
     QPrintDialog dialog(&printer->QtPrinter(), this);
     dialog.setWindowTitle(QStringLiteral("Print Setup"));
     dialog.exec();
@@ -190,6 +214,7 @@ void TKorvel::Print1Click() {
   const bool hasSelection = (FEditor->GetState() & stSelection) != 0;
   const Longint pages = FEditor->GetPageCount() > 0 ? FEditor->GetPageCount() : 1;
   TPrintChoice choice;
+  const TPdfProposal proposal(QtPrinter(), FEditor->GetFileName());
   const bool confirmed = AskPrint && AskPrint(hasSelection, pages, choice);
   FocusText();
   if (confirmed) PrintText(choice.Copies, choice.Range, choice.FromPage, choice.ToPage);

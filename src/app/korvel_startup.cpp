@@ -100,6 +100,6 @@ void TKorvel::ApplyStartupOption() {
       return;
   }
   // Deferred until the window shows.
-  FOpenSuggestion = FSettings.RecentFiles.Count() > 0 ? FileNamePart(last) : std::string();
+  FOpenSuggestion = FSettings.RecentFiles.Count() > 0 ? last : std::string();
   QTimer::singleShot(0, this, [this] { OpenItemClick(); });
 }

@@ -23,13 +23,18 @@
 
 namespace {
 
-QLabel* NewPanel(QWidget* Parent, const char* Name, int MinimumWidth) {
+// A panel as wide as Widest, the longest text it usually shows, so that it does not jump as its text
+// changes; a longer text widens it. The widths follow the font, so the whole bar fits the window of
+// the settings' default size (600 pixels).
+QLabel* NewPanel(QWidget* Parent, const char* Name, const char* Widest) {
   auto* panel = new QLabel(Parent);
   panel->setObjectName(QString::fromLatin1(Name));
-  panel->setMinimumWidth(MinimumWidth);
   panel->setFrameShape(QFrame::Panel);
   panel->setFrameShadow(QFrame::Sunken);
   panel->setContentsMargins(4, 0, 4, 0);
+  panel->setText(QString::fromLatin1(Widest));
+  panel->setMinimumWidth(panel->sizeHint().width());
+  panel->clear();
   return panel;
 }
 
@@ -41,12 +46,14 @@ void TKorvel::CreateStatusBar() {
   QStatusBar* bar = statusBar();
   bar->setObjectName(QStringLiteral("StatusBar"));
   bar->setSizeGripEnabled(true);
-  FStatusPanel = NewPanel(bar, "StatusPanel", 120);
-  FPositionPanel = NewPanel(bar, "PositionPanel", 170);
-  FModifiedPanel = NewPanel(bar, "ModifiedPanel", 70);
-  FInsertPanel = NewPanel(bar, "InsertPanel", 75);
+  // The hints take what the other panels leave.
+  FStatusPanel = NewPanel(bar, "StatusPanel", "");
+  FStatusPanel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  FPositionPanel = NewPanel(bar, "PositionPanel", "Ln 9999 Ch 99 Pg 99/99");
+  FModifiedPanel = NewPanel(bar, "ModifiedPanel", "Modified");
+  FInsertPanel = NewPanel(bar, "InsertPanel", "Overwrite");
   FInsertPanel->setText(QStringLiteral("Overwrite"));
-  FWrapInfoPanel = NewPanel(bar, "WrapInfoPanel", 210);
+  FWrapInfoPanel = NewPanel(bar, "WrapInfoPanel", "Wrap on Window boundaries");
   bar->addWidget(FStatusPanel, 1);
   bar->addPermanentWidget(FPositionPanel);
   bar->addPermanentWidget(FModifiedPanel);

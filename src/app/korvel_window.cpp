@@ -6,6 +6,8 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QFileDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <algorithm>
 
@@ -36,7 +38,10 @@ void WakeIdleTurns() {
 
 TKorvel::TKorvel(QWidget* Parent) : QMainWindow(Parent) {
   setObjectName(QStringLiteral("Korvel"));
-  if (MessageDialogBackend() == nullptr) FDialogs = std::make_unique<TQtMessageDialogBackend>();
+  if (MessageDialogBackend() == nullptr) {
+    FDialogs = std::make_unique<TQtMessageDialogBackend>();
+    FDialogs->SetOwner(this);
+  }
   FEditor = std::make_unique<TMailEditor>();
   FHost = new TQtControlHost(*FEditor, this);
   FHost->setObjectName(QStringLiteral("MailEditor1"));
@@ -228,24 +233,45 @@ void TKorvel::MailEditor1SaveModePrompt(TSaveMode& Mode) {
 void TKorvel::MailEditor1SaveNewFile() { SaveItemClick(); }
 
 std::string TKorvel::DialogSaveFileName(const std::string& Title, const std::string& Suggested) {
-  QFileDialog dialog(this, FileNameToQString(Title), FileNameToQString(Suggested));
+  QFileDialog dialog(this, FileNameToQString(Title));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setNameFilters({QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)")});
+  const QString textFiles = QStringLiteral("Text Files (*.txt)");
+  const QString allFiles = QStringLiteral("All Files (*)");
+  dialog.setNameFilters({textFiles, allFiles});
   dialog.setDefaultSuffix(QStringLiteral("txt"));
+  const QFileInfo suggested(FileNameToQString(Suggested));
+  if (suggested.isDir()) {
+    dialog.setDirectory(suggested.filePath());
+  } else if (!Suggested.empty()) {
+    // The text filter would put its own extension in place of another one (an attachment's ".bin",
+    // a text's ".md"): such a name is proposed under all files, as it stands.
+    const QString suffix = suggested.suffix();
+    dialog.selectNameFilter(suffix.isEmpty() || suffix.compare(QStringLiteral("txt"), Qt::CaseInsensitive) == 0
+                                ? textFiles
+                                : allFiles);
+    dialog.selectFile(suggested.filePath());
+  }
   if (AutoSave) dialog.setOption(QFileDialog::DontConfirmOverwrite);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::string();
   return QStringToFileName(dialog.selectedFiles().first());
 }
 
 std::string TKorvel::OpenDialogFileName(bool& ReadOnly) {
-  QFileDialog dialog(this, QStringLiteral("Open"), FileNameToQString(FSettings.OpenDir));
+  QString directory = FileNameToQString(FSettings.OpenDir);
+  const QString proposed = FileNameToQString(FileNamePart(FOpenSuggestion));
+  // The proposed file is looked for where it is when the last Open directory does not hold it (a file
+  // opened from the command line), so that Open opens it.
+  if (!FOpenSuggestion.empty() && (directory.isEmpty() || !QFileInfo(QDir(directory), proposed).exists())) {
+    directory = FileNameToQString(DirectoryPart(FOpenSuggestion));
+  }
+  QFileDialog dialog(this, QStringLiteral("Open"), directory);
   dialog.setFileMode(QFileDialog::ExistingFile);
   // Qt's own dialog, so that it can carry the read-only choice below its fields.
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   auto* readOnly = new QCheckBox(QStringLiteral("&Read only"), &dialog);
   readOnly->setObjectName(QStringLiteral("ReadOnlyBox"));
   if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) grid->addWidget(readOnly, grid->rowCount(), 0, 1, -1);
-  if (!FOpenSuggestion.empty()) dialog.selectFile(FileNameToQString(FOpenSuggestion));
+  if (!FOpenSuggestion.empty()) dialog.selectFile(proposed);
   FOpenSuggestion.clear();
   dialog.setNameFilters({QStringLiteral("Text Files (*.txt)"),
                          QStringLiteral("Source Files (*.c *.h *.pas *.cpp *.asm)"),

@@ -306,6 +306,6 @@ class TKorvel : public QMainWindow {
   bool FPrintPageNumbers = true;
   bool FMarginsSet = false;
   bool FSettingsLoaded = false;
-  std::string FOpenSuggestion;  // the Open dialog's file name at start-up
+  std::string FOpenSuggestion;  // the file the Open dialog proposes at start-up (full path)
   bool FHadSelection = false;
 };

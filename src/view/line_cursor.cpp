@@ -250,6 +250,11 @@ void TTextViewer::LineCursorToOffset(Longint Offset) {
       recorded = pos;
     }
   }
+  if (pos == 0) {
+    // The first line's numbers are known, whatever line the cursor stood on before.
+    ResetLineCursor();
+    return;
+  }
   FCurStart = pos;
   FCurNext = next;
   FCurWidth = width;
@@ -450,12 +455,20 @@ void TTextViewer::SeekOffset(Longint Offset) {
   } else if (nearest < toCursor) {
     PlaceCursorAtNearestAnchor(anchors);
   }
-  while (Offset < FCurStart && LineCursorPrev()) {
+  const auto walkToOffset = [this, Offset] {
+    while (Offset < FCurStart && LineCursorPrev()) {
+    }
+    while (Offset >= FCurNext && !OffsetEndsCursorLine(Offset) && LineCursorNext()) {
+    }
+    StepOffFormFeedLine(Offset);
+  };
+  walkToOffset();
+  if (!FLayoutDone && FCurLine > FLastLine) {
+    SetLastLine(FCurLine);
+    // The longer range can show the scroll bar, and the window's resize then moves the cursor to the
+    // caret: it comes back.
+    walkToOffset();
   }
-  while (Offset >= FCurNext && !OffsetEndsCursorLine(Offset) && LineCursorNext()) {
-  }
-  StepOffFormFeedLine(Offset);
-  if (!FLayoutDone && FCurLine > FLastLine) SetLastLine(FCurLine);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -255,7 +255,8 @@ class TTextViewer : public TLinesViewer {
   bool LineCursorNext();
   bool LineCursorPrev();
   // Puts the cursor on the display line that holds Offset (Offset <= 0: line 0, as ResetLineCursor);
-  // FCurLine and FCurPage stay, the page index and the break kind follow them.
+  // FCurLine and FCurPage stay (on the first line they become its own), the page index and the break
+  // kind follow them.
   void LineCursorToOffset(Longint Offset);
   // LineCursorToOffset with the line and page numbers known for it.
   void PlaceCursor(Longint Offset, Longint Line, Longint Page);

@@ -130,6 +130,28 @@ TEST_F(KorvelMainWindowTest, StatusPanelsShowCaretInsertModeAndWrapMode) {
   EXPECT_EQ(window.Editor().GetWrapMode(), opWrapScreenWidth);
 }
 
+TEST_F(KorvelMainWindowTest, TheStatusPanelsFitTheWindowOfTheDefaultSize) {
+  // 600 pixels wide, the settings' default: every panel shows its whole text inside the window, also
+  // with a long hint and in every wrap mode.
+  window.resize(600, 273);
+  Open("one\ntwo\n");
+  QTest::keyClicks(&Host(), "x");
+  window.Command("ReformatQuotedText1")->showStatusText(&window);
+  for (int mode = 0; mode < 4; ++mode) {
+    Key(Qt::Key_F8);
+    QCoreApplication::processEvents();
+    QWidget* bar = window.findChild<QWidget*>("StatusBar");
+    ASSERT_NE(bar, nullptr);
+    for (const char* name : {"PositionPanel", "ModifiedPanel", "InsertPanel", "WrapInfoPanel"}) {
+      auto* panel = window.findChild<QLabel*>(name);
+      ASSERT_NE(panel, nullptr) << name;
+      EXPECT_GE(panel->width(), panel->sizeHint().width()) << name << " " << panel->text().toStdString();
+      EXPECT_LE(panel->geometry().right(), bar->width()) << name << " " << panel->text().toStdString();
+    }
+  }
+  Screenshot(window, "main_window_default_size.png");
+}
+
 TEST_F(KorvelMainWindowTest, ALongOperationShowsTheProgressMeterAndEscToCancel) {
   Open("text\n");
   window.Command("Find1")->showStatusText(&window);

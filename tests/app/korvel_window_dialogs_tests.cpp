@@ -2,6 +2,9 @@
 // PDF through the print command and the print status window, the help window, the mail commands and
 // a uudecode of a mail with two files through the start and end dialogs.
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTabWidget>
 
 #include "main_window_fixture.h"
 
@@ -47,6 +50,10 @@ TEST_F(KorvelMainWindowTest, FindRunsThroughItsDialogAndReportsTextNotFound) {
   Key(Qt::Key_Left);
   window.Command("Find1")->trigger();
   EXPECT_EQ(window.FindDialog()->FindText(), "plum");
+  // The proposed text is selected, so what the user types replaces it.
+  EXPECT_EQ(window.FindDialog()->FindEdit().selectedText().toStdString(), "plum");
+  QTest::keyClicks(&window.FindDialog()->FindEdit(), "pear");
+  EXPECT_EQ(window.FindDialog()->FindText(), "pear");
 }
 
 TEST_F(KorvelMainWindowTest, TheReplaceDialogFindsAndIsOnlyBroughtForwardWhenOpen) {
@@ -129,6 +136,34 @@ TEST_F(KorvelMainWindowTest, PrintWritesAPdfThroughThePrintCommand) {
   EXPECT_EQ(window.PrintStatus()->StatusLine().toStdString(), "Page 1 of 1");
 }
 
+TEST_F(KorvelMainWindowTest, ThePrintDialogProposesThePdfNamedAfterEachText) {
+  TQtPrinter printer;
+  SetPrinter(&printer);
+  if (printer.QtPrinter().outputFormat() != QPrinter::PdfFormat) {
+    SetPrinter(nullptr);
+    GTEST_SKIP() << "a printer is installed";
+  }
+  // The real dialog, accepted as it stands, for two texts one after the other.
+  for (const char* name : {"first.txt", "second.txt"}) {
+    Open("some text\n", name);
+    const std::string pdf = temp.Path(std::string(name).replace(std::string(name).size() - 3, 3, "pdf"));
+    QString proposed;
+    QTimer::singleShot(50, [&] {
+      if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+        proposed = printer.QtPrinter().outputFileName();
+        Screenshot(*dialog, "print_dialog.png");
+        dialog->accept();
+      }
+    });
+    dialogs.Answers = {mrNo};  // not wrapped to the printer's width
+    window.Command("Print1")->trigger();
+    EXPECT_EQ(proposed.toStdString(), pdf);
+    EXPECT_EQ(printer.GetLastOutputFile(), pdf);
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(pdf))) << pdf;
+  }
+  SetPrinter(nullptr);
+}
+
 TEST_F(KorvelMainWindowTest, ThePrintDialogOffersTheSelectionOnlyWithOne) {
   TQtPrinter printer;
   SetPrinter(&printer);
@@ -185,6 +220,12 @@ TEST_F(KorvelMainWindowTest, EveryHelpContextHasAPageAndTheSearchFindsPages) {
   ASSERT_FALSE(found.empty());
   EXPECT_EQ(found.front(), "settings.html");
   EXPECT_TRUE(window.HelpWindow()->Search("nosuchwordanywhere").empty());
+  // Choosing the search tab with the mouse puts the typing into its field.
+  auto* tabs = window.HelpWindow()->findChild<QTabWidget*>();
+  ASSERT_NE(tabs, nullptr);
+  window.HelpWindow()->ShowContents();
+  tabs->setCurrentIndex(1);
+  EXPECT_NE(qobject_cast<QLineEdit*>(window.HelpWindow()->focusWidget()), nullptr);
   TAboutBox about(&window);
   EXPECT_EQ(about.findChild<QLabel*>("Version")->text().toStdString(), "Issue 2.2c");
 }
@@ -296,6 +337,25 @@ TEST_F(KorvelMainWindowTest, TheMailAndTextCommandsReachTheEditor) {
   EXPECT_TRUE(Host().hasFocus());
 }
 
+TEST_F(KorvelMainWindowTest, AQuotationThatBringsTheScrollBarLeavesTheCaretAfterIt) {
+  // The text fills the window without a scroll bar; the quotation at its end makes the bar appear,
+  // and the window's resize that follows must not take the caret back to where the quotation began.
+  std::string text;
+  for (int i = 0; i < window.Editor().GetVisibleRows() - 1; ++i) text += "line " + std::to_string(i) + "\n";
+  Open(text);
+  window.Editor().SetWrapMode(opNone);
+  Key(Qt::Key_End, Qt::ControlModifier);
+  QApplication::clipboard()->setText("first\nsecond\nthird\n");
+  QCoreApplication::processEvents();
+  Key(Qt::Key_F6);  // Paste Quote
+  const std::string quotation = ">first\n>second\n>third\n";
+  EXPECT_EQ(window.Editor().GetCaretOffset(), static_cast<Longint>(text.size() + quotation.size()));
+  EXPECT_EQ(window.Editor().GetCaretLine(), window.Editor().GetVisibleRows() + 2);
+  // What goes in at the caret follows the quotation.
+  QTest::keyClicks(&Host(), "x");
+  EXPECT_EQ(Text(), text + quotation + "x");
+}
+
 TEST_F(KorvelMainWindowTest, AMailWithTwoFilesIsDecodedThroughTheStartAndEndDialogs) {
   const std::string first = temp.Path("first.bin");
   const std::string second = temp.Path("second.bin");
@@ -331,6 +391,60 @@ TEST_F(KorvelMainWindowTest, AMailWithTwoFilesIsDecodedThroughTheStartAndEndDial
   EXPECT_EQ(dialogs.Shown[0].Msg, "Successful Decode of " + out + "/chosen-first.bin - file and section checksums OK");
   EXPECT_EQ(dialogs.Shown[1].Msg, "Successful Decode of second.bin - file and section checksums OK");
   EXPECT_EQ(dialogs.Shown[1].Type, mtInformation);
+}
+
+TEST_F(KorvelMainWindowTest, TheSaveDialogProposesTheNameAsItStands) {
+  // The real dialog: a decoded attachment or a text of another kind keeps its extension.
+  const auto askReal = window.AskSaveFileName;
+  for (const char* name : {"att.bin", "notes.md", "letter.txt"}) {
+    const std::string path = temp.Path(name);
+    QString proposed;
+    auto* poll = new QTimer(&window);
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+      auto* dialog = window.findChild<QFileDialog*>();
+      if (dialog == nullptr || !dialog->isVisible()) return;
+      poll->deleteLater();
+      auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(edit, nullptr);
+      proposed = edit->text();
+      Screenshot(*dialog, "save_dialog.png");
+      QTest::keyClick(edit, Qt::Key_Return);
+    });
+    poll->start(20);
+    EXPECT_EQ(askReal("Save", path), path) << name;
+    EXPECT_EQ(proposed.toStdString(), name);
+  }
+}
+
+TEST_F(KorvelMainWindowTest, AtStartTheOpenDialogProposesTheMostRecentFileWhereItIs) {
+  // The last file came from the command line: the last Open directory is not its directory.
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(temp.Path("mail"))));
+  const std::string recent = temp.Path("mail/letter.txt");
+  TTempDir::Put(recent, "Dear all,\n");
+  const std::string ini = temp.Path("korvel.ini");
+  TTempDir::Put(ini, "[Filenames]\nFilename1=" + recent + "\nCount=1\n[Editor]\nStartUp=1\n");
+  window.SettingsFile = ini;
+  window.LoadSettingsFile();
+  QString directory;
+  QString proposed;
+  auto* poll = new QTimer(&window);
+  QObject::connect(poll, &QTimer::timeout, [&, poll] {
+    auto* dialog = window.findChild<QFileDialog*>();
+    if (dialog == nullptr || !dialog->isVisible()) return;
+    poll->deleteLater();
+    directory = dialog->directory().absolutePath();
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    proposed = name->text();
+    QTest::keyClick(name, Qt::Key_Return);  // Open as proposed
+    if (dialog->isVisible()) dialog->reject();
+  });
+  poll->start(20);
+  window.ApplyStartupOption();
+  for (int i = 0; i < 200 && window.FileName().empty(); ++i) QTest::qWait(10);
+  EXPECT_EQ(directory.toStdString(), temp.Path("mail"));
+  EXPECT_EQ(proposed.toStdString(), "letter.txt");
+  EXPECT_EQ(window.FileName(), recent);
 }
 
 TEST_F(KorvelMainWindowTest, TheOpenDialogOpensAFileReadOnlyWhenAsked) {

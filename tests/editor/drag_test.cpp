@@ -94,6 +94,25 @@ TEST_F(DragTest, DraggingBackwardsAndAcrossLinesMovesTheBlock) {
   EXPECT_EQ(editor.FSelEndOffset, 5);
 }
 
+TEST_F(DragTest, ABlockDraggedDownLineByLineLandsWhereThePointerLeftIt) {
+  // The pointer passes every line on its way, as a real drag does; the block starts on the first line.
+  w.Load("Hello world again\nNew line\nThis is a test file.\nThird line\n");
+  SelectStream(6, 11);  // "world"
+  host.MouseMove(XOf(7), YOf(0));
+  host.MouseDown(mbLeft, XOf(7), YOf(0));
+  // The caret follows the pointer onto each line: column 4 of lines 1, 2 and 3.
+  const Longint caretAt[] = {22, 31, 52};
+  for (Longint line = 1; line <= 3; ++line) {
+    host.MouseMove(XOf(4), YOf(line));
+    EXPECT_EQ(w.Caret(), caretAt[line - 1]) << line;
+  }
+  host.MouseMove(XOf(4), YOf(2));
+  host.MouseUp(mbLeft, XOf(4), YOf(2));
+  EXPECT_EQ(w.Text(), "Hello  again\nNew line\nThisworld is a test file.\nThird line\n");
+  EXPECT_EQ(editor.FSelStartOffset, 26);
+  EXPECT_EQ(editor.FSelEndOffset, 31);
+}
+
 TEST_F(DragTest, CtrlAtTheReleaseCopiesTheBlock) {
   w.Load("abc def");
   SelectStream(0, 3);

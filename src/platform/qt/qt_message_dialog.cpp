@@ -62,8 +62,11 @@ TQtMessageDialogBackend::~TQtMessageDialogBackend() {
 }
 
 TModalResult TQtMessageDialogBackend::Show(const std::string& Msg, TMsgDlgType Type, TMsgDlgButtons Buttons) {
+  // Without a parent the box would stand alone in the middle of the screen.
+  QWidget* parent = QApplication::activeWindow();
+  if (parent == nullptr && FOwner != nullptr && FOwner->isVisible()) parent = FOwner;
   QMessageBox box(IconOf(Type), QString::fromUtf8(FTitle.c_str()), MessageToQString(Msg), QMessageBox::NoButton,
-                  QApplication::activeWindow());
+                  parent);
   unsigned first = 0;
   unsigned last = 0;
   for (unsigned bit = 1; bit <= mbIgnore; bit <<= 1) {

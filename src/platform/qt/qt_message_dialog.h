@@ -1,6 +1,6 @@
 #pragma once
 // Message boxes on Qt: a QMessageBox of the kind's icon with the buttons asked for, modal over the
-// active window. Installs itself as the message-dialog backend while it lives (after the QApplication).
+// active window (else over the owner). Installs itself as the message-dialog backend while it lives (after the QApplication).
 #include "platform/message_dialog.h"
 
 class QWidget;
@@ -14,11 +14,15 @@ class TQtMessageDialogBackend : public TMessageDialogBackend {
 
   // The box's title (the program's name).
   void SetTitle(const std::string& Title) { FTitle = Title; }
+  // The window a box belongs to when no window is active (just after a dialog closed, before the
+  // window manager has activated the main window again); nullptr: none.
+  void SetOwner(QWidget* Owner) { FOwner = Owner; }
 
   TModalResult Show(const std::string& Msg, TMsgDlgType Type, TMsgDlgButtons Buttons) override;
 
  private:
   std::string FTitle = "Korvel";
+  QWidget* FOwner = nullptr;
   TMessageDialogBackend* FPrevious;
 };
 
