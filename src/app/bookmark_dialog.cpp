@@ -23,11 +23,7 @@ TAddBookmarkDlg::TAddBookmarkDlg(TTextViewer& Editor, QWidget* Parent)
   FList->setFocusPolicy(Qt::NoFocus);  // one control with the field, as a simple combo box
   FList->setMinimumHeight(110);
 
-  auto* left = new QVBoxLayout;
-  left->setSpacing(2);
-  left->addWidget(BuddyLabel(QStringLiteral("&Bookmarks"), FEdit, this));
-  left->addWidget(FEdit);
-  left->addWidget(FList, 1);
+  QVBoxLayout* left = EditOverList(QStringLiteral("&Bookmarks"), FEdit, FList, this);
   auto* buttons = new QVBoxLayout;
   const TDialogButtons standard = AddDialogButtons(*this, *buttons, [this] {
     if (OnHelp) OnHelp();

@@ -67,6 +67,15 @@ QLabel* BuddyLabel(const QString& Caption, QWidget* Buddy, QWidget* Parent) {
   return label;
 }
 
+QVBoxLayout* EditOverList(const QString& Caption, QLineEdit* Edit, QListWidget* List, QWidget* Parent) {
+  auto* column = new QVBoxLayout;
+  column->setSpacing(2);
+  column->addWidget(BuddyLabel(Caption, Edit, Parent));
+  column->addWidget(Edit);
+  column->addWidget(List, 1);
+  return column;
+}
+
 TDialogButtons AddDialogButtons(QDialog& Dialog, QBoxLayout& Layout, const std::function<void()>& OnHelp,
                                 const QString& HelpCaption) {
   TDialogButtons buttons;

@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 // A radio group box whose items are numbered from 0 in the order given.
@@ -42,6 +43,10 @@ void SetTabOrder(std::initializer_list<QWidget*> Widgets);
 
 // A label whose accelerator focuses Buddy.
 QLabel* BuddyLabel(const QString& Caption, QWidget* Buddy, QWidget* Parent);
+
+// The "simple" combo box's column: Caption (its accelerator focusing Edit), Edit, and List taking the
+// height left over. The caller places the layout.
+QVBoxLayout* EditOverList(const QString& Caption, QLineEdit* Edit, QListWidget* List, QWidget* Parent);
 
 // The standard buttons of a dialog, named OKBtn, CancelBtn and HelpBtn; OK is the default button, so
 // Enter presses it, and Esc is Cancel (the dialog's reject). A Help button exists only with OnHelp.

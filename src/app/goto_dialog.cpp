@@ -25,11 +25,7 @@ TGotoDialog::TGotoDialog(TTextViewer& Editor, const TAddBookmarkLogic& Bookmarks
                              {QStringLiteral("&Page Number"), QStringLiteral("&Line Number"), QStringLiteral("&Bookmark")}, this);
   FOptions->setObjectName(QStringLiteral("Options"));
 
-  auto* left = new QVBoxLayout;
-  left->addWidget(BuddyLabel(QStringLiteral("&Destination"), FEdit, this));
-  left->setSpacing(2);
-  left->addWidget(FEdit);
-  left->addWidget(FList, 1);
+  QVBoxLayout* left = EditOverList(QStringLiteral("&Destination"), FEdit, FList, this);
   auto* buttons = new QVBoxLayout;
   const TDialogButtons standard = AddDialogButtons(*this, *buttons, [this] {
     if (OnHelp) OnHelp();

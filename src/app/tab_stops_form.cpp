@@ -23,11 +23,7 @@ TTabStopDialog::TTabStopDialog(QWidget* Parent) : QDialog(Parent) {
   FList->setMinimumHeight(130);
   FList->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000.00cm")) + 40);
 
-  auto* left = new QVBoxLayout;
-  left->setSpacing(2);
-  left->addWidget(BuddyLabel(QStringLiteral("&Tab Stops"), FEdit, this));
-  left->addWidget(FEdit);
-  left->addWidget(FList, 1);
+  QVBoxLayout* left = EditOverList(QStringLiteral("&Tab Stops"), FEdit, FList, this);
   auto* buttons = new QVBoxLayout;
   const TDialogButtons standard = AddDialogButtons(*this, *buttons, [this] {
     if (OnHelp) OnHelp();
