@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/big_editor_fixture.h"
-#include "editor/mail_editor.h"
+#include "editor/mail_editor_fixture.h"
 #include "editor/unprivileged.h"
 #include "platform/code_page.h"
 #include "support/temp_dir.h"
@@ -22,11 +21,6 @@
 extern char** environ;
 
 namespace {
-
-class TTestMailEditor : public TMailEditor {
- public:
-  void SetSel(TTextPos Start, TTextPos End, TSelModes Mode) { SetSelection(Start, End, Mode); }
-};
 
 // Runs a command line split at blanks directly (no shell), with names in the temporary directory.
 class TSpawnRunner : public TCompressRunner {
@@ -74,27 +68,8 @@ bool HaveProgram(const char* Name) {
   return std::system((std::string("command -v ") + Name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-class MailEditorMergeTest : public ::testing::Test {
+class MailEditorMergeTest : public MailEditorFixture {
  protected:
-  MailEditorMergeTest() : host(Prepared(editor)) {}
-  static TTestMailEditor& Prepared(TTestMailEditor& Editor) {
-    Editor.Font().SetSize(12);
-    Editor.LabelFont().SetSize(12);
-    return Editor;
-  }
-  void Load(const std::string& Bytes, int WrapChars = 0) {
-    editor.SetTextStore(EditStoreOf(Bytes));
-    editor.SetWrapMode(WrapChars > 0 ? opAbsoluteWrap : opWrapScreenWidth);
-    editor.SetMaxLineLength(WrapChars);
-    LayOutFully(editor);
-    host.PaintPending();
-  }
-  TEditStream& Store() { return *editor.EditStore(); }
-  std::string Text() {
-    std::string text(static_cast<std::size_t>(Store().Size()), '\0');
-    Store().ReadText(text.data(), 0, Store().Size());
-    return text;
-  }
   std::string File(const std::string& Name, const std::string& Bytes) {
     const std::string path = dir.Path(Name);
     TTempDir::Put(path, Bytes);
@@ -116,10 +91,6 @@ class MailEditorMergeTest : public ::testing::Test {
   }
 
   TTempDir dir;
-  TTestApplication app;
-  TScopedTestClipboard clipboard;
-  TTestMailEditor editor;
-  TTestHost host;
 };
 
 TEST_F(MailEditorMergeTest, ThreeFilesGoInOneAfterAnotherAtTheCaret) {

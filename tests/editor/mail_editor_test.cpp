@@ -9,48 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "editor/big_editor_fixture.h"
+#include "editor/mail_editor_fixture.h"
 #include "support/temp_dir.h"
 #include "uucodec/uu_base.h"
 
 namespace {
 
-class TTestMailEditor : public TMailEditor {
- public:
-  using TMailEditor::FSelEndOffset;
-  using TMailEditor::FSelStartOffset;
-  void SetSel(TTextPos Start, TTextPos End, TSelModes Mode) { SetSelection(Start, End, Mode); }
-};
-
-class MailEditorTest : public ::testing::Test {
- protected:
-  MailEditorTest() : host(Prepared(editor)) {}
-  static TTestMailEditor& Prepared(TTestMailEditor& Editor) {
-    Editor.Font().SetSize(12);
-    Editor.LabelFont().SetSize(12);
-    return Editor;
-  }
-
-  void Load(const std::string& Bytes, int WrapChars = 0) {
-    editor.SetTextStore(EditStoreOf(Bytes));
-    editor.SetWrapMode(WrapChars > 0 ? opAbsoluteWrap : opWrapScreenWidth);
-    editor.SetMaxLineLength(WrapChars);
-    LayOutFully(editor);
-    host.PaintPending();
-  }
-  TEditStream& Store() { return *editor.EditStore(); }
-  std::string Text() { return StoreText(Store()); }
-  void Select(Longint From, Longint To) {
-    const TTextPos start = editor.OffsetToTextPos(From);
-    editor.SetSel(start, editor.OffsetToTextPos(To), slStream);
-  }
-  std::size_t Beeps() const { return app.Beeps.size(); }
-
-  TTestApplication app;
-  TScopedTestClipboard clipboard;
-  TTestMailEditor editor;
-  TTestHost host;
-};
+using MailEditorTest = MailEditorFixture;
 
 // ---------------------------------------------------------------------------------------------------
 // Paste Quote
