@@ -8,6 +8,7 @@ packages=(
   clang libclang-rt-14-dev
   sharutils coreutils sed poppler-utils xvfb xauth
   zip unzip
+  libutf8proc-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -101,6 +101,7 @@ void TLinesBuffer::TakeLayoutOf(const TLinesBuffer& Like) {
   MaxWidth = Like.MaxWidth;
   TabCount = Like.TabCount;
   for (int i = 0; i < Like.EffectiveTabCount(); ++i) SetTabStop(i, Like.GetTabStop(i));
+  SetEncoding(Like.GetEncoding());
 }
 
 bool TLinesBuffer::PrinterUsed() const { return FMode == lbPrinter || FOutputDevice == odPrinter; }

@@ -92,7 +92,7 @@ class TLinesBuffer : public TTextBuffer {
   // MaxTabStops". Setting a stop makes the tab pixels be recomputed.
   double GetTabStop(int Index) const;
   void SetTabStop(int Index, double Value);
-  // Takes Like's canvas, mode, MaxWidth, TabCount and tab stops, so that this store breaks lines as
+  // Takes Like's canvas, mode, MaxWidth, TabCount, tab stops and encoding, so that this store breaks lines as
   // Like does (a scratch store that lays out text for Like). Like's canvas must outlive the use.
   void TakeLayoutOf(const TLinesBuffer& Like);
 

@@ -11,6 +11,7 @@
 
 #include "platform/global_block.h"
 #include "platform/stream.h"
+#include "platform/text_encoding.h"
 #include "platform/types.h"
 
 class TTextBuffer {
@@ -34,6 +35,11 @@ class TTextBuffer {
   bool OEMConvert = false;
   // Maximum text length in bytes; 0 = no limit.
   Longint MaxTextSize = 0;
+
+  // How the bytes become characters (measuring, drawing, the caret's step, words, case, the clipboard);
+  // the bytes themselves never change with it. Set it before the text is attached, as OEMConvert.
+  TTextEncoding GetEncoding() const { return FEncoding; }
+  void SetEncoding(TTextEncoding Value) { FEncoding = Value; }
 
   // Text length in bytes.
   Longint Size() const { return FSize; }
@@ -141,6 +147,7 @@ class TTextBuffer {
   void LineBreakChangedAt(Longint Pos);
 
  private:
+  TTextEncoding FEncoding = teWindows1252;
   // Position of the first LF found by LineBreak; -1 when not yet scanned, FSize when there is none.
   Longint FFirstLF = -1;
   bool FBareLF = false;

@@ -1,0 +1,111 @@
+#include "platform/text_encoding.h"
+
+const char* EncodingName(TTextEncoding Encoding) { return Encoding == teUtf8 ? "UTF-8" : "Windows-1252"; }
+
+int Utf8SequenceLength(const unsigned char* P, const unsigned char* End) {
+  const unsigned char b0 = P[0];
+  if (b0 < 0x80) return 1;
+  int length;
+  // The first continuation byte's range depends on the lead byte (overlongs, surrogates, > U+10FFFF).
+  unsigned char low = 0x80, high = 0xBF;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    length = 2;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    length = 3;
+    if (b0 == 0xE0) low = 0xA0;
+    if (b0 == 0xED) high = 0x9F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    length = 4;
+    if (b0 == 0xF0) low = 0x90;
+    if (b0 == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  for (int i = 1; i < length; ++i) {
+    if (P + i >= End) return -1;
+    const unsigned char b = P[i];
+    if (i == 1 ? (b < low || b > high) : (b < 0x80 || b > 0xBF)) return 0;
+  }
+  return length;
+}
+
+char32_t DecodeUtf8(const unsigned char* P, int Length) {
+  switch (Length) {
+    case 1: return P[0];
+    case 2: return (char32_t(P[0] & 0x1F) << 6) | (P[1] & 0x3F);
+    case 3: return (char32_t(P[0] & 0x0F) << 12) | (char32_t(P[1] & 0x3F) << 6) | (P[2] & 0x3F);
+    default:
+      return (char32_t(P[0] & 0x07) << 18) | (char32_t(P[1] & 0x3F) << 12) | (char32_t(P[2] & 0x3F) << 6) |
+             (P[3] & 0x3F);
+  }
+}
+
+void AppendUtf8(std::string& Dest, char32_t C) {
+  if (C > 0x10FFFF || (C >= 0xD800 && C <= 0xDFFF)) C = 0xFFFD;
+  if (C < 0x80) {
+    Dest += char(C);
+  } else if (C < 0x800) {
+    Dest += char(0xC0 | (C >> 6));
+    Dest += char(0x80 | (C & 0x3F));
+  } else if (C < 0x10000) {
+    Dest += char(0xE0 | (C >> 12));
+    Dest += char(0x80 | ((C >> 6) & 0x3F));
+    Dest += char(0x80 | (C & 0x3F));
+  } else {
+    Dest += char(0xF0 | (C >> 18));
+    Dest += char(0x80 | ((C >> 12) & 0x3F));
+    Dest += char(0x80 | ((C >> 6) & 0x3F));
+    Dest += char(0x80 | (C & 0x3F));
+  }
+}
+
+bool IsValidUtf8(const char* Bytes, std::size_t Count) {
+  auto p = reinterpret_cast<const unsigned char*>(Bytes);
+  const auto end = p + Count;
+  while (p < end) {
+    if (*p < 0x80) {
+      ++p;
+      continue;
+    }
+    const int n = Utf8SequenceLength(p, end);
+    if (n <= 0) return false;
+    p += n;
+  }
+  return true;
+}
+
+TEncodingGuess GuessEncoding(const char* Bytes, std::size_t Count) {
+  TEncodingGuess guess;
+  auto p = reinterpret_cast<const unsigned char*>(Bytes);
+  const auto end = p + Count;
+  if (Count >= 2 && ((p[0] == 0xFF && p[1] == 0xFE) || (p[0] == 0xFE && p[1] == 0xFF))) {
+    guess.Encoding = teWindows1252;
+    guess.Utf16Name = p[0] == 0xFF ? "UTF-16LE" : "UTF-16BE";
+    return guess;
+  }
+  if (Count >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) {
+    guess.Utf8Bom = true;
+    return guess;
+  }
+  std::size_t nonAscii = 0, invalid = 0, multiByte = 0;
+  while (p < end) {
+    if (*p < 0x80) {
+      ++p;
+      continue;
+    }
+    const int n = Utf8SequenceLength(p, end);
+    if (n < 0) break;  // cut by the end of the sample
+    if (n == 0) {
+      ++nonAscii;
+      ++invalid;
+      ++p;
+    } else {
+      nonAscii += n;
+      ++multiByte;
+      p += n;
+    }
+  }
+  if (nonAscii == 0) return guess;
+  guess.Encoding = (multiByte > 0 && invalid * 100 <= nonAscii) ? teUtf8 : teWindows1252;
+  return guess;
+}

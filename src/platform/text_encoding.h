@@ -1,0 +1,46 @@
+#pragma once
+// The encodings a text can be shown in, and the UTF-8 decoding rules every layer shares. The text
+// itself stays bytes: an encoding only says how bytes become characters when they are measured, drawn,
+// stepped over, compared without case or handed to other programs.
+#include <cstddef>
+#include <string>
+
+enum TTextEncoding { teWindows1252, teUtf8 };
+
+// The encoding's name as the status bar and messages show it: "UTF-8" or "Windows-1252".
+const char* EncodingName(TTextEncoding Encoding);
+
+// Length of the well-formed UTF-8 sequence starting at P (the Unicode standard's table of well-formed
+// byte sequences: no overlong forms, no surrogates, nothing above U+10FFFF), reading at most up to End:
+//   1 .. 4  a well-formed sequence of that many bytes (1 for ASCII);
+//   0       P's byte is invalid on its own (a stray continuation byte, C0, C1, F5..FF, or a lead byte
+//           whose following bytes cannot complete it): it is a one-byte character of its own;
+//   -1      the bytes up to End are a proper prefix of a well-formed sequence: more bytes are needed to
+//           decide (a block cut inside a sequence holds it back; at the text's end it is invalid).
+// P < End is required.
+int Utf8SequenceLength(const unsigned char* P, const unsigned char* End);
+
+// The code point of the well-formed sequence of Length bytes (from Utf8SequenceLength) at P.
+char32_t DecodeUtf8(const unsigned char* P, int Length);
+
+// Appends the UTF-8 form of CodePoint (at most U+10FFFF, no surrogate; others append U+FFFD).
+void AppendUtf8(std::string& Dest, char32_t CodePoint);
+
+// True when Bytes are well-formed UTF-8 throughout.
+bool IsValidUtf8(const char* Bytes, std::size_t Count);
+
+// What the first bytes of a file say about its encoding.
+struct TEncodingGuess {
+  TTextEncoding Encoding = teUtf8;
+  // A UTF-8 byte-order mark (EF BB BF) opens the bytes.
+  bool Utf8Bom = false;
+  // A UTF-16 byte-order mark (FF FE or FE FF) opens the bytes: Korvel cannot show that encoding and
+  // opens the bytes as Windows-1252; the caller warns with the name below.
+  const char* Utf16Name = nullptr;
+};
+
+// Decides the encoding from the first bytes of a file (callers pass at most the first MiB): a UTF-8 BOM
+// or valid multi-byte UTF-8 with at most 1 % of the non-ASCII bytes invalid is UTF-8; other non-ASCII is
+// Windows-1252; pure ASCII (and an empty file) is UTF-8. A sequence cut by the end of Bytes counts as
+// neither valid nor invalid.
+TEncodingGuess GuessEncoding(const char* Bytes, std::size_t Count);
