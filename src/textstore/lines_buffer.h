@@ -17,6 +17,7 @@
 
 #include "platform/graphics.h"
 #include "textstore/text_buffer.h"
+#include "textstore/utf8_words.h"
 
 enum TlbModes { lbDisplay, lbPrinter };
 enum TOutputDevice { odDisplay, odPrinter };
@@ -43,8 +44,6 @@ enum TFindOption : unsigned {
 // Progress and cancel of Search: Done is the position reached; set Cancelled to stop.
 using TSearchStatus = std::function<void(TTextBuffer& Sender, Longint Done, bool& Cancelled)>;
 
-// True for the characters that make up words: digits, A-Z, a-z, '_' and 192..255 except 215 and 247.
-bool IsWordChar(Byte Ch);
 
 // The state ScanLine carries while it measures one line, possibly over several blocks.
 struct TScanState {
@@ -58,6 +57,8 @@ struct TScanState {
   Longint BreakCount = 0;
   Longint BreakWidth = 0;
 };
+
+class TSearchMatcher;
 
 class TLinesBuffer : public TTextBuffer {
  public:
@@ -130,7 +131,13 @@ class TLinesBuffer : public TTextBuffer {
   // backwards for the last one ending at or before Pos. Found: True, Pos at the occurrence's first
   // byte. Not found or cancelled through OnSearchStatus: False, Pos where the search stopped. An
   // empty pattern is never found; patterns of any length are searched (the dialogs give up to 255).
+  // Without frMatchCase, Windows-1252 texts fold A-Z and a-z only; UTF-8 texts fold every letter by
+  // its simple case folding (a pattern that is not valid UTF-8 is folded as in Windows-1252). Whole
+  // words (frWholeWord) have no word character right before or after them (utf8_words.h).
   bool Search(Longint& Pos, const std::string& Pattern, TFindOptions Options);
+  // The same, with the occurrence's length in bytes in Length: a UTF-8 occurrence without letter case
+  // may be longer or shorter than Pattern (a search for "ẞ" finds "ß", a byte shorter). 0 when not found.
+  bool Search(Longint& Pos, Longint& Length, const std::string& Pattern, TFindOptions Options);
 
   // Calls OnSearchStatus(*this, Done, Cancelled) when assigned; the result is Cancelled.
   virtual bool SearchStatus(Longint Done);
@@ -187,8 +194,8 @@ class TLinesBuffer : public TTextBuffer {
   Longint ScanText(Longint Pos, Longint EndPos, Longint Limit, bool WordWrap, const TDeviceMetrics& Metrics,
                    TScanState& State, bool& Ended);
 
-  bool SearchForward(Longint& Pos, const std::string& Pattern, bool MatchCase, bool WholeWord);
-  bool SearchBackward(Longint& Pos, const std::string& Pattern, bool MatchCase, bool WholeWord);
+  bool SearchForward(Longint& Pos, Longint& Length, const TSearchMatcher& Matcher, bool WholeWord);
+  bool SearchBackward(Longint& Pos, Longint& Length, const TSearchMatcher& Matcher, bool WholeWord);
   bool IsWholeWordAt(Longint Pos, Longint Length);
 
   TCanvas* FCanvas = nullptr;

@@ -27,22 +27,6 @@ Longint ScanForward(TLinesBuffer& Store, Longint From, TStop Stop) {
   return size;
 }
 
-// The last offset at or before From whose byte satisfies Stop, or -1.
-template <class TStop>
-Longint ScanBackward(TLinesBuffer& Store, Longint From, TStop Stop) {
-  std::array<char, ScanChunk> chunk;
-  for (Longint end = std::min(From, Store.Size() - 1) + 1; end > 0;) {
-    const Longint start = std::max<Longint>(0, end - ScanChunk);
-    const Longint n = Store.ReadText(chunk.data(), start, end - start);
-    if (n <= 0) break;
-    for (Longint i = n - 1; i >= 0; --i) {
-      if (Stop(static_cast<Byte>(chunk[static_cast<size_t>(i)]))) return start + i;
-    }
-    end = start;
-  }
-  return -1;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -137,7 +121,7 @@ void TTextViewer::SetSelection(TTextPos StartPos, TTextPos EndPos, TSelModes Mod
 // Words
 
 Longint TTextViewer::WordEndOffset(Longint Offset) {
-  return ScanForward(*FTextStore, Offset, [](Byte Ch) { return !IsWordChar(Ch); });
+  return WordRunEnd(*FTextStore, CharStartAt(*FTextStore, Offset), true);
 }
 
 void TTextViewer::WordEnd(TTextPos& Result, TTextPos Pos) {
@@ -156,10 +140,9 @@ void TTextViewer::WordStart(TTextPos& Result, TTextPos Pos) {
   }
   Longint offset = PosToOffset(Pos);
   if (offset >= size) offset = size - 1;
-  const Longint lastWordChar = ScanBackward(*FTextStore, offset, [](Byte Ch) { return IsWordChar(Ch); });
-  const Longint beforeWord =
-      lastWordChar < 0 ? -1 : ScanBackward(*FTextStore, lastWordChar, [](Byte Ch) { return !IsWordChar(Ch); });
-  Result = OffsetToTextPos(std::max<Longint>(0, beforeWord + 1));
+  // Back from the character at the offset over what is not a word, then over the word before.
+  const Longint afterLastWordChar = WordRunStart(*FTextStore, CharEndAt(*FTextStore, offset), false);
+  Result = OffsetToTextPos(WordRunStart(*FTextStore, afterLastWordChar, true));
 }
 
 void TTextViewer::NextWordStart(TTextPos& Result, TTextPos Pos) {
