@@ -143,8 +143,13 @@ char32_t TitleCaseOf(char32_t CodePoint) {
 }
 
 bool IsMarkCodePoint(char32_t CodePoint) {
+  if (CodePoint < 0x300) return false;
   const utf8proc_category_t category = utf8proc_category(static_cast<utf8proc_int32_t>(CodePoint));
   return category >= UTF8PROC_CATEGORY_MN && category <= UTF8PROC_CATEGORY_ME;
+}
+
+bool IsExtendingCodePoint(char32_t CodePoint) {
+  return CodePoint == 0x200C || CodePoint == 0x200D || IsMarkCodePoint(CodePoint);
 }
 
 TTextChar Utf8CharAt(const unsigned char* Bytes, Longint Count) {
@@ -153,7 +158,7 @@ TTextChar Utf8CharAt(const unsigned char* Bytes, Longint Count) {
   const int length = Utf8SequenceLength(Bytes, Bytes + Count);
   if (length <= 0) return TTextChar{0, 1, lead, false, false};
   const char32_t codePoint = DecodeUtf8(Bytes, length);
-  return TTextChar{0, length, codePoint, true, IsWordCodePoint(codePoint)};
+  return TTextChar{0, length, codePoint, true, IsWordCodePoint(codePoint), IsExtendingCodePoint(codePoint)};
 }
 
 TTextChar Utf8CharBefore(const unsigned char* Bytes, Longint End) {
@@ -176,6 +181,8 @@ TTextChar Utf8CharBefore(const unsigned char* Bytes, Longint End) {
 
 namespace {
 
+// Readers start with a small piece (a word test reads a few bytes; see FChunk) and take larger ones,
+// up to this, as they go.
 constexpr Longint kReadChunk = 4096;
 constexpr Longint kLongestSequence = 4;
 
@@ -186,7 +193,8 @@ TCharReader::TCharReader(TTextBuffer& Store, Longint Pos)
 
 bool TCharReader::Fill() {
   FBufStart = FPos;
-  const Longint count = std::min(kReadChunk, FStore.Size() - FPos);
+  const Longint count = std::min(FChunk, FStore.Size() - FPos);
+  FChunk = std::min(kReadChunk, 2 * FChunk);
   FBuffer.resize(static_cast<std::size_t>(std::max<Longint>(0, count)));
   if (count > 0) FBuffer.resize(static_cast<std::size_t>(FStore.ReadText(FBuffer.data(), FPos, count)));
   return !FBuffer.empty();
@@ -202,6 +210,13 @@ bool TCharReader::Next(TTextChar& Char) {
   const Longint available = FBufStart + static_cast<Longint>(FBuffer.size()) - FPos;
   Char = FEncoding == teUtf8 ? Utf8CharAt(at, available) : Windows1252Char(0, at[0]);
   Char.Pos = FPos;
+  if (Char.Extending && !FPreviousKnown && Char.Pos > 0) {
+    FPreviousWord = IsWordCharBefore(FStore, Char.Pos);
+    FPreviousKnown = true;
+  }
+  if (Char.Extending && FPreviousKnown) Char.Word = FPreviousWord;
+  FPreviousWord = Char.Word;
+  FPreviousKnown = true;
   FPos += Char.Length;
   return true;
 }
@@ -213,13 +228,14 @@ TCharBackReader::TCharBackReader(TTextBuffer& Store, Longint Pos)
       FBufStart(FPos) {}
 
 bool TCharBackReader::Fill() {
-  FBufStart = std::max<Longint>(0, FPos - kReadChunk);
+  FBufStart = std::max<Longint>(0, FPos - FChunk);
+  FChunk = std::min(kReadChunk, 2 * FChunk);
   FBuffer.resize(static_cast<std::size_t>(FPos - FBufStart));
   FBuffer.resize(static_cast<std::size_t>(FStore.ReadText(FBuffer.data(), FBufStart, FPos - FBufStart)));
   return !FBuffer.empty();
 }
 
-bool TCharBackReader::Previous(TTextChar& Char) {
+bool TCharBackReader::PreviousOwn(TTextChar& Char) {
   if (FPos <= 0) return false;
   // The buffer ends at or after FPos; the lead byte of a sequence may lie up to three bytes back.
   if (FPos - FBufStart < kLongestSequence && FBufStart > 0) {
@@ -230,6 +246,27 @@ bool TCharBackReader::Previous(TTextChar& Char) {
   Char = FEncoding == teUtf8 ? Utf8CharBefore(bytes, end) : Windows1252Char(0, bytes[end - 1]);
   FPos -= Char.Length;
   Char.Pos = FPos;
+  return true;
+}
+
+bool TCharBackReader::BaseWord(bool Otherwise) {
+  TCharBackReader ahead(FStore, FPos);
+  TTextChar ch;
+  while (ahead.PreviousOwn(ch)) {
+    if (!ch.Extending) return ch.Word;
+  }
+  return Otherwise;
+}
+
+bool TCharBackReader::Previous(TTextChar& Char) {
+  if (!PreviousOwn(Char)) return false;
+  if (!Char.Extending) {
+    FRunKnown = false;
+  } else {
+    if (!FRunKnown) FRunWord = BaseWord(Char.Word);
+    FRunKnown = true;
+    Char.Word = FRunWord;
+  }
   return true;
 }
 
@@ -264,16 +301,16 @@ bool IsWordCharAt(TTextBuffer& Store, Longint Pos) {
   std::array<unsigned char, kLongestSequence> bytes{};
   const Longint count = Store.ReadText(bytes.data(), Pos, kLongestSequence);
   if (count <= 0) return false;
-  return Store.GetEncoding() == teUtf8 ? Utf8CharAt(bytes.data(), count).Word : kWordChar[bytes[0]];
+  if (Store.GetEncoding() != teUtf8) return kWordChar[bytes[0]];
+  const TTextChar ch = Utf8CharAt(bytes.data(), count);
+  return ch.Extending && Pos > 0 ? IsWordCharBefore(Store, Pos) : ch.Word;
 }
 
 bool IsWordCharBefore(TTextBuffer& Store, Longint Pos) {
   if (Pos <= 0 || Pos > Store.Size()) return false;
-  std::array<unsigned char, kLongestSequence> bytes{};
-  const Longint from = std::max<Longint>(0, Pos - kLongestSequence);
-  const Longint count = Store.ReadText(bytes.data(), from, Pos - from);
-  if (count <= 0) return false;
-  return Store.GetEncoding() == teUtf8 ? Utf8CharBefore(bytes.data(), count).Word : kWordChar[bytes[count - 1]];
+  TCharBackReader reader(Store, Pos);
+  TTextChar ch;
+  return reader.Previous(ch) && ch.Word;
 }
 
 Longint WordRunEnd(TTextBuffer& Store, Longint From, bool Word) {

@@ -4,7 +4,11 @@
 //
 // Windows-1252: the word characters are the digits, A-Z, a-z, '_' and the bytes 192 to 255 except 215
 // and 247. UTF-8: a well-formed sequence is a word character when its code point's Unicode category is
-// a letter (L), a mark (M), a number (N) or a connector punctuation (Pc); an invalid byte never is.
+// a letter (L), a mark (M), a number (N) or a connector punctuation (Pc); an invalid byte never is. A
+// character that extends the one before it (a mark, or a zero-width joiner or non-joiner) takes that
+// character's word test, so that no word ends inside a character as the reader sees it ("❤" and the
+// variation selector after it are no word, "e" and the accent after it are); at the text's start it
+// keeps its own.
 // Search without letter case compares code points by Unicode simple case folding, so a fold may change
 // the byte length ("ẞ" and "ß", "ſ" and "s", the Kelvin sign and "k") but always maps one code point to
 // one. The tables are utf8proc's; ASCII and the two-byte sequences (Latin, Greek, Cyrillic, ...) are
@@ -41,22 +45,28 @@ char32_t LowerCaseOf(char32_t CodePoint);
 char32_t TitleCaseOf(char32_t CodePoint);
 // Category M: a combining mark belongs to the character before it.
 bool IsMarkCodePoint(char32_t CodePoint);
+// A mark, U+200C or U+200D: takes the word test of the character before it.
+bool IsExtendingCodePoint(char32_t CodePoint);
 
 // --- Characters of a text ---
 
 // One character of a text: Length bytes at Pos. CodePoint is the Unicode code point of a well-formed
 // UTF-8 sequence; for an invalid byte of a UTF-8 text and for every byte of a Windows-1252 text it is
 // the byte's value, and Valid tells the two apart (true only for a well-formed UTF-8 sequence).
+// Extending: IsExtendingCodePoint. Word: the word test; the readers and the tests at positions give an
+// extending character that of the character before it.
 struct TTextChar {
   Longint Pos = 0;
   int Length = 0;
   char32_t CodePoint = 0;
   bool Valid = false;
   bool Word = false;
+  bool Extending = false;
 };
 
-// The UTF-8 character at the start of Bytes[0 .. Count - 1] (Count >= 1), Pos left 0. A sequence cut
-// by Count is taken as invalid bytes: callers that read in pieces keep such a tail for the next piece.
+// The UTF-8 character at the start of Bytes[0 .. Count - 1] (Count >= 1), Pos left 0, Word by its own
+// category. A sequence cut by Count is taken as invalid bytes: callers that read in pieces keep such a
+// tail for the next piece.
 TTextChar Utf8CharAt(const unsigned char* Bytes, Longint Count);
 // The UTF-8 character that ends at Bytes[End - 1] (End >= 1), Bytes[0 .. End - 1] being all there is
 // of the text before it: a byte that no well-formed sequence ending there explains is invalid.
@@ -85,6 +95,10 @@ class TCharReader {
   Longint FPos;
   Longint FBufStart;
   std::string FBuffer;
+  Longint FChunk = 64;  // bytes the next fill reads
+  // The word test of the character before FPos; unknown until an extending character needs it.
+  bool FPreviousWord = false;
+  bool FPreviousKnown = false;
 };
 
 // Reads the characters of a store backwards from a position (a character start).
@@ -97,12 +111,20 @@ class TCharBackReader {
 
  private:
   bool Fill();
+  // The character before FPos by its own category.
+  bool PreviousOwn(TTextChar& Char);
+  // The word test of the first character before FPos that extends nothing.
+  bool BaseWord(bool Otherwise);
 
   TTextBuffer& FStore;
   TTextEncoding FEncoding;
   Longint FPos;
   Longint FBufStart;
   std::string FBuffer;
+  Longint FChunk = 64;  // bytes the next fill reads
+  // The word test of the run of extending characters being read, once known.
+  bool FRunWord = false;
+  bool FRunKnown = false;
 };
 
 // The start of the character that holds the byte at Pos (Pos itself in a Windows-1252 text, and for any

@@ -121,7 +121,9 @@ void TTextViewer::SetSelection(TTextPos StartPos, TTextPos EndPos, TSelModes Mod
 // Words
 
 Longint TTextViewer::WordEndOffset(Longint Offset) {
-  return WordRunEnd(*FTextStore, CharStartAt(*FTextStore, Offset), true);
+  // From inside a character on from the next one, so that a step forwards always moves.
+  const bool atStart = CharStartAt(*FTextStore, Offset) == Offset;
+  return WordRunEnd(*FTextStore, atStart ? Offset : CharEndAt(*FTextStore, Offset), true);
 }
 
 void TTextViewer::WordEnd(TTextPos& Result, TTextPos Pos) {
