@@ -1,33 +1,8 @@
 // TTextViewer: columns and pixels of the caret line, word boundaries, the selection's offset and pixel
 // caches, the margin cursors and the paragraph a third click selects.
 #include <algorithm>
-#include <array>
 
 #include "view/text_viewer.h"
-
-namespace {
-
-constexpr Longint ScanChunk = 4096;
-
-bool IsBlank(Byte Ch) { return Ch == ' ' || Ch == '\t'; }
-
-// The first offset at or after From whose byte satisfies Stop, or the text size.
-template <class TStop>
-Longint ScanForward(TLinesBuffer& Store, Longint From, TStop Stop) {
-  std::array<char, ScanChunk> chunk;
-  const Longint size = Store.Size();
-  for (Longint pos = std::max<Longint>(0, From); pos < size;) {
-    const Longint n = Store.ReadText(chunk.data(), pos, std::min(ScanChunk, size - pos));
-    if (n <= 0) break;
-    for (Longint i = 0; i < n; ++i) {
-      if (Stop(static_cast<Byte>(chunk[static_cast<size_t>(i)]))) return pos + i;
-    }
-    pos += n;
-  }
-  return size;
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------------
 // Columns and pixels of the caret line
@@ -152,8 +127,16 @@ void TTextViewer::NextWordStart(TTextPos& Result, TTextPos Pos) {
     Result = TTextPos{};
     return;
   }
-  const Longint end = WordEndOffset(PosToOffset(Pos));
-  Result = OffsetToTextPos(ScanForward(*FTextStore, end, [](Byte Ch) { return !IsBlank(Ch); }));
+  // After the word, the first character that is no blank and no part of the character before it.
+  TCharReader reader(*FTextStore, WordEndOffset(PosToOffset(Pos)));
+  Longint next = GetTextSize();
+  for (TTextChar ch; reader.Next(ch);) {
+    if (ch.CodePoint != ' ' && ch.CodePoint != '\t' && !ch.Extending) {
+      next = ch.Pos;
+      break;
+    }
+  }
+  Result = OffsetToTextPos(next);
 }
 
 // ---------------------------------------------------------------------------------------------------
