@@ -313,8 +313,7 @@ void TBigEditor::InsertDateTime(const TDateTime& When) {
 
 bool TBigEditor::ReplaceNext(TFindDialogPlacement* Dialog, const std::string& FindText,
                              const std::string& ReplaceText, Word Options) {
-  std::string replacement = DecodeSearchText(ReplaceText, TextLineBreak());
-  if (replacement.size() > 255) replacement.resize(255);
+  std::string replacement = DecodeSearchText(ReplaceText, TextLineBreak(), TextEncoding());
   FReplaceText = std::move(replacement);
   return Find(Dialog, FindText, Options);
 }

@@ -176,6 +176,17 @@ TTextChar Utf8CharBefore(const unsigned char* Bytes, Longint End) {
   return Utf8CharAt(Bytes + End - 1, 1);
 }
 
+std::size_t Utf8CutAtOrBefore(const std::string& Bytes, std::size_t Limit) {
+  if (Limit >= Bytes.size()) return Bytes.size();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(Bytes.data());
+  for (std::size_t back = 1; back <= 3 && back <= Limit; ++back) {
+    const std::size_t at = Limit - back;
+    if (IsContinuation(bytes[at])) continue;
+    return Utf8SequenceLength(bytes + at, bytes + Bytes.size()) > static_cast<int>(back) ? at : Limit;
+  }
+  return Limit;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Readers
 

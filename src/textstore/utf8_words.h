@@ -72,6 +72,10 @@ TTextChar Utf8CharAt(const unsigned char* Bytes, Longint Count);
 // of the text before it: a byte that no well-formed sequence ending there explains is invalid.
 TTextChar Utf8CharBefore(const unsigned char* Bytes, Longint End);
 
+// The largest cut of Bytes at or before Limit (at most its size) that ends no well-formed UTF-8
+// sequence before its last byte: a text shortened to a limit keeps whole characters.
+std::size_t Utf8CutAtOrBefore(const std::string& Bytes, std::size_t Limit);
+
 // Reads the characters of a store forwards from a position, in the store's encoding, through a buffer.
 // The position must be a character start (see CharStartAt).
 class TCharReader {

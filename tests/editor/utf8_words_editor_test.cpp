@@ -91,6 +91,14 @@ TEST_F(Utf8WordsEditorTest, ADoubleClickSelectsTheWholeWord) {
   EXPECT_EQ(editor.FSelEndOffset, At(text, " κόσμε"));
 }
 
+TEST_F(Utf8WordsEditorTest, TheWordAtTheCaretForTheFindDialogKeepsWholeCharactersWhenCut) {
+  std::string word;
+  for (int i = 0; i < 200; ++i) word += "ж";
+  Load("x " + word + " y");
+  w.CaretTo(4);
+  EXPECT_EQ(editor.GetWordAtCaret(), word.substr(0, 254));  // 127 letters of two bytes, not 255 bytes
+}
+
 TEST_F(Utf8WordsEditorTest, CapitaliseChangesTheCaseOfEveryScriptAsOneStepEvenWhenLengthsChange) {
   struct TCycle {
     std::string Text;
@@ -145,6 +153,13 @@ TEST_F(Utf8WordsEditorTest, FindSelectsAnOccurrenceOfAnotherLengthAndReplaceAllR
   ASSERT_TRUE(editor.FindNext(nullptr));
   EXPECT_EQ(editor.FSelStartOffset, At(text, "STRA"));
   EXPECT_EQ(editor.FSelEndOffset, At(text, " und"));
+  // Caret codes mix with letters of any script: a tab, the text's line break, bytes by number ("ж").
+  const std::string coded = "x Ü\tя\r\nЖ y";
+  Load(coded);
+  w.CaretTo(0);
+  ASSERT_TRUE(editor.Find(nullptr, "ü^tЯ^p^208^182", frDown));
+  EXPECT_EQ(editor.FSelStartOffset, 2);
+  EXPECT_EQ(editor.FSelEndOffset, At(coded, " y"));
   // Forwards in runs, backwards, and word by word.
   for (const TFindOptions options : {TFindOptions{frDown}, TFindOptions{0}, frDown | frWholeWord}) {
     Load(text);
