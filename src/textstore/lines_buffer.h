@@ -197,6 +197,9 @@ class TLinesBuffer : public TTextBuffer {
   bool SearchForward(Longint& Pos, Longint& Length, const TSearchMatcher& Matcher, bool WholeWord);
   bool SearchBackward(Longint& Pos, Longint& Length, const TSearchMatcher& Matcher, bool WholeWord);
   bool IsWholeWordAt(Longint Pos, Longint Length);
+  // The matcher for Pattern: the last search's when nothing it depends on changed (replace-all
+  // searches once per match).
+  const TSearchMatcher& MatcherFor(const std::string& Pattern, bool MatchCase);
 
   TCanvas* FCanvas = nullptr;
   std::function<void(TFont&)> FPreviousFontHandler;
@@ -209,4 +212,8 @@ class TLinesBuffer : public TTextBuffer {
   TDeviceMetrics FPrinter;
   TDeviceMetrics FLayout;
   unsigned FValid = 0;
+  std::unique_ptr<TSearchMatcher> FMatcher;
+  std::string FMatcherPattern;
+  bool FMatcherCase = false;
+  TTextEncoding FMatcherEncoding = teWindows1252;
 };

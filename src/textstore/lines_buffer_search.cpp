@@ -37,10 +37,20 @@ bool TLinesBuffer::Search(Longint& Pos, Longint& Length, const std::string& Patt
   Length = 0;
   if (Pattern.empty() || FSize == 0) return false;
   Pos = std::max<Longint>(0, std::min(Pos, FSize - 1));
-  const auto matcher = MakeSearchMatcher(Pattern, (Options & frMatchCase) != 0, GetEncoding());
+  const TSearchMatcher& matcher = MatcherFor(Pattern, (Options & frMatchCase) != 0);
   const bool wholeWord = (Options & frWholeWord) != 0;
-  if ((Options & frDown) != 0) return SearchForward(Pos, Length, *matcher, wholeWord);
-  return SearchBackward(Pos, Length, *matcher, wholeWord);
+  if ((Options & frDown) != 0) return SearchForward(Pos, Length, matcher, wholeWord);
+  return SearchBackward(Pos, Length, matcher, wholeWord);
+}
+
+const TSearchMatcher& TLinesBuffer::MatcherFor(const std::string& Pattern, bool MatchCase) {
+  if (FMatcher == nullptr || Pattern != FMatcherPattern || MatchCase != FMatcherCase || GetEncoding() != FMatcherEncoding) {
+    FMatcher = MakeSearchMatcher(Pattern, MatchCase, GetEncoding());
+    FMatcherPattern = Pattern;
+    FMatcherCase = MatchCase;
+    FMatcherEncoding = GetEncoding();
+  }
+  return *FMatcher;
 }
 
 bool TLinesBuffer::SearchForward(Longint& Pos, Longint& Length, const TSearchMatcher& Matcher, bool WholeWord) {
