@@ -197,6 +197,9 @@ class TLinesBuffer : public TTextBuffer {
   bool SearchForward(Longint& Pos, Longint& Length, const TSearchMatcher& Matcher, bool WholeWord);
   bool SearchBackward(Longint& Pos, Longint& Length, const TSearchMatcher& Matcher, bool WholeWord);
   bool IsWholeWordAt(Longint Pos, Longint Length);
+  // An occurrence at At of MatchLength bytes counts (whole words: when it is one): Pos and Length
+  // take it, and the result is true.
+  bool TakeMatch(Longint At, Longint MatchLength, bool WholeWord, Longint& Pos, Longint& Length);
   // The matcher for Pattern: the last search's when nothing it depends on changed (replace-all
   // searches once per match).
   const TSearchMatcher& MatcherFor(const std::string& Pattern, bool MatchCase);

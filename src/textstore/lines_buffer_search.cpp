@@ -28,6 +28,13 @@ bool TLinesBuffer::IsWholeWordAt(Longint Pos, Longint Length) {
   return !IsWordCharBefore(*this, Pos) && !IsWordCharAt(*this, Pos + Length);
 }
 
+bool TLinesBuffer::TakeMatch(Longint At, Longint MatchLength, bool WholeWord, Longint& Pos, Longint& Length) {
+  if (WholeWord && !IsWholeWordAt(At, MatchLength)) return false;
+  Pos = At;
+  Length = MatchLength;
+  return true;
+}
+
 bool TLinesBuffer::Search(Longint& Pos, const std::string& Pattern, TFindOptions Options) {
   Longint length = 0;
   return Search(Pos, length, Pattern, Options);
@@ -58,19 +65,13 @@ bool TLinesBuffer::SearchForward(Longint& Pos, Longint& Length, const TSearchMat
   std::vector<char> junction(JunctionSize(longest));
   Longint from = Pos;  // occurrences must start here or later
   Longint length = 0;
-  auto accept = [&](Longint At) {
-    if (WholeWord && !IsWholeWordAt(At, length)) return false;
-    Pos = At;
-    Length = length;
-    return true;
-  };
   while (from + Matcher.MinLength() <= FSize) {
     const char* p = GetCharPtr(from);
     const Longint blockPos = from - (p - FBlockFirst);
     const Longint blockEnd = blockPos + (FBlockLast - FBlockFirst + 1);
     const Longint hit = Matcher.FindFirst(p, blockEnd - from, length);
     if (hit >= 0) {
-      if (accept(from + hit)) return true;
+      if (TakeMatch(from + hit, length, WholeWord, Pos, Length)) return true;
       from += hit + 1;
       continue;
     }
@@ -81,7 +82,7 @@ bool TLinesBuffer::SearchForward(Longint& Pos, Longint& Length, const TSearchMat
       for (Longint offset = 0;;) {
         const Longint found = Matcher.FindFirst(junction.data() + offset, count - offset, length);
         if (found < 0 || start + offset + found >= blockEnd) break;
-        if (accept(start + offset + found)) return true;
+        if (TakeMatch(start + offset + found, length, WholeWord, Pos, Length)) return true;
         offset += found + 1;
       }
     }
@@ -100,18 +101,12 @@ bool TLinesBuffer::SearchBackward(Longint& Pos, Longint& Length, const TSearchMa
   std::vector<char> junction(JunctionSize(longest));
   Longint end = Pos + 1;  // occurrences must end before this position
   Longint length = 0;
-  auto accept = [&](Longint At) {
-    if (WholeWord && !IsWholeWordAt(At, length)) return false;
-    Pos = At;
-    Length = length;
-    return true;
-  };
   while (end - Matcher.MinLength() >= 0) {
     const char* p = GetCharPtr(end - 1);
     const Longint blockPos = end - 1 - (p - FBlockFirst);
     const Longint hit = Matcher.FindLast(FBlockFirst, end - blockPos, length);
     if (hit >= 0) {
-      if (accept(blockPos + hit)) return true;
+      if (TakeMatch(blockPos + hit, length, WholeWord, Pos, Length)) return true;
       // An occurrence that starts earlier also ends earlier.
       end = blockPos + hit + length - 1;
       continue;
@@ -123,7 +118,7 @@ bool TLinesBuffer::SearchBackward(Longint& Pos, Longint& Length, const TSearchMa
       while (true) {
         const Longint found = Matcher.FindLast(junction.data(), count, length);
         if (found < 0) break;
-        if (start + found < blockPos && accept(start + found)) return true;
+        if (start + found < blockPos && TakeMatch(start + found, length, WholeWord, Pos, Length)) return true;
         count = found + length - 1;
       }
     }

@@ -199,8 +199,10 @@ constexpr Longint kLongestSequence = 4;
 
 }  // namespace
 
-TCharReader::TCharReader(TTextBuffer& Store, Longint Pos)
-    : FStore(Store), FEncoding(Store.GetEncoding()), FPos(std::max<Longint>(0, Pos)), FBufStart(FPos) {}
+TCharReaderBase::TCharReaderBase(TTextBuffer& Store, Longint Pos)
+    : FStore(Store), FEncoding(Store.GetEncoding()), FPos(std::clamp<Longint>(Pos, 0, Store.Size())), FBufStart(FPos) {}
+
+TCharReader::TCharReader(TTextBuffer& Store, Longint Pos) : TCharReaderBase(Store, Pos) {}
 
 bool TCharReader::Fill() {
   FBufStart = FPos;
@@ -232,11 +234,7 @@ bool TCharReader::Next(TTextChar& Char) {
   return true;
 }
 
-TCharBackReader::TCharBackReader(TTextBuffer& Store, Longint Pos)
-    : FStore(Store),
-      FEncoding(Store.GetEncoding()),
-      FPos(std::clamp<Longint>(Pos, 0, Store.Size())),
-      FBufStart(FPos) {}
+TCharBackReader::TCharBackReader(TTextBuffer& Store, Longint Pos) : TCharReaderBase(Store, Pos) {}
 
 bool TCharBackReader::Fill() {
   FBufStart = std::max<Longint>(0, FPos - FChunk);

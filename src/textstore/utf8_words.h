@@ -76,14 +76,30 @@ TTextChar Utf8CharBefore(const unsigned char* Bytes, Longint End);
 // sequence before its last byte: a text shortened to a limit keeps whole characters.
 std::size_t Utf8CutAtOrBefore(const std::string& Bytes, std::size_t Limit);
 
+// What both character readers hold: the store and its encoding, the position, and a buffer of the
+// bytes from FBufStart, refilled a piece at a time.
+class TCharReaderBase {
+ public:
+  Longint Position() const { return FPos; }
+
+ protected:
+  TCharReaderBase(TTextBuffer& Store, Longint Pos);
+
+  TTextBuffer& FStore;
+  TTextEncoding FEncoding;
+  Longint FPos;
+  Longint FBufStart;
+  std::string FBuffer;
+  Longint FChunk = 64;  // bytes the next fill reads; a word test needs only a few
+};
+
 // Reads the characters of a store forwards from a position, in the store's encoding, through a buffer.
 // The position must be a character start (see CharStartAt).
-class TCharReader {
+class TCharReader : public TCharReaderBase {
  public:
   TCharReader(TTextBuffer& Store, Longint Pos);
   // The character at the current position, and the position moves past it; false at the text's end.
   bool Next(TTextChar& Char);
-  Longint Position() const { return FPos; }
   // After the text before the position was replaced, Delta says how far the rest moved; the bytes
   // the reader holds beyond the position are still the text's.
   void Shift(Longint Delta) {
@@ -94,24 +110,17 @@ class TCharReader {
  private:
   bool Fill();
 
-  TTextBuffer& FStore;
-  TTextEncoding FEncoding;
-  Longint FPos;
-  Longint FBufStart;
-  std::string FBuffer;
-  Longint FChunk = 64;  // bytes the next fill reads
   // The word test of the character before FPos; unknown until an extending character needs it.
   bool FPreviousWord = false;
   bool FPreviousKnown = false;
 };
 
 // Reads the characters of a store backwards from a position (a character start).
-class TCharBackReader {
+class TCharBackReader : public TCharReaderBase {
  public:
   TCharBackReader(TTextBuffer& Store, Longint Pos);
   // The character that ends at the current position, and the position moves to its start; false at 0.
   bool Previous(TTextChar& Char);
-  Longint Position() const { return FPos; }
 
  private:
   bool Fill();
@@ -120,12 +129,6 @@ class TCharBackReader {
   // The word test of the first character before FPos that extends nothing.
   bool BaseWord(bool Otherwise);
 
-  TTextBuffer& FStore;
-  TTextEncoding FEncoding;
-  Longint FPos;
-  Longint FBufStart;
-  std::string FBuffer;
-  Longint FChunk = 64;  // bytes the next fill reads
   // The word test of the run of extending characters being read, once known.
   bool FRunWord = false;
   bool FRunKnown = false;

@@ -12,14 +12,6 @@
 
 namespace {
 
-std::unique_ptr<TTextStream> Utf8Store(const std::string& Bytes, Word BufferSize = TTextStream::DefaultBufferSize) {
-  auto store = std::make_unique<TTextStream>();
-  store->SetEncoding(teUtf8);
-  store->SetBufferSize(BufferSize);
-  store->AttachStream(MemoryStreamOf(Bytes));
-  return store;
-}
-
 struct TFound {
   bool Found;
   Longint Pos;
@@ -77,7 +69,7 @@ TEST(Utf8SearchTest, Cases) {
       {"ü\xC3 x", "\xC3", 0, frDown | frMatchCase, {true, 0, 1}},  // bytes with case, even inside "ü"
   };
   for (const TCase& c : cases) {
-    auto store = Utf8Store(c.Text);
+    auto store = Utf8StoreOf(c.Text);
     EXPECT_EQ(SearchIn(*store, c.From, c.Pattern, c.Options), c.Expected) << c.Text << " / " << c.Pattern;
   }
 }
@@ -94,7 +86,7 @@ TEST(Utf8SearchTest, AFoldedOccurrenceSplitByABlockBorderIsFoundInBothDirections
   // border, so each of its bytes is cut from the next at one of them.
   for (Longint at = 4; at <= 20; ++at) {
     const std::string text = std::string(static_cast<size_t>(at), '.') + "Straẞe" + std::string(30, '.');
-    auto store = Utf8Store(text, 16);
+    auto store = Utf8StoreOf(text, 16);
     EXPECT_EQ(SearchIn(*store, 0, "STRASSE", frDown).Found, false);
     EXPECT_EQ(SearchIn(*store, 0, "straße", frDown), (TFound{true, at, 8})) << at;
     EXPECT_EQ(SearchIn(*store, store->Size(), "straße", frWholeWord), (TFound{true, at, 8})) << at;
@@ -173,7 +165,7 @@ TEST(Utf8SearchTest, WithoutCaseAgreesWithComparingCharacterByCharacterForAnyBlo
     std::string text;
     while (text.size() < 1500) text += pieces[pick(random)];
     for (Word window : {16, 23, 4096}) {
-      auto store = Utf8Store(text, window);
+      auto store = Utf8StoreOf(text, window);
       for (const std::string& pattern : patterns) {
         for (TFindOptions options : {TFindOptions{frDown}, TFindOptions{0}, frDown | frWholeWord, TFindOptions{frWholeWord}}) {
           for (Longint from : {Longint{0}, Longint{701}, static_cast<Longint>(text.size())}) {

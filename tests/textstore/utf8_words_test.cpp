@@ -13,14 +13,6 @@
 
 namespace {
 
-std::unique_ptr<TTextStream> Utf8Store(const std::string& Bytes, Word BufferSize = TTextStream::DefaultBufferSize) {
-  auto store = std::make_unique<TTextStream>();
-  store->SetEncoding(teUtf8);
-  store->SetBufferSize(BufferSize);
-  store->AttachStream(MemoryStreamOf(Bytes));
-  return store;
-}
-
 char32_t CodePointOf(const std::string& Utf8) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(Utf8.data());
   return DecodeUtf8(bytes, Utf8SequenceLength(bytes, bytes + Utf8.size()));
@@ -105,7 +97,7 @@ TEST(Utf8WordsTest, ReadersForwardsAndBackwardsCutTheSameCharactersAsTheSharedRu
     i += length > 0 ? static_cast<size_t>(length) : 1;
   }
   for (Word window : {16, 4096}) {
-    auto store = Utf8Store(text, window);
+    auto store = Utf8StoreOf(text, window);
     std::vector<Longint> forwards;
     TCharReader reader(*store, 0);
     for (TTextChar ch; reader.Next(ch);) forwards.push_back(ch.Pos);
@@ -127,7 +119,7 @@ TEST(Utf8WordsTest, ReadersForwardsAndBackwardsCutTheSameCharactersAsTheSharedRu
 TEST(Utf8WordsTest, WordRunsAndTestsAtPositionsFollowTheTextsEncoding) {
   // "Grüße, мир_1 日本" in UTF-8: the words are "Grüße", "мир_1" and "日本".
   const std::string text = "Grüße, мир_1 日本";
-  auto store = Utf8Store(text);
+  auto store = Utf8StoreOf(text);
   const Longint comma = static_cast<Longint>(text.find(','));
   const Longint mir = static_cast<Longint>(text.find("мир"));
   const Longint nihon = static_cast<Longint>(text.find("日本"));
@@ -146,7 +138,7 @@ TEST(Utf8WordsTest, WordRunsAndTestsAtPositionsFollowTheTextsEncoding) {
   // A mark or a joiner takes the test of the character it extends: the variation selector after "❤"
   // is no word, the accent after "e" is part of one.
   const std::string marks = "I ❤\uFE0F e\u0301t \u0301";
-  auto marked = Utf8Store(marks);
+  auto marked = Utf8StoreOf(marks);
   const Longint selector = static_cast<Longint>(marks.find("\uFE0F"));
   const Longint e = static_cast<Longint>(marks.find("e"));
   EXPECT_FALSE(IsWordCharAt(*marked, selector));
