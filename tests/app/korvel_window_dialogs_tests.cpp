@@ -146,6 +146,7 @@ TEST_F(KorvelMainWindowTest, AReplaceAllFromTheDialogShowsTheProgressMeter) {
   const auto progress = window.Editor().OnProgressEvent;
   window.Editor().OnProgressEvent = [&](TLinesViewer& Sender, Longint Done, Longint Total, bool& Cancel) {
     progress(Sender, Done, Total, Cancel);
+    if (!meterSeen && window.ProgressVisible()) Screenshot(window, "replace_all_from_dialog.png");
     meterSeen = meterSeen || window.ProgressVisible();
     if (statusSeen.isEmpty()) statusSeen = window.StatusText();
   };
