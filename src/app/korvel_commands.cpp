@@ -386,6 +386,7 @@ void TKorvel::Font1Click() {
                     (chosen.underline() ? fsUnderline : 0u) | (chosen.strikeOut() ? fsStrikeOut : 0u));
       FEditor->Font().Assign(next);
     });
+    UpdateMinimumSize();
   }
   FocusText();
 }
@@ -397,6 +398,21 @@ void TKorvel::SetWrapMode(TWrapModes Mode) { Guarded([&] { FEditor->SetWrapMode(
 void TKorvel::WPMode1Click() {
   FEditor->WPMode = Command("WPMode1")->isChecked();
   FocusText();
+}
+
+void TKorvel::BlockSelection1Click() {
+  FEditor->BlockSelection = Command("BlockSelection1")->isChecked();
+  FocusText();
+}
+
+void TKorvel::LineEndsLF1Click() {
+  Guarded([this] { FEditor->ConvertLineEnds(false); });
+  UpdateLineEndsPanel();
+}
+
+void TKorvel::LineEndsCRLF1Click() {
+  Guarded([this] { FEditor->ConvertLineEnds(true); });
+  UpdateLineEndsPanel();
 }
 
 // ---- Help

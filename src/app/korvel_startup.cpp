@@ -18,6 +18,10 @@ void TKorvel::LoadSettingsFile() {
   defaults.Font.Assign(FEditor->Font());
   defaults.MaxUndoLevels = FEditor->GetMaxUndoLevels();
   defaults.MailQuote = FEditor->MailQuote;
+  // Without stored geometry the window holds 80 by 25 characters of its font.
+  const QSize textWindow = TextWindowSize(80, 25);
+  defaults.Width = textWindow.width();
+  defaults.Height = textWindow.height();
   defaults.WindowState = isMaximized() ? wsMaximized : isMinimized() ? wsMinimized : wsNormal;
   {
     const TKVIniFile ini(SettingsFile);
@@ -31,6 +35,7 @@ void TKorvel::LoadSettingsFile() {
   Command("WPMode1")->setChecked(FSettings.WPMode);
   FEditor->WPMode = FSettings.WPMode;
   FEditor->MailQuote = FSettings.MailQuote;
+  ApplyKeySetToMenus();
   FSettingsLoaded = true;
   // The editor's share is applied once its window has its size (showEvent).
   if (isVisible()) ApplySettings(FSettings, *FEditor);

@@ -48,11 +48,12 @@ TKorvel::TKorvel(QWidget* Parent) : QMainWindow(Parent) {
   setCentralWidget(FHost);
   setWindowTitle(CaptionFor(""));
   setWindowIcon(QIcon::fromTheme(QStringLiteral("korvel"), OwnSpeedButtonIcon(TSpeedIcon::New)));
-  resize(800, 600);
   CreateCommands();
   CreateMenus();
   CreateSpeedBar();
   CreateStatusBar();
+  UpdateMinimumSize();
+  resize(TextWindowSize(80, 25));
   AskSaveFileName = [this](const std::string& Title, const std::string& Suggested) {
     return DialogSaveFileName(Title, Suggested);
   };

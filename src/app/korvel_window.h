@@ -78,6 +78,8 @@ class TKorvel : public QMainWindow {
   QString ModifiedText() const;
   QString InsertText() const;
   QString WrapInfoText() const;
+  // "LF" or "CR LF": the break the text uses and Enter inserts.
+  QString LineEndsText() const;
   bool ProgressVisible() const;
   TProgressMeter& ProgressMeter() { return *FProgressMeter; }
 
@@ -108,6 +110,14 @@ class TKorvel : public QMainWindow {
   static std::string SaveQuestion(const std::string& FileName);
   // Blank pixels left and right of the text (the settings' defaults).
   static constexpr int ScreenMargin = 10;
+  // The widest caret-position text the status bar makes room for (a text of some gigabytes).
+  static constexpr const char* WidestPositionText = "Ln 99999999 Ch 9999 Pg 9999999/9999999";
+  // The window's size for Columns by Rows average characters of the editor's font, with the menus, the
+  // speed buttons and the status bar, never narrower than the status bar's panels with "ESC to Cancel"
+  // beside them. The default window is TextWindowSize(80, 25); the smallest keeps one text line.
+  QSize TextWindowSize(int Columns, int Rows) const;
+  // Sets the minimum size for the current font: the menu bar, one text line and the status bar.
+  void UpdateMinimumSize();
 
   // Where the help pages are (by default beside the program, or in the installed data directory).
   std::string HelpDirectory;
@@ -171,6 +181,11 @@ class TKorvel : public QMainWindow {
   void Font1Click();
   void ToggleWrapMode1Click();
   void WPMode1Click();
+  // Edit, Block Selection (Ctrl+Shift+B): plain drags and Shift+arrow keys select column blocks.
+  void BlockSelection1Click();
+  // Format, Line Ends: converts the text's breaks (one undo step) and what Enter inserts.
+  void LineEndsLF1Click();
+  void LineEndsCRLF1Click();
   void SetWrapMode(TWrapModes Mode);
   void Contents1Click();
   void Search1Click();
@@ -223,10 +238,13 @@ class TKorvel : public QMainWindow {
   void CreateSpeedBar();
   QAction* AddCommand(const std::string& Name, const QString& Caption, const QString& Hint,
                       void (TKorvel::*Handler)());
+  // Every menu command's keys from the key set of the settings (classic or common).
+  void ApplyKeySetToMenus();
   // korvel_status.cpp
   void CreateStatusBar();
   void SetStatusText(const QString& Text);
   void MailEditor1CaretMoved();
+  void UpdateLineEndsPanel();
   void MailEditor1WrapModeChange();
   void MailEditor1ProgressEvent(Longint Done, Longint Total, bool& Cancel);
   void MailEditor1AbortRequest(int& Response);
@@ -251,6 +269,8 @@ class TKorvel : public QMainWindow {
   // goes back to the text afterwards.
   bool Guarded(const std::function<void()>& Command);
   void FocusText();
+  // The pixels the window adds around its text area (menus, speed buttons, status bar, frame).
+  QSize ChromeSize() const;
   THelpWindow& EnsureHelpWindow();
   void FinishLayout();
   TFindDialog& EnsureFindDialog(bool Replace);
@@ -277,6 +297,7 @@ class TKorvel : public QMainWindow {
   QLabel* FModifiedPanel = nullptr;
   QLabel* FInsertPanel = nullptr;
   QLabel* FWrapInfoPanel = nullptr;
+  QLabel* FLineEndsPanel = nullptr;
   std::unique_ptr<TProgressMeter> FProgressMeter;
   TQtControlHost* FProgressHost = nullptr;  // child of the wrap panel
   QString FHintText;
