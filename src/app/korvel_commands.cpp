@@ -263,8 +263,15 @@ void TKorvel::ExitItemClick() { close(); }
 
 // ---- Edit
 
-void TKorvel::Undo1Click() { Guarded([this] { FEditor->Undo(); }); }
-void TKorvel::Redo1Click() { Guarded([this] { FEditor->Redo(); }); }
+void TKorvel::Undo1Click() {
+  Guarded([this] { FEditor->Undo(); });
+  UpdateLineEndsPanel();
+}
+
+void TKorvel::Redo1Click() {
+  Guarded([this] { FEditor->Redo(); });
+  UpdateLineEndsPanel();
+}
 void TKorvel::Cut1Click() { Guarded([this] { FEditor->CutToClipboard(); }); }
 void TKorvel::Copy1Click() { Guarded([this] { FEditor->CopyToClipboard(); }); }
 void TKorvel::Paste1Click() { Guarded([this] { FEditor->PasteFromClipboard(); }); }

@@ -36,9 +36,14 @@ void TKorvel::OfferPrimarySelection() {
   ::OfferPrimarySelection([this] { return FEditor ? SelectionText(*FEditor) : std::string(); });
 }
 
+std::string TKorvel::SelectionBytes() const { return FEditor ? SelectionText(*FEditor) : std::string(); }
+
 void TKorvel::PastePrimarySelectionAt(int X, int Y) {
   // Taken before the click moves the caret, since the click ends this window's own selection.
-  const std::string text = PrimarySelectionText();
+  PasteTextAt(X, Y, PrimarySelectionText());
+}
+
+void TKorvel::PasteTextAt(int X, int Y, const std::string& text) {
   FHost->Deliver(WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(X, Y));
   FHost->Deliver(WM_LBUTTONUP, 0, MakeLParam(X, Y));
   if (text.empty()) return;
@@ -49,6 +54,7 @@ void TKorvel::PastePrimarySelectionAt(int X, int Y) {
 }
 
 bool TKorvel::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == FHost && Event->type() == QEvent::MouseMove && DragTextOut(static_cast<QMouseEvent*>(Event))) return true;
   if (Watched == FHost && Event->type() == QEvent::MouseButtonPress && PrimarySelectionSupported()) {
     auto* mouse = static_cast<QMouseEvent*>(Event);
     if (mouse->button() == Qt::MiddleButton && (FEditor->GetState() & stBusy) == 0) {

@@ -64,6 +64,7 @@ TKorvel::TKorvel(QWidget* Parent) : QMainWindow(Parent) {
   HelpDirectory = DefaultHelpDirectory();
   ConnectEditorEvents();
   FHost->installEventFilter(this);
+  setAcceptDrops(true);
   // The editor counts lines and pages while nothing else happens.
   Application().OnIdle = [editor = FEditor.get()](TApplication& Sender, bool& Done) {
     editor->IdleHandler(Sender, Done);

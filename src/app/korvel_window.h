@@ -24,6 +24,10 @@
 #include "editor/mail_editor.h"
 
 class QAction;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QMouseEvent;
 class QActionGroup;
 class QLabel;
 class QMenu;
@@ -227,6 +231,9 @@ class TKorvel : public QMainWindow {
   bool event(QEvent* Event) override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
   void showEvent(QShowEvent* Event) override;
+  void dragEnterEvent(QDragEnterEvent* Event) override;
+  void dragMoveEvent(QDragMoveEvent* Event) override;
+  void dropEvent(QDropEvent* Event) override;
   // The editor clears its text first, which offers a modified text for saving; the window closes only
   // when the text is no longer modified.
   void closeEvent(QCloseEvent* Event) override;
@@ -252,6 +259,15 @@ class TKorvel : public QMainWindow {
   // korvel_selection.cpp
   void OfferPrimarySelection();
   void PastePrimarySelectionAt(int X, int Y);
+  // A click at X, Y of the text area, then Text (bytes of the text's encoding) pasted there as one step.
+  void PasteTextAt(int X, int Y, const std::string& Text);
+  // The whole selection's bytes (a column block's rows joined by line breaks); empty without one.
+  std::string SelectionBytes() const;
+  // korvel_drops.cpp: Qt text as the bytes of the text's encoding, and back.
+  std::string TextBytesOf(const QString& Text) const;
+  QString TextOfBytes(const std::string& Bytes) const;
+  // A selected block dragged out of the text area becomes a drag to other programs; true when it did.
+  bool DragTextOut(QMouseEvent* Move);
   // korvel_window.cpp
   void ConnectEditorEvents();
   void MailEditor1NewFileName();

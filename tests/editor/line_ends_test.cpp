@@ -40,6 +40,9 @@ TEST(LineEndsTest, ConvertsEveryBreakBothWaysAndOneUndoRestoresTheBytes) {
       EXPECT_TRUE(w.Store().Modified()) << c.Name;
       w.editor.Undo();
       EXPECT_EQ(w.Text(), c.Before) << c.Name;
+      const std::size_t lf = c.Before.find('\n');
+      const bool wasCRLF = lf != std::string::npos && lf > 0 && c.Before[lf - 1] == '\r';
+      EXPECT_EQ(w.editor.TextLineBreak(), wasCRLF ? "\r\n" : "\n") << c.Name << " after the undo";
     }
   }
 }
