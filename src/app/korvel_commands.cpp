@@ -440,10 +440,25 @@ THelpWindow& TKorvel::EnsureHelpWindow() {
   return *FHelpWindow;
 }
 
-void TKorvel::Contents1Click() { EnsureHelpWindow().ShowContents(); }
-void TKorvel::Search1Click() { EnsureHelpWindow().ShowSearch(); }
+void TKorvel::Contents1Click() {
+  EnsureHelpWindow().SetOwner(nullptr);
+  FHelpWindow->ShowContents();
+}
+
+void TKorvel::Search1Click() {
+  EnsureHelpWindow().SetOwner(nullptr);
+  FHelpWindow->ShowSearch();
+}
+
 void TKorvel::Introduction1Click() { ShowHelpContext(3); }
-void TKorvel::ShowHelpContext(int Context) { EnsureHelpWindow().ShowContext(Context); }
+
+void TKorvel::ShowHelpContext(int Context) {
+  // Asked from a dialog (modal or not): in front of it and usable while it stays open.
+  QWidget* asking = QApplication::activeModalWidget();
+  if (asking == nullptr) asking = QApplication::activeWindow();
+  EnsureHelpWindow().SetOwner(asking == this ? nullptr : asking);
+  FHelpWindow->ShowContext(Context);
+}
 
 void TKorvel::About1Click() {
   TAboutBox box(this);
