@@ -37,4 +37,22 @@ TEST_F(KorvelMainWindowTest, AMiddleClickPastesThePrimarySelectionAtTheClickedCo
   }
 }
 
+TEST_F(KorvelMainWindowTest, TheInsertPanelShowsTheEditorsModeFromTheStart) {
+  TKorvel fresh;
+  EXPECT_EQ(fresh.InsertText().toStdString(), "Insert") << "before the window shows";
+  // The start-up Open dialog and a start-up error take the focus from the text.
+  std::string duringOpenDialog;
+  fresh.AskOpenFileName = [&](bool&) {
+    duringOpenDialog = fresh.InsertText().toStdString();
+    return std::string();
+  };
+  fresh.show();
+  fresh.OpenItemClick();
+  EXPECT_EQ(duringOpenDialog, "Insert");
+  dialogs.Answers = {mrOk};
+  EXPECT_FALSE(fresh.OpenFile(temp.Path("no such mail.txt")));
+  ASSERT_EQ(dialogs.Shown.size(), 1u);
+  EXPECT_EQ(fresh.InsertText().toStdString(), "Insert");
+}
+
 }  // namespace
