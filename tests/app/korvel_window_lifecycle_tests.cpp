@@ -47,6 +47,7 @@ TEST_F(KorvelMainWindowTest, AStartThatShowsNoTextBecauseOfAnErrorEndsWithStatus
   const std::string fine = temp.Path("fine.txt");
   TTempDir::Put(fine, "text\n");
   const TForeignLock lock(locked);
+  ASSERT_EQ(Printer(), nullptr);
   const struct {
     std::vector<std::string> Args;
     bool Runs;
@@ -57,6 +58,7 @@ TEST_F(KorvelMainWindowTest, AStartThatShowsNoTextBecauseOfAnErrorEndsWithStatus
       {{temp.Path("missing.txt")}, false, 1},
       {{"-W", "abc", fine}, false, 1},
       {{"-X"}, false, 1},
+      {{"-P", fine}, false, 1},  // no printer: the print failed
       {{fine}, true, 0},
   };
   for (const auto& c : cases) {
