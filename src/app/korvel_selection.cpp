@@ -44,8 +44,9 @@ void TKorvel::PastePrimarySelectionAt(int X, int Y) {
 }
 
 void TKorvel::PasteTextAt(int X, int Y, const std::string& text) {
-  FHost->Deliver(WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(X, Y));
-  FHost->Deliver(WM_LBUTTONUP, 0, MakeLParam(X, Y));
+  // As a left click, so that the caret goes to the clicked column even where vertical moves keep
+  // the column chosen last (word-processor mode asks whether the left button is down).
+  FHost->DeliverLeftClick(X, Y);
   if (text.empty()) return;
   auto* clipboard = dynamic_cast<TQtClipboard*>(&Clipboard());
   if (clipboard == nullptr) return;

@@ -53,7 +53,9 @@ void TKorvel::CreateStatusBar() {
   FPositionPanel = NewPanel(bar, "PositionPanel", WidestPositionText);
   FModifiedPanel = NewPanel(bar, "ModifiedPanel", "Modified");
   FInsertPanel = NewPanel(bar, "InsertPanel", "Overwrite");
-  FInsertPanel->setText(QStringLiteral("Overwrite"));
+  // The editor's own mode from the start, also while a start-up dialog or error holds the focus (the
+  // panel follows the editor only while it has the focus).
+  FInsertPanel->setText(QString::fromStdString(InsertPanelText(FEditor->GetState())));
   FWrapInfoPanel = NewPanel(bar, "WrapInfoPanel", "Wrap on Window boundaries");
   FLineEndsPanel = NewPanel(bar, "LineEndsPanel", "CR LF");
   bar->addWidget(FStatusPanel, 1);

@@ -402,6 +402,9 @@ class TLinesViewer : public TFlickerFreeControl {
   // (also with Shift or Ctrl, for desktops whose window manager takes a plain Alt+drag) and with Shift
   // in BlockSelection, a stream with Shift, none without either.
   TSelModes HeldSelectionMode() const;
+  // Whether Left and Right extend the selection there is rather than collapse it: Shift held, or
+  // Alt held on a column block.
+  bool ArrowKeepsSelection() const;
   void Beep() const;
 
   std::unique_ptr<TWinScrollBar> FHorzScrollBar;
