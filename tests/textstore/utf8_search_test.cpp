@@ -122,6 +122,8 @@ TFound RefSearch(const std::string& Text, Longint From, const std::string& Patte
   const std::vector<TRefChar> text = RefChars(Text);
   const std::vector<TRefChar> pattern = RefChars(Pattern);
   const Longint size = static_cast<Longint>(Text.size());
+  // Nothing starts at or after the end, and a start beyond it backwards is the end.
+  if ((Options & frDown) != 0 && From >= size) return TFound{false, size, 0};
   From = std::max<Longint>(0, std::min(From, size - 1));
   const size_t n = pattern.size();
   auto matchAt = [&](size_t j) {
