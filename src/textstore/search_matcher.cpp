@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <vector>
 
 #include "textstore/utf8_words.h"
@@ -170,7 +171,12 @@ class TByteProbe {
     return false;
   }
 
+  // One pair: the case of nearly every letter, which the scan tests without a loop.
+  bool OnePair() const { return FCount == 1; }
+
 #if defined(__SSE2__)
+  __m128i Value() const { return FValues[0]; }
+  __m128i Bit() const { return FBits[0]; }
   // 0xFF in each lane whose byte matches.
   __m128i Hits(__m128i Bytes) const {
     if (FCount == 0) return _mm_set1_epi8(-1);
@@ -223,14 +229,13 @@ struct TFoldUnit {
     }
   }
   bool Uniform() const { return MinBytes == MaxBytes; }
-  bool Blank() const { return Folded == ' ' || Folded == '\t'; }
 };
 
 // The text's characters are decoded and folded only at candidates: places where the first byte of one
 // pattern character (the anchor) and the last byte of a later one both fit. The two must lie a fixed
 // distance apart, so they are taken from the longest run of characters whose forms all have one byte
-// length ("ss" has none: "ſ" takes two bytes); the characters before the anchor are compared
-// backwards from it. A blank is no good probe, being the commonest byte of a text.
+// length ("ss" has none: "ſ" takes two bytes), the pair whose bytes a text holds least often; the
+// characters before the anchor are compared backwards from it.
 class TFoldedMatcher : public TSearchMatcher {
  public:
   explicit TFoldedMatcher(const std::string& Pattern) {
@@ -257,52 +262,27 @@ class TFoldedMatcher : public TSearchMatcher {
   Longint MaxLength() const override { return FMaxLength; }
 
   Longint FindFirst(const char* Text, Longint Count, Longint& Length) const override {
-    const auto* text = reinterpret_cast<const Byte*>(Text);
-    const Longint lastAnchor = Count - FMinFromAnchor;
-    Longint i = FMinBeforeAnchor;
-    Longint start = 0;
 #if defined(__SSE2__)
-    for (; i <= lastAnchor && i + FSecondDistance + 16 <= Count; i += 16) {
-      unsigned mask = CandidateMask(text + i);
-      while (mask != 0) {
-        const int bit = __builtin_ctz(mask);
-        if (MatchesAt(text, Count, i + bit, start, Length)) return start;
-        mask &= mask - 1;
-      }
-    }
+    if (FOnePairs) return FindFirstIn<true>(reinterpret_cast<const Byte*>(Text), Count, Length);
 #endif
-    for (; i <= lastAnchor; ++i) {
-      if (IsCandidate(text + i) && MatchesAt(text, Count, i, start, Length)) return start;
-    }
-    return -1;
+    return FindFirstIn<false>(reinterpret_cast<const Byte*>(Text), Count, Length);
   }
 
   Longint FindLast(const char* Text, Longint Count, Longint& Length) const override {
-    const auto* text = reinterpret_cast<const Byte*>(Text);
-    Longint i = Count - FMinFromAnchor;  // the last anchor place not yet looked at
-    Longint start = 0;
 #if defined(__SSE2__)
-    for (; i - 15 >= FMinBeforeAnchor; i -= 16) {
-      unsigned mask = CandidateMask(text + i - 15);
-      while (mask != 0) {
-        const int bit = 31 - __builtin_clz(mask);
-        if (MatchesAt(text, Count, i - 15 + bit, start, Length)) return start;
-        mask &= ~(1u << bit);
-      }
-    }
+    if (FOnePairs) return FindLastIn<true>(reinterpret_cast<const Byte*>(Text), Count, Length);
 #endif
-    for (; i >= FMinBeforeAnchor; --i) {
-      if (IsCandidate(text + i) && MatchesAt(text, Count, i, start, Length)) return start;
-    }
-    return -1;
+    return FindLastIn<false>(reinterpret_cast<const Byte*>(Text), Count, Length);
   }
 
  private:
   void PlaceProbes() {
-    // The best run: the widest distance between its first and last non-blank characters.
+    // Of the pairs of characters (first, last) inside one run, the one whose probe bytes are the
+    // rarest together; between equals the widest apart.
     size_t bestFirst = 0;
     size_t bestLast = 0;
     Longint bestDistance = -1;
+    double bestCost = 0;
     for (size_t runStart = 0; runStart < FUnits.size();) {
       if (!FUnits[runStart].Uniform()) {
         ++runStart;
@@ -310,16 +290,18 @@ class TFoldedMatcher : public TSearchMatcher {
       }
       size_t runEnd = runStart;
       while (runEnd < FUnits.size() && FUnits[runEnd].Uniform()) ++runEnd;
-      size_t first = runStart;
-      size_t last = runEnd - 1;
-      while (first < last && FUnits[first].Blank()) ++first;
-      while (last > first && FUnits[last].Blank()) --last;
-      Longint distance = -1;
-      for (size_t k = first; k <= last; ++k) distance += FUnits[k].MinBytes;
-      if (distance > bestDistance) {
-        bestDistance = distance;
-        bestFirst = first;
-        bestLast = last;
+      for (size_t first = runStart; first < runEnd; ++first) {
+        Longint distance = -1;
+        for (size_t last = first; last < runEnd; ++last) {
+          distance += FUnits[last].MinBytes;
+          const double cost = Commonness(FUnits[first].FirstBytes) * (distance > 0 ? Commonness(FUnits[last].LastBytes) : 100);
+          if (bestDistance < 0 || cost < bestCost || (cost == bestCost && distance > bestDistance)) {
+            bestCost = cost;
+            bestDistance = distance;
+            bestFirst = first;
+            bestLast = last;
+          }
+        }
       }
       runStart = runEnd;
     }
@@ -329,7 +311,72 @@ class TFoldedMatcher : public TSearchMatcher {
       FSecondDistance = bestDistance;
       FSecond = TByteProbe(FUnits[bestLast].LastBytes);
     }
+    FOnePairs = FFirst.OnePair() && (FSecondDistance == 0 || FSecond.OnePair());
     for (size_t k = 0; k < FUnits.size(); ++k) (k < FAnchor ? FMinBeforeAnchor : FMinFromAnchor) += FUnits[k].MinBytes;
+  }
+
+  // How often a text has one of Bytes, roughly, in per cent of its bytes: mail in Latin scripts,
+  // where blanks and a few lower-case letters are most of it; a lead byte of a multi-byte sequence
+  // is common in its own script.
+  static double Commonness(const std::vector<Byte>& Bytes) {
+    static constexpr const char* kFrequent = "etaoinsrhldcu";  // most frequent first
+    double sum = 0;
+    for (const Byte b : Bytes) {
+      const auto lower = static_cast<Byte>(b >= 'A' && b <= 'Z' ? b + 32 : b);
+      const char* at = lower >= 'a' && lower <= 'z' ? std::strchr(kFrequent, lower) : nullptr;
+      double share = 0.5;                                        // other letters, digits, punctuation
+      if (b == ' ') share = 15;
+      if (at != nullptr) share = 10.0 - 0.5 * static_cast<double>(at - kFrequent);
+      if (b >= 'A' && b <= 'Z') share *= 0.1;                    // capitals
+      if (b >= 0x80) share = b >= 0xC2 ? 5 : 1.5;                // lead bytes, continuation bytes
+      sum += share;
+    }
+    return sum;
+  }
+
+  // The scans, sixteen places at a time, then one by one. OnePair: both probes are one pair each,
+  // held in registers (without a second probe the first one stands in for it, at distance 0).
+  template <bool OnePair>
+  Longint FindFirstIn(const Byte* Text, Longint Count, Longint& Length) const {
+    const Longint lastAnchor = Count - FMinFromAnchor;
+    Longint i = FMinBeforeAnchor;
+    Longint start = 0;
+#if defined(__SSE2__)
+    const TMaskScan<OnePair> scan(*this);
+    for (; i <= lastAnchor && i + FSecondDistance + 16 <= Count; i += 16) {
+      unsigned mask = scan.Mask(Text + i);
+      while (mask != 0) {
+        const int bit = __builtin_ctz(mask);
+        if (MatchesAt(Text, Count, i + bit, start, Length)) return start;
+        mask &= mask - 1;
+      }
+    }
+#endif
+    for (; i <= lastAnchor; ++i) {
+      if (IsCandidate(Text + i) && MatchesAt(Text, Count, i, start, Length)) return start;
+    }
+    return -1;
+  }
+
+  template <bool OnePair>
+  Longint FindLastIn(const Byte* Text, Longint Count, Longint& Length) const {
+    Longint i = Count - FMinFromAnchor;  // the last anchor place not yet looked at
+    Longint start = 0;
+#if defined(__SSE2__)
+    const TMaskScan<OnePair> scan(*this);
+    for (; i - 15 >= FMinBeforeAnchor; i -= 16) {
+      unsigned mask = scan.Mask(Text + i - 15);
+      while (mask != 0) {
+        const int bit = 31 - __builtin_clz(mask);
+        if (MatchesAt(Text, Count, i - 15 + bit, start, Length)) return start;
+        mask &= ~(1u << bit);
+      }
+    }
+#endif
+    for (; i >= FMinBeforeAnchor; --i) {
+      if (IsCandidate(Text + i) && MatchesAt(Text, Count, i, start, Length)) return start;
+    }
+    return -1;
   }
 
   bool IsCandidate(const Byte* At) const {
@@ -337,13 +384,36 @@ class TFoldedMatcher : public TSearchMatcher {
   }
 
 #if defined(__SSE2__)
-  unsigned CandidateMask(const Byte* At) const {
-    __m128i hits = FFirst.Hits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(At)));
-    if (FSecondDistance > 0) {
-      hits = _mm_and_si128(hits, FSecond.Hits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(At + FSecondDistance))));
+  // Bit k of Mask: the place At + k is a candidate.
+  template <bool OnePair>
+  struct TMaskScan {
+    explicit TMaskScan(const TFoldedMatcher& Matcher)
+        : M(Matcher),
+          Distance(Matcher.FSecondDistance),
+          FirstValue(Matcher.FFirst.Value()),
+          FirstBit(Matcher.FFirst.Bit()),
+          SecondValue(Distance > 0 ? Matcher.FSecond.Value() : FirstValue),
+          SecondBit(Distance > 0 ? Matcher.FSecond.Bit() : FirstBit) {}
+    unsigned Mask(const Byte* At) const {
+      const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(At));
+      const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(At + Distance));
+      if constexpr (OnePair) {
+        const __m128i hits = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(first, FirstBit), FirstValue),
+                                           _mm_cmpeq_epi8(_mm_or_si128(second, SecondBit), SecondValue));
+        return static_cast<unsigned>(_mm_movemask_epi8(hits));
+      } else {
+        __m128i hits = M.FFirst.Hits(first);
+        if (Distance > 0) hits = _mm_and_si128(hits, M.FSecond.Hits(second));
+        return static_cast<unsigned>(_mm_movemask_epi8(hits));
+      }
     }
-    return static_cast<unsigned>(_mm_movemask_epi8(hits));
-  }
+    const TFoldedMatcher& M;
+    const Longint Distance;
+    const __m128i FirstValue;
+    const __m128i FirstBit;
+    const __m128i SecondValue;
+    const __m128i SecondBit;
+  };
 #endif
 
   // The folding of the character at Text[0 .. Count - 1]; false for an invalid byte or a cut sequence.
@@ -399,6 +469,7 @@ class TFoldedMatcher : public TSearchMatcher {
   TByteProbe FFirst;             // the anchor's first byte
   TByteProbe FSecond;            // the byte FSecondDistance after it (none at distance 0)
   Longint FSecondDistance = 0;
+  bool FOnePairs = false;  // both probes are one pair each
 };
 
 }  // namespace
