@@ -231,11 +231,11 @@ struct TFoldUnit {
   bool Uniform() const { return MinBytes == MaxBytes; }
 };
 
-// The text's characters are decoded and folded only at candidates: places where the first byte of one
-// pattern character (the anchor) and the last byte of a later one both fit. The two must lie a fixed
-// distance apart, so they are taken from the longest run of characters whose forms all have one byte
-// length ("ss" has none: "ſ" takes two bytes), the pair whose bytes a text holds least often; the
-// characters before the anchor are compared backwards from it.
+// The text's characters are decoded and folded only at candidates: places where the first (or last)
+// byte of one pattern character (the anchor) and the last byte of a later one both fit any of their
+// forms. The two must lie a fixed distance apart, so they are taken from a run of characters whose
+// forms all have one byte length ("s" has none: "ſ" takes two bytes), as the pair whose bytes a text
+// holds least often; the characters before the anchor are compared backwards from it.
 class TFoldedMatcher : public TSearchMatcher {
  public:
   explicit TFoldedMatcher(const std::string& Pattern) {
@@ -278,9 +278,11 @@ class TFoldedMatcher : public TSearchMatcher {
  private:
   void PlaceProbes() {
     // Of the pairs of characters (first, last) inside one run, the one whose probe bytes are the
-    // rarest together; between equals the widest apart.
+    // rarest together; between equals the widest apart. The first probe is the first character's lead
+    // byte or its last byte: Cyrillic letters, say, share their lead byte and differ in the last.
     size_t bestFirst = 0;
     size_t bestLast = 0;
+    bool bestOnLast = false;
     Longint bestDistance = -1;
     double bestCost = 0;
     for (size_t runStart = 0; runStart < FUnits.size();) {
@@ -291,23 +293,32 @@ class TFoldedMatcher : public TSearchMatcher {
       size_t runEnd = runStart;
       while (runEnd < FUnits.size() && FUnits[runEnd].Uniform()) ++runEnd;
       for (size_t first = runStart; first < runEnd; ++first) {
-        Longint distance = -1;
-        for (size_t last = first; last < runEnd; ++last) {
-          distance += FUnits[last].MinBytes;
-          const double cost = Commonness(FUnits[first].FirstBytes) * (distance > 0 ? Commonness(FUnits[last].LastBytes) : 100);
-          if (bestDistance < 0 || cost < bestCost || (cost == bestCost && distance > bestDistance)) {
-            bestCost = cost;
-            bestDistance = distance;
-            bestFirst = first;
-            bestLast = last;
+        for (const bool onLast : {false, true}) {
+          const Longint firstOffset = onLast ? FUnits[first].MinBytes - 1 : 0;
+          if (onLast && firstOffset == 0) continue;
+          const double firstCost = Commonness(onLast ? FUnits[first].LastBytes : FUnits[first].FirstBytes);
+          Longint distance = -1;
+          for (size_t last = first; last < runEnd; ++last) {
+            distance += FUnits[last].MinBytes;
+            const bool second = distance > firstOffset;
+            const double cost = firstCost * (second ? Commonness(FUnits[last].LastBytes) : 100);
+            if (bestDistance < 0 || cost < bestCost || (cost == bestCost && distance > bestDistance)) {
+              bestCost = cost;
+              bestDistance = distance;
+              bestFirst = first;
+              bestLast = last;
+              bestOnLast = onLast;
+            }
           }
         }
       }
       runStart = runEnd;
     }
     FAnchor = bestFirst;
-    FFirst = TByteProbe(FUnits[FAnchor].FirstBytes);
-    if (bestDistance > 0) {
+    const TFoldUnit& anchor = FUnits[FAnchor];
+    FFirstOffset = bestOnLast ? anchor.MinBytes - 1 : 0;
+    FFirst = TByteProbe(bestOnLast ? anchor.LastBytes : anchor.FirstBytes);
+    if (bestDistance > FFirstOffset) {
       FSecondDistance = bestDistance;
       FSecond = TByteProbe(FUnits[bestLast].LastBytes);
     }
@@ -343,7 +354,8 @@ class TFoldedMatcher : public TSearchMatcher {
     Longint start = 0;
 #if defined(__SSE2__)
     const TMaskScan<OnePair> scan(*this);
-    for (; i <= lastAnchor && i + FSecondDistance + 16 <= Count; i += 16) {
+    const Longint reach = std::max(FFirstOffset, FSecondDistance);  // of the probes past the anchor
+    for (; i <= lastAnchor && i + reach + 16 <= Count; i += 16) {
       unsigned mask = scan.Mask(Text + i);
       while (mask != 0) {
         const int bit = __builtin_ctz(mask);
@@ -380,7 +392,7 @@ class TFoldedMatcher : public TSearchMatcher {
   }
 
   bool IsCandidate(const Byte* At) const {
-    return FFirst.Matches(At[0]) && (FSecondDistance == 0 || FSecond.Matches(At[FSecondDistance]));
+    return FFirst.Matches(At[FFirstOffset]) && (FSecondDistance == 0 || FSecond.Matches(At[FSecondDistance]));
   }
 
 #if defined(__SSE2__)
@@ -389,14 +401,15 @@ class TFoldedMatcher : public TSearchMatcher {
   struct TMaskScan {
     explicit TMaskScan(const TFoldedMatcher& Matcher)
         : M(Matcher),
+          Offset(Matcher.FFirstOffset),
           Distance(Matcher.FSecondDistance),
           FirstValue(Matcher.FFirst.Value()),
           FirstBit(Matcher.FFirst.Bit()),
           SecondValue(Distance > 0 ? Matcher.FSecond.Value() : FirstValue),
           SecondBit(Distance > 0 ? Matcher.FSecond.Bit() : FirstBit) {}
     unsigned Mask(const Byte* At) const {
-      const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(At));
-      const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(At + Distance));
+      const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(At + Offset));
+      const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(At + (Distance > 0 ? Distance : Offset)));
       if constexpr (OnePair) {
         const __m128i hits = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(first, FirstBit), FirstValue),
                                            _mm_cmpeq_epi8(_mm_or_si128(second, SecondBit), SecondValue));
@@ -408,6 +421,7 @@ class TFoldedMatcher : public TSearchMatcher {
       }
     }
     const TFoldedMatcher& M;
+    const Longint Offset;
     const Longint Distance;
     const __m128i FirstValue;
     const __m128i FirstBit;
@@ -466,8 +480,9 @@ class TFoldedMatcher : public TSearchMatcher {
   size_t FAnchor = 0;
   Longint FMinBeforeAnchor = 0;  // the fewest bytes the characters before the anchor take
   Longint FMinFromAnchor = 0;    // and those from the anchor on
-  TByteProbe FFirst;             // the anchor's first byte
-  TByteProbe FSecond;            // the byte FSecondDistance after it (none at distance 0)
+  TByteProbe FFirst;             // the anchor's byte FFirstOffset after its first one (0 or its last)
+  Longint FFirstOffset = 0;
+  TByteProbe FSecond;            // the byte FSecondDistance after the anchor's first (none at 0)
   Longint FSecondDistance = 0;
   bool FOnePairs = false;  // both probes are one pair each
 };
