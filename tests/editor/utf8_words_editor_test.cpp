@@ -1,7 +1,7 @@
 // Words and letter case in a UTF-8 text through the editor's commands: word movement, deleting and
 // double-clicking a word, Capitalise Words (case forms of another byte length included, one undo step
-// each), find and replace-all with occurrences of another byte length than the search text, and
-// reformatting quoted paragraphs. Strings in this file are UTF-8.
+// each), find and replace-all with occurrences of another byte length than the search text, flowing
+// text and reformatting quoted paragraphs. Strings in this file are UTF-8.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -169,6 +169,13 @@ TEST_F(Utf8WordsEditorTest, FindSelectsAnOccurrenceOfAnotherLengthAndReplaceAllR
     editor.Undo();
     EXPECT_EQ(w.Text(), text) << options;
   }
+}
+
+TEST_F(Utf8WordsEditorTest, FlowTextJoinsLinesOfAnyScriptKeepingEveryByte) {
+  Load("Grüße aus\r\nМоскве и\r\nStraßen-\r\nbahn\r\n\r\n日本語");
+  Select(0, w.Store().Size());
+  editor.FlowText();
+  EXPECT_EQ(w.Text(), "Grüße aus Москве и Straßen-bahn\r\n\r\n日本語");
 }
 
 class Utf8ReformatTest : public MailEditorFixture {};
