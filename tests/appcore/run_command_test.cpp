@@ -65,12 +65,15 @@ TEST_F(RunCommandTest, ZipsAFileThroughKvrun) {
   const std::string unzip = OnPath("unzip");
   ASSERT_FALSE(zip.empty() || unzip.empty()) << "zip and unzip must be installed";
   TTempDir::Put(Work + "/README.TXT", "read me\n");
+  // A program named like the utility beside the file (a folder of received files) is not the utility.
+  PutScript(Work + "/zip", "touch '" + Temp.Path("trapped") + "'");
   const std::string archive = TempFileName();
   App.Post(nullptr, WM_USER);
   EXPECT_TRUE(RunCommand(Fill("zip -j -q &Z &F", archive, "README.TXT"), Setup));
   EXPECT_TRUE(App.Queue.empty());  // the window's messages were handled while waiting
   EXPECT_GT(App.PeekCount, 1);
   ASSERT_TRUE(TTempDir::Exists(archive));
+  EXPECT_FALSE(TTempDir::Exists(Temp.Path("trapped")));
   EXPECT_EQ(RunToEnd({unzip, "-t", "-q", archive}, Temp.Path("unzip.out")), 0) << TTempDir::Content(Temp.Path("unzip.out"));
   EXPECT_EQ(TempFiles(), (std::vector<std::string>{archive}));
   ::unlink(archive.c_str());

@@ -36,12 +36,19 @@ TEST_F(KvrunTest, RunsTheProgramFoundOnPathInTheFilesDirectory) {
   EXPECT_EQ(Output(), Prompt);
 }
 
-TEST_F(KvrunTest, CurrentDirectoryBeforePathAndComBeforeExe) {
-  PutRecorder(Bin + "/pack.com", LogFile);
-  PutScript(Work + "/pack.exe", "echo exe >> '" + LogFile + "'");
-  PutScript(Work + "/pack.com", "echo com >> '" + LogFile + "'");
+TEST_F(KvrunTest, ABareNameIsLookedUpOnPathOnlyAndComBeforeExe) {
+  // A folder of received files may hold a program named like the utility: it is never run for a bare
+  // name, only when the command line names it with a directory part.
+  PutRecorder(Bin + "/pack.exe", LogFile);
+  PutScript(Bin + "/pack.com", "echo com >> '" + LogFile + "'");
+  PutScript(Work + "/pack", "echo trap >> '" + LogFile + "'");
+  PutScript(Work + "/zip", "echo trap >> '" + LogFile + "'");
   EXPECT_EQ(Run("pack"), 0);
   EXPECT_EQ(Log(), "com\n");
+  EXPECT_EQ(Run("zip a.zip readme.txt"), 0);
+  EXPECT_EQ(Output(), "cannot find zip\n" + Prompt);
+  EXPECT_EQ(Run("./pack"), 0);
+  EXPECT_EQ(Log(), "com\ntrap\n");
 }
 
 TEST_F(KvrunTest, CodesAndMessagesOfFailedRuns) {
