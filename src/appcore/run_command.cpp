@@ -140,34 +140,75 @@ pid_t Start(const std::vector<std::string>& Args) {
   return error == 0 ? pid : -1;
 }
 
-void Pump(const TRunSetup& Setup) {
-  if (Setup.Pump) {
-    Setup.Pump();
-  } else {
-    Application().ProcessMessages();
+// Pumps once; false when the caller's pump abandons the run.
+bool Pump(const TRunSetup& Setup) {
+  if (Setup.Pump) return Setup.Pump();
+  Application().ProcessMessages();
+  return true;
+}
+
+// The process holding kvrun's record lock on the file; 0 when none does.
+pid_t RunnerProcess(const std::string& Name) {
+  const int fd = ::open(Name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  struct flock probe {};
+  probe.l_type = F_RDLCK;
+  probe.l_whence = SEEK_SET;
+  const bool asked = ::fcntl(fd, F_GETLK, &probe) == 0;
+  ::close(fd);
+  return asked && probe.l_type != F_UNLCK ? probe.l_pid : 0;
+}
+
+bool HasEnded(pid_t Pid) {
+  int status = 0;
+  const pid_t ended = ::waitpid(Pid, &status, WNOHANG);
+  return ended == Pid || (ended < 0 && errno != EINTR);
+}
+
+class TRunnerWait {
+ public:
+  TRunnerWait(pid_t Started, const std::string& Name, const TRunSetup& Setup)
+      : FStarted(Started), FName(Name), FSetup(Setup) {}
+
+  // Waits for the runner's end; false when the caller abandoned the run.
+  bool Wait() {
+    while (!HasEnded(FStarted)) {
+      if (!PumpAndPause()) return false;
+    }
+    // A kvrun started directly has ended with its child; whatever still holds the lock is not kvrun.
+    if (FSetup.Terminal.empty()) return true;
+    const auto deadline = std::chrono::steady_clock::now() + FSetup.StartGrace;
+    while (IsLockedByRunner(FName) ||
+           (std::chrono::steady_clock::now() < deadline && ReadCode(FName) == UnprocessedCode)) {
+      if (!PumpAndPause()) return false;
+    }
+    return true;
   }
-}
 
-void PumpAndPause(const TRunSetup& Setup) {
-  Pump(Setup);
-  std::this_thread::sleep_for(PollInterval);
-}
+  // Asks kvrun to end (which ends the utility's process group) and waits a while for it.
+  void Stop() {
+    const pid_t runner = RunnerProcess(FName);
+    const pid_t target = runner > 0 ? runner : FSetup.Terminal.empty() ? FStarted : 0;
+    if (target > 0) ::kill(target, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + FSetup.StopGrace;
+    // A terminal closes its window when kvrun has ended.
+    while (std::chrono::steady_clock::now() < deadline && !(HasEnded(FStarted) && RunnerProcess(FName) == 0)) {
+      Pump(FSetup);  // the answer no longer matters: the run is being stopped
+      std::this_thread::sleep_for(PollInterval);
+    }
+  }
 
-void WaitForRunner(pid_t Pid, const std::string& Name, const TRunSetup& Setup) {
-  for (;;) {
-    Pump(Setup);
-    int status = 0;
-    const pid_t ended = ::waitpid(Pid, &status, WNOHANG);
-    if (ended == Pid || (ended < 0 && errno != EINTR)) break;
+ private:
+  bool PumpAndPause() {
+    if (!Pump(FSetup)) return false;
     std::this_thread::sleep_for(PollInterval);
+    return true;
   }
-  const auto deadline =
-      std::chrono::steady_clock::now() + (Setup.Terminal.empty() ? std::chrono::milliseconds(0) : Setup.StartGrace);
-  while (IsLockedByRunner(Name) ||
-         (std::chrono::steady_clock::now() < deadline && ReadCode(Name) == UnprocessedCode)) {
-    PumpAndPause(Setup);
-  }
-}
+
+  pid_t FStarted;
+  const std::string& FName;
+  const TRunSetup& FSetup;
+};
 
 bool HasDisplay() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
@@ -205,9 +246,9 @@ TRunSetup DefaultRunSetup() {
   return setup;
 }
 
-bool RunCommand(const std::string& CommandLine) { return RunCommand(CommandLine, DefaultRunSetup()); }
+TRunResult RunCommand(const std::string& CommandLine) { return RunCommand(CommandLine, DefaultRunSetup()); }
 
-bool RunCommand(const std::string& CommandLine, const TRunSetup& Setup) {
+TRunResult RunCommand(const std::string& CommandLine, const TRunSetup& Setup) {
   int cwdError = 0;
   const std::string directory = CurrentDirectory(cwdError);
   TDirectoryRestorer restore(directory);
@@ -217,16 +258,20 @@ bool RunCommand(const std::string& CommandLine, const TRunSetup& Setup) {
   if (directory.empty()) CreateError(name, cwdError);
   WriteParameterFile(name, directory, CommandLine);
 
-  if (!IsProgramFile(Setup.Runner)) return false;
+  if (!IsProgramFile(Setup.Runner)) return TRunResult::Failed;
   std::vector<std::string> args;
   if (!Setup.Terminal.empty()) args = {Setup.Terminal, "-e"};
   args.push_back(Setup.Runner);
   args.push_back(name);
   const pid_t pid = Start(args);
-  if (pid < 0) return false;
-  WaitForRunner(pid, name, Setup);
+  if (pid < 0) return TRunResult::Failed;
+  TRunnerWait wait(pid, name, Setup);
+  if (!wait.Wait()) {
+    wait.Stop();
+    return TRunResult::Abandoned;
+  }
 
   const auto code = ReadCode(name);
   if (!code) throw ERunError("Unable to read Parameter File");
-  return *code == 0;
+  return *code == 0 ? TRunResult::Succeeded : TRunResult::Failed;
 }

@@ -138,6 +138,15 @@ void TEditStream::CopyToStream(TStream& Dest, Longint Pos, Longint Count) {
 
 void TEditStream::EndUndoGroup() { FUndo.CloseGroup(); }
 
+void TEditStream::ForgetChangesAfter(const TUndoInfo* Newest, bool Modified) {
+  CommitEdits();
+  const int levels = FUndo.Levels();
+  while (FUndo.Count() > 0 && FUndo.Item(0) != Newest) FUndo.DeleteRecord(0);
+  FEditPos = -1;
+  SetModified(Modified);
+  if (FUndo.Levels() != levels && FOnUndoChange) FOnUndoChange(*this);
+}
+
 void TEditStream::DeleteText(Longint Pos, Longint Count) {
   if (ReadOnly) {
     WriteProtect();

@@ -102,6 +102,10 @@ class TEditStream : public TTextStream {
   // instead of continuing the last one (an operation of several changes that must be a step of its
   // own starts so).
   void EndEditRun();
+  // For a change taken back in place (a cancelled merge whose bytes went again): commits the pending
+  // edit, drops the undo records made after Newest (the newest record before the change; nullptr: all
+  // of them) and sets the modified flag to Modified, so that the change leaves no step behind.
+  void ForgetChangesAfter(const TUndoInfo* Newest, bool Modified);
   // A refused change: OnWriteProtect when assigned, else EWriteProtectError "Write protected!".
   void WriteProtect();
 

@@ -94,9 +94,9 @@ class TRecordingRunner : public TCompressRunner {
     CommandLine = "utility";
     return true;
   }
-  bool Run(const std::string&, const std::function<void()>&) override {
+  TCompressRun Run(const std::string&, const std::function<bool()>&) override {
     Directory = std::filesystem::current_path().string();
-    return false;
+    return TCompressRun::Failed;
   }
   std::string File;
   std::string Directory;

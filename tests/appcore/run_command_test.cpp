@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <regex>
+#include <thread>
 
 #include "appcore/compress_template.h"
 #include "appcore/temp_file_name.h"
@@ -69,7 +70,7 @@ TEST_F(RunCommandTest, ZipsAFileThroughKvrun) {
   PutScript(Work + "/zip", "touch '" + Temp.Path("trapped") + "'");
   const std::string archive = TempFileName();
   App.Post(nullptr, WM_USER);
-  EXPECT_TRUE(RunCommand(Fill("zip -j -q &Z &F", archive, "README.TXT"), Setup));
+  EXPECT_EQ(RunCommand(Fill("zip -j -q &Z &F", archive, "README.TXT"), Setup), TRunResult::Succeeded);
   EXPECT_TRUE(App.Queue.empty());  // the window's messages were handled while waiting
   EXPECT_GT(App.PeekCount, 1);
   ASSERT_TRUE(TTempDir::Exists(archive));
@@ -84,8 +85,8 @@ TEST_F(RunCommandTest, WritesTheParameterFileAndUsesANewNameEachRun) {
   const std::string runnerDir = Temp.MakeDir("bin");
   Setup.Runner = runnerDir + "/kvrun";
   PutScript(Setup.Runner, "{ pwd; printf '%s\\n' \"$1\"; cat \"$1\"; } >> '" + LogFile + "'\necho 0 > \"$1\"");
-  EXPECT_TRUE(RunCommand("pack a \"b c\"", Setup));
-  EXPECT_TRUE(RunCommand("pack two", Setup));
+  EXPECT_EQ(RunCommand("pack a \"b c\"", Setup), TRunResult::Succeeded);
+  EXPECT_EQ(RunCommand("pack two", Setup), TRunResult::Succeeded);
   const std::string log = TTempDir::Content(LogFile);
   const std::regex run("(.*)\n(.*/~KVT[0-9A-F]{4}\\.TMP)\n-2\r\n(.*)\r\n(.*)\r\n");
   std::vector<std::smatch> runs(std::sregex_iterator(log.begin(), log.end(), run), std::sregex_iterator());
@@ -106,7 +107,7 @@ TEST_F(RunCommandTest, HostileFileNamesArriveAsOneArgumentEach) {
                                           "`touch pwned`", "-x", "\\\"; touch pwned; \""};
   std::string expected;
   for (const auto& name : names) {
-    EXPECT_TRUE(RunCommand(Fill(recorder + " &Z &F", "/tmp/out.zip", name), Setup)) << name;
+    EXPECT_EQ(RunCommand(Fill(recorder + " &Z &F", "/tmp/out.zip", name), Setup), TRunResult::Succeeded) << name;
     expected += Work + "\n[/tmp/out.zip]\n[" + (name == "-x" ? "./-x" : name) + "]\n";
   }
   EXPECT_EQ(TTempDir::Content(LogFile), expected);
@@ -118,24 +119,27 @@ TEST_F(RunCommandTest, ACallersPumpTakesOverTheWait) {
   const std::string slow = Temp.Path("slow");
   PutScript(slow, "sleep 0.2");
   int pumped = 0;
-  Setup.Pump = [&] { ++pumped; };
+  Setup.Pump = [&] {
+    ++pumped;
+    return true;
+  };
   App.Post(nullptr, WM_USER);
-  EXPECT_TRUE(RunCommand(slow, Setup));
+  EXPECT_EQ(RunCommand(slow, Setup), TRunResult::Succeeded);
   EXPECT_GT(pumped, 1);
   EXPECT_EQ(App.Queue.size(), 1u);  // left to the caller's pump
 }
 
 TEST_F(RunCommandTest, FailedRunsAnswerFalse) {
   PutScript(Temp.Path("fails"), "exit 1");
-  EXPECT_FALSE(RunCommand(Temp.Path("fails") + " x", Setup));
-  EXPECT_FALSE(RunCommand("no-such-compressor x", Setup));
+  EXPECT_EQ(RunCommand(Temp.Path("fails") + " x", Setup), TRunResult::Failed);
+  EXPECT_EQ(RunCommand("no-such-compressor x", Setup), TRunResult::Failed);
   TRunSetup missing = Setup;
   missing.Runner = Temp.Path("no-kvrun");
-  EXPECT_FALSE(RunCommand("true", missing));
+  EXPECT_EQ(RunCommand("true", missing), TRunResult::Failed);
   TRunSetup idle = Setup;  // a runner that never touches the file: it still reads -2
   idle.Runner = Temp.Path("idle");
   PutScript(idle.Runner, "exit 0");
-  EXPECT_FALSE(RunCommand("true", idle));
+  EXPECT_EQ(RunCommand("true", idle), TRunResult::Failed);
 }
 
 TEST_F(RunCommandTest, ParameterFileErrors) {
@@ -170,10 +174,45 @@ TEST_F(RunCommandTest, WaitsForKvrunEvenWhenTheTerminalEndsAtOnce) {
   PutScript(Setup.Terminal, "printf '%s\\n' \"$@\" > '" + LogFile + "'\n\"$2\" \"$3\" > /dev/null &\nexit 0");
   const std::string slow = Temp.Path("slow");
   PutScript(slow, "sleep 0.5\ntouch '" + Temp.Path("finished") + "'");
-  EXPECT_TRUE(RunCommand(slow, Setup));
+  EXPECT_EQ(RunCommand(slow, Setup), TRunResult::Succeeded);
   EXPECT_TRUE(TTempDir::Exists(Temp.Path("finished")));
   const std::string log = TTempDir::Content(LogFile);
   EXPECT_EQ(log.rfind("-e\n" + Setup.Runner + "\n" + TempDirectory() + "/~KVT", 0), 0u) << log;
+}
+
+TEST_F(RunCommandTest, AnAbandonedRunStopsTheUtilityWithOrWithoutATerminal) {
+  // A utility that would hang: it ignores hang-up and termination and sleeps on.
+  const std::string hangs = Temp.Path("hangs");
+  const std::string pidFile = Temp.Path("pid");
+  PutScript(hangs, "trap '' HUP TERM\necho $$ > '" + pidFile + "'\nexec sleep 60");
+  // Like a terminal whose server opens the window: kvrun is no child of korvel's.
+  const std::string terminal = Temp.Path("terminal");
+  PutScript(terminal, "\"$2\" \"$3\" > /dev/null &\nexit 0");
+  for (const std::string& through : {std::string(), terminal}) {
+    ::unlink(pidFile.c_str());
+    Setup.Terminal = through;
+    Setup.Pump = [&] { return !TTempDir::Exists(pidFile); };  // the user abandons once the utility runs
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(RunCommand(hangs + " x", Setup), TRunResult::Abandoned) << through;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30)) << through;
+    const pid_t utility = static_cast<pid_t>(std::stol(TTempDir::Content(pidFile)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_NE(::kill(utility, 0), 0) << through << ": the utility still runs";
+    ::kill(utility, SIGKILL);
+  }
+}
+
+TEST_F(RunCommandTest, TheWaitEndsWithKvrunWhateverHoldsTheLock) {
+  // A runner that hands the parameter file's lock to a process that outlives it, and writes a code.
+  TRunSetup leaking = Setup;
+  leaking.Runner = Temp.Path("leaking");
+  const std::string holder = Temp.Path("holder");
+  PutScript(leaking.Runner, "printf '0\\r\\n' > \"$1\"\nexec 9<\"$1\"\nflock -x 9\nsleep 60 &\necho $! > '" + holder +
+                                "'\nexit 0");
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(RunCommand("true", leaking), TRunResult::Succeeded);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+  ::kill(static_cast<pid_t>(std::stol(TTempDir::Content(holder))), SIGKILL);
 }
 
 TEST(FindTerminalTest, NeedsADisplayAndPrefersTERMINAL) {
