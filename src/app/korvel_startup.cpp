@@ -54,6 +54,11 @@ void TKorvel::SaveSettingsFile() {
   // The directory may not exist yet; a failure to make it shows as the write's failure.
   QDir().mkpath(QFileInfo(FileNameToQString(SettingsFile)).absolutePath());
   TKVIniFile ini(SettingsFile);
+  if (!ini.ReadWhole()) {
+    // UpdateFile refuses and says why; once is enough.
+    if (FSettingsKeptSaid) return;
+    FSettingsKeptSaid = true;
+  }
   SaveSettings(FSettings, ini);
   ini.UpdateFile();
 }

@@ -195,7 +195,8 @@ class TKorvel : public QMainWindow {
 
   // The settings: read from SettingsFile by LoadSettingsFile (missing or damaged keys take their
   // defaults, without a message) and applied to the window and the editor; SaveSettingsFile captures
-  // them back and writes the file (a failure raises with a message naming it, keeping the old file).
+  // them back and writes the file (a failure raises with a message naming it, keeping the old file; a
+  // file that could not be read whole is never written, which is said once a session).
   std::string SettingsFile;
   void LoadSettingsFile();
   void SaveSettingsFile();
@@ -306,6 +307,7 @@ class TKorvel : public QMainWindow {
   bool FPrintPageNumbers = true;
   bool FMarginsSet = false;
   bool FSettingsLoaded = false;
+  bool FSettingsKeptSaid = false;
   std::string FOpenSuggestion;  // the file the Open dialog proposes at start-up (full path)
   bool FHadSelection = false;
 };

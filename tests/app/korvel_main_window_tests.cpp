@@ -289,6 +289,19 @@ TEST_F(KorvelMainWindowTest, AnUnwritableSettingsDirectoryIsSaidOnceAtExit) {
   EXPECT_EQ(TTempDir::Content(blocked), "a file where the directory should be");
 }
 
+TEST_F(KorvelMainWindowTest, ASettingsFileTooLargeToReadIsKeptAndThatIsSaidOnce) {
+  const std::string ini = temp.Path("korvel.ini");
+  std::string big = "[Editor]\nWrap=2\n[Notes]\n";
+  while (big.size() <= TIniFile::MaxReadSize) big += "Seen=https://example.org/x-y \"ü\"\n";
+  TTempDir::Put(ini, big);
+  window.SettingsFile = ini;
+  window.LoadSettingsFile();
+  EXPECT_THROW(window.SaveSettingsFile(), EWriteError);  // the new-window command shows this
+  EXPECT_TRUE(window.close());
+  EXPECT_TRUE(dialogs.Shown.empty());  // not a second time at exit
+  EXPECT_EQ(TTempDir::Content(ini), big);
+}
+
 TEST_F(KorvelMainWindowTest, AFileOnTheCommandLineIsEditedSavedAndClosedWithTheQuestions) {
   const std::string path = temp.Path("mail.txt");
   TTempDir::Put(path, "Dear all,\n");
