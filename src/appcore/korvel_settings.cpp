@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <unordered_map>
@@ -106,6 +107,8 @@ TKorvelSettings LoadSettings(const TKVIniFile& Ini, const TKorvelSettings& Defau
 
   s.WrapMode = ReadEnum(Ini, kEditor, "Wrap", Defaults.WrapMode, opPrinter);
   s.MaxLineLength = Ini.ReadInteger(kEditor, "MaxLineLength", Defaults.MaxLineLength);
+  // As the Line Wrap dialog checks it: a negative length would break after every character.
+  if (s.MaxLineLength < 0) s.MaxLineLength = TKorvelSettings{}.MaxLineLength;
   s.SaveMode = ReadEnum(Ini, kEditor, "SaveOption", Defaults.SaveMode, smPrompt);
 
   s.PrintTop = ReadMeasure(Ini, kPrinter, "Top", Defaults.PrintTop);
@@ -146,6 +149,42 @@ TKorvelSettings LoadSettings(const TKVIniFile& Ini, const TKorvelSettings& Defau
   s.DoubleClickMode = ReadEnum(Ini, kEditor, "DoubleClickMode", Defaults.DoubleClickMode, dcWordAndSpaces);
   s.TripleClickParagraph = Ini.ReadBool(kEditor, "TripleClick", Defaults.TripleClickParagraph);
   return s;
+}
+
+namespace {
+
+constexpr int MinWindowSize = 50;
+constexpr int TitleBarHeight = 30;
+constexpr int TitleBarGrip = 50;
+
+// Whether the title bar of a window at Left, Top and Width Wide can be reached on Screen.
+bool TitleBarOn(const TRect& Screen, long long Left, long long Top, long long Wide) {
+  const long long overlap = std::min<long long>(Left + Wide, Screen.Right) - std::max<long long>(Left, Screen.Left);
+  return Top >= Screen.Top && Top + TitleBarHeight <= Screen.Bottom && overlap >= std::min<long long>(TitleBarGrip, Wide);
+}
+
+}  // namespace
+
+TRect PlaceWindow(const TKorvelSettings& Settings, const std::vector<TRect>& Screens) {
+  int left = Settings.Left, top = Settings.Top, width = Settings.Width, height = Settings.Height;
+  if (!Screens.empty()) {
+    int widest = 0, tallest = 0;
+    for (const TRect& screen : Screens) {
+      widest = std::max(widest, screen.Width());
+      tallest = std::max(tallest, screen.Height());
+    }
+    const TKorvelSettings defaults;
+    if (width < MinWindowSize || width > widest) width = std::min(defaults.Width, widest);
+    if (height < MinWindowSize || height > tallest) height = std::min(defaults.Height, tallest);
+    const bool reachable = std::any_of(Screens.begin(), Screens.end(),
+                                       [&](const TRect& screen) { return TitleBarOn(screen, left, top, width); });
+    if (!reachable) {
+      left = Screens.front().Left + defaults.Left;
+      top = Screens.front().Top + defaults.Top;
+    }
+  }
+  return TRect{left, top, static_cast<int>(std::min<long long>(INT_MAX, 0LL + left + width)),
+               static_cast<int>(std::min<long long>(INT_MAX, 0LL + top + height))};
 }
 
 void SaveSettings(const TKorvelSettings& S, TKVIniFile& Ini) {

@@ -289,6 +289,18 @@ TEST_F(KorvelMainWindowTest, AnUnwritableSettingsDirectoryIsSaidOnceAtExit) {
   EXPECT_EQ(TTempDir::Content(blocked), "a file where the directory should be");
 }
 
+TEST_F(KorvelMainWindowTest, AStoredPlaceOffEveryScreenComesBackOnTheScreen) {
+  const std::string ini = temp.Path("korvel.ini");
+  TTempDir::Put(ini, "[Editor]\nState=0\nTop=99999999\nLeft=-40000\nWidth=2147483647\nHeight=200\nMaxLineLength=-5\n");
+  window.SettingsFile = ini;
+  window.LoadSettingsFile();
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_TRUE(screen.contains(window.geometry().topLeft())) << window.geometry().x() << "," << window.geometry().y();
+  EXPECT_LE(window.geometry().width(), screen.width());
+  EXPECT_EQ(window.geometry().height(), 200);
+  EXPECT_EQ(window.Settings().MaxLineLength, 76);
+}
+
 TEST_F(KorvelMainWindowTest, ASettingsFileTooLargeToReadIsKeptAndThatIsSaidOnce) {
   const std::string ini = temp.Path("korvel.ini");
   std::string big = "[Editor]\nWrap=2\n[Notes]\n";
