@@ -114,6 +114,14 @@ TEST_F(KvrunTest, ParametersBecomeTheArgumentVectorWithoutAShell) {
   EXPECT_FALSE(TTempDir::Exists(Work + "/pwned"));
 }
 
+TEST_F(KvrunTest, AQuotedProgramPathMayHoldBlanks) {
+  const std::string tools = Temp.MakeDir("my tools");
+  PutRecorder(tools + "/pack", LogFile);
+  EXPECT_EQ(Run("\"" + tools + "/pack\" -q \"a b\""), 0);
+  EXPECT_EQ(Log(), Work + "\n[-q]\n[a b]\n");
+  EXPECT_EQ(Result(), "0\r\n");
+}
+
 TEST_F(KvrunTest, WaitsForEnterAlsoAfterSuccess) {
   PutScript(Bin + "/pack", "exit 0");
   TTempDir::Put(Params, "-2\n" + Work + "\npack\n");
