@@ -1,5 +1,6 @@
 #include "appcore/korvel_settings.h"
 
+#include "appcore/compress_dialog_rules.h"
 #include "appcore/compress_utility.h"
 
 #include <pwd.h>
@@ -213,12 +214,14 @@ void SaveSettings(const TKorvelSettings& S, TKVIniFile& Ini) {
 
   Ini.EraseSection(kCompress);
   Ini.WriteInteger(kCompress, "Default", S.DefaultCompressor);
-  Ini.WriteInteger(kCompress, "Count", static_cast<int>(S.CompressUtilities.size()));
-  for (size_t i = 0; i < S.CompressUtilities.size(); ++i) {
+  // In the list's own sorted order, the one Default counts in, so that the file reads as the dialog.
+  const std::vector<TCompressUtilityEntry> utilities = EntriesOf(UtilityListOf(S.CompressUtilities));
+  Ini.WriteInteger(kCompress, "Count", static_cast<int>(utilities.size()));
+  for (size_t i = 0; i < utilities.size(); ++i) {
     const std::string number = std::to_string(i + 1);
-    Ini.WriteString(kCompress, "Name" + number, S.CompressUtilities[i].Name);
-    Ini.WriteString(kCompress, "Ext" + number, S.CompressUtilities[i].Extension);
-    Ini.WriteString(kCompress, "CommandLine" + number, S.CompressUtilities[i].CommandLine);
+    Ini.WriteString(kCompress, "Name" + number, utilities[i].Name);
+    Ini.WriteString(kCompress, "Ext" + number, utilities[i].Extension);
+    Ini.WriteString(kCompress, "CommandLine" + number, utilities[i].CommandLine);
   }
   Ini.EraseSection(kTabs);
   Ini.WriteInteger(kTabs, "Count", static_cast<int>(S.TabStops.size()));

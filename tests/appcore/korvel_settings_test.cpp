@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include "appcore/compress_dialog_rules.h"
 #include "editor/file_editor_fixture.h"
 #include "support/temp_dir.h"
 
@@ -173,6 +174,22 @@ TEST_F(SettingsTest, KeysAreWrittenInTheFilesOrder) {
             "[Printer]\nTop=1.25\nBottom=0.50\nLeft=0.75\nRight=1.50\nHeader=0.50\nFooter=0.10\n\n"
             "[Compress]\nDefault=2\nCount=1\nName1=pkzip\nExt1=zip\nCommandLine1=pkzip &Z &F\n\n"
             "[Tabs]\nCount=1\nTab1=1.00\n");
+}
+
+TEST_F(SettingsTest, TheCompressSectionIsWrittenInTheListsOrderThatDefaultCounts) {
+  TKVIniFile ini(path);
+  TKorvelSettings s;
+  s.CompressUtilities = {{"zip", "zip", "zip -q &Z &F"}, {"lha", "lzh", "lha a &Z &F"}, {"Arj", "arj", "arj a &Z &F"}};
+  s.DefaultCompressor = 1;  // the second of the dialog's sorted list: lha
+  SaveSettings(s, ini);
+  ini.UpdateFile();
+  const std::string text = TTempDir::Content(path);
+  EXPECT_NE(text.find("[Compress]\nDefault=1\nCount=3\nName1=Arj\nExt1=arj\nCommandLine1=arj a &Z &F\nName2=lha\n"
+                      "Ext2=lzh\nCommandLine2=lha a &Z &F\nName3=zip\n"),
+            std::string::npos)
+      << text;
+  const TKorvelSettings back = LoadSettings(TKVIniFile(path));
+  EXPECT_EQ(UtilityListOf(back.CompressUtilities).GetName(back.DefaultCompressor), "lha");
 }
 
 TEST_F(SettingsTest, AFailedSaveKeepsThePreviousFile) {
