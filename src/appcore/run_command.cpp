@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "appcore/program_paths.h"
@@ -62,14 +63,26 @@ class TFileRemover {
   std::string FName;
 };
 
-[[noreturn]] void CreateError(const std::string& Name, int Error) {
-  throw ERunError("Unable to create Parameter File (" + Name + ", " + std::to_string(Error) + ")");
+// "Unable to create Parameter File (NAME, ERRNO)", and what it means here after a colon when Cause is
+// given.
+[[noreturn]] void CreateError(const std::string& Name, int Error, const std::string& Cause = {}) {
+  throw ERunError("Unable to create Parameter File (" + Name + ", " + std::to_string(Error) + ")" +
+                  (Cause.empty() ? std::string() : ": " + Cause));
+}
+
+// Why Line cannot stand in a parameter file as What; empty when it can.
+std::string LineFault(const std::string& Line, const char* What) {
+  if (Line.size() > MaxParameterLine) {
+    return std::string(What) + " is longer than " + std::to_string(MaxParameterLine) + " bytes";
+  }
+  if (!IsParameterLine(Line)) return std::string(What) + " holds a control character";
+  return {};
 }
 
 void WriteParameterFile(const std::string& Name, const std::string& Directory, const std::string& CommandLine) {
-  if (!IsParameterLine(Directory) || !IsParameterLine(CommandLine)) {
-    const bool tooLong = Directory.size() > MaxParameterLine || CommandLine.size() > MaxParameterLine;
-    CreateError(Name, tooLong ? ENAMETOOLONG : EINVAL);
+  for (const auto& [line, what] : {std::pair{&CommandLine, "the command line"}, std::pair{&Directory, "the folder's path"}}) {
+    const std::string fault = LineFault(*line, what);
+    if (!fault.empty()) CreateError(Name, line->size() > MaxParameterLine ? ENAMETOOLONG : EINVAL, fault);
   }
   const std::string bytes = FormatParameterFile(Directory, CommandLine);
   ::unlink(Name.c_str());  // a stale file of a wrapped-around counter
@@ -87,6 +100,19 @@ void WriteParameterFile(const std::string& Name, const std::string& Directory, c
     done += static_cast<std::size_t>(n);
   }
   if (::close(fd) != 0) CreateError(Name, errno);
+}
+
+// The directory for line 2 of the parameter file: Directory itself when it fits a line, else a
+// symbolic link to it in the program's private temporary directory (Link, removed by the caller), so
+// that a folder of any depth can be entered by kvrun.
+std::string DirectoryForRunner(const std::string& Directory, const std::string& Link, const std::string& Name) {
+  if (Directory.size() <= MaxParameterLine) return Directory;
+  ::unlink(Link.c_str());  // a stale entry of a wrapped-around counter
+  if (::symlink(Directory.c_str(), Link.c_str()) != 0) {
+    CreateError(Name, errno, "the folder's path is longer than " + std::to_string(MaxParameterLine) +
+                                 " bytes and no shorter name could be made for it");
+  }
+  return Link;
 }
 
 // The code at the start of the file; nothing when it cannot be read or holds none.
@@ -255,8 +281,10 @@ TRunResult RunCommand(const std::string& CommandLine, const TRunSetup& Setup) {
   (void)::chdir(DirectoryOf(Setup.Runner).c_str());
   const std::string name = TempFileName();
   TFileRemover remove(name);
-  if (directory.empty()) CreateError(name, cwdError);
-  WriteParameterFile(name, directory, CommandLine);
+  if (directory.empty()) CreateError(name, cwdError, "the current folder cannot be named");
+  const std::string link = TempFileName();
+  TFileRemover removeLink(link);
+  WriteParameterFile(name, DirectoryForRunner(directory, link, name), CommandLine);
 
   if (!IsProgramFile(Setup.Runner)) return TRunResult::Failed;
   std::vector<std::string> args;

@@ -3,7 +3,8 @@
 // parameter file (runner/parameter_file.h).
 //
 // RunCommand writes the parameter file under TempFileName() ("-2", the current directory, the command
-// line), changes to the runner's directory, starts kvrun with the file's name as its only argument (in
+// line; a directory longer than a parameter line is named through a symbolic link to it under another
+// TempFileName(), removed after the run), changes to the runner's directory, starts kvrun with the file's name as its only argument (in
 // a terminal window when there is one, so that the user sees its messages and answers its prompt), and
 // waits for its end while the application's pending messages are processed, so that the window stays
 // responsive. It then reads the result code, deletes the parameter file and changes back to the
@@ -19,7 +20,8 @@
 
 #include "platform/exceptions.h"
 
-// A parameter file that cannot be written ("Unable to create Parameter File (NAME, ERRNO)") or read
+// A parameter file that cannot be written ("Unable to create Parameter File (NAME, ERRNO)", followed by
+// ": " and the cause where it is known, such as "the command line is longer than 255 bytes") or read
 // back ("Unable to read Parameter File").
 KORVEL_DECLARE_EXCEPTION(ERunError, Exception);
 

@@ -13,6 +13,7 @@
 #include "appcore/compress_template.h"
 #include "appcore/temp_file_name.h"
 #include "runner/child_process.h"
+#include "runner/parameter_file.h"
 #include "runner/program_search.h"
 #include "support/test_host.h"
 
@@ -100,6 +101,24 @@ TEST_F(RunCommandTest, WritesTheParameterFileAndUsesANewNameEachRun) {
   EXPECT_FALSE(TTempDir::Exists(runs[1][2]));
 }
 
+TEST_F(RunCommandTest, AFolderPathLongerThanAParameterLineStillRuns) {
+  // Received mail sorted into deep folders with long names: 330 bytes, more than a parameter line holds.
+  std::string deep = Work;
+  for (int level = 0; level < 5; ++level) {
+    deep += "/Re- Fwd- Meeting notes, Q3 review \xE2\x80\x94 level " + std::to_string(level) + " (final)";
+    ASSERT_EQ(::mkdir(deep.c_str(), 0700), 0);
+  }
+  ASSERT_GT(deep.size(), MaxParameterLine);
+  const std::string recorder = Temp.Path("record");
+  PutRecorder(recorder, LogFile);
+  {
+    TWorkingDirectory inDeep(deep);
+    EXPECT_EQ(RunCommand(recorder + " a.zip notes.txt", Setup), TRunResult::Succeeded);
+    EXPECT_EQ(WorkingDirectory(), deep);
+  }
+  EXPECT_EQ(TTempDir::Content(LogFile), deep + "\n[a.zip]\n[notes.txt]\n");
+}
+
 TEST_F(RunCommandTest, HostileFileNamesArriveAsOneArgumentEach) {
   const std::string recorder = Temp.Path("record");
   PutRecorder(recorder, LogFile);
@@ -148,14 +167,18 @@ TEST_F(RunCommandTest, ParameterFileErrors) {
     ADD_FAILURE() << "no ERunError";
   } catch (const ERunError& e) {
     EXPECT_TRUE(std::regex_match(e.Message(), std::regex("Unable to create Parameter File \\(.*/~KVT[0-9A-F]{4}\\.TMP, " +
-                                                         std::to_string(EINVAL) + "\\)")))
+                                                         std::to_string(EINVAL) +
+                                                         "\\): the command line holds a control character")))
         << e.Message();
   }
   try {
     RunCommand("zip " + std::string(300, 'a'), Setup);
     ADD_FAILURE() << "no ERunError";
   } catch (const ERunError& e) {
-    EXPECT_NE(e.Message().find(", " + std::to_string(ENAMETOOLONG) + ")"), std::string::npos) << e.Message();
+    // The code, and what it means here.
+    EXPECT_NE(e.Message().find(", " + std::to_string(ENAMETOOLONG) + "): the command line is longer than 255 bytes"),
+              std::string::npos)
+        << e.Message();
   }
   TRunSetup emptying = Setup;
   emptying.Runner = Temp.Path("emptying");
