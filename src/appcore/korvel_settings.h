@@ -11,7 +11,8 @@
 //   [Editor]    Wrap, MaxLineLength, SaveOption
 //   [Printer]   Top, Bottom, Left, Right, Header, Footer (inches, "%.2f")
 //   [Editor]    Font ("Name,Height,Size,Colour,Style"), MaxUndo
-//   [Compress]  Default, Count, Name1 Ext1 CommandLine1 .. (the section is written anew, in the utility list's sorted order that Default counts in)
+//   [Compress]  Default, Count, Name1 Ext1 CommandLine1 .. (the section is written anew, in the
+//               utility list's sorted order, which Default counts in)
 //   [Tabs]      Count, Tab1 .. (inches; the section is written anew)
 //   [Editor]    Quote, WPMode, Dir, MergeDir, SaveDir, Breaks, Horz, Vert, PageBreak, LineNumMode,
 //               BackupMode, FileLocking, LeftMargin, RightMargin, StartUp, AutoScroll, PasteSelect,
