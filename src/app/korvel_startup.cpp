@@ -46,7 +46,7 @@ void TKorvel::LoadSettingsFile() {
     for (const QScreen* screen : QGuiApplication::screens()) {
       if (screen != QGuiApplication::primaryScreen()) screens.push_back(ScreenArea(*screen));
     }
-    const TRect placed = PlaceWindow(FSettings, screens);
+    const TRect placed = PlaceWindow(FSettings, defaults, screens);
     setGeometry(placed.Left, placed.Top, placed.Width(), placed.Height());
   } else {
     setWindowState(FSettings.WindowState == wsMaximized ? Qt::WindowMaximized : Qt::WindowMinimized);

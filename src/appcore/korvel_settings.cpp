@@ -168,7 +168,7 @@ bool TitleBarOn(const TRect& Screen, long long Left, long long Top, long long Wi
 
 }  // namespace
 
-TRect PlaceWindow(const TKorvelSettings& Settings, const std::vector<TRect>& Screens) {
+TRect PlaceWindow(const TKorvelSettings& Settings, const TKorvelSettings& Defaults, const std::vector<TRect>& Screens) {
   int left = Settings.Left, top = Settings.Top, width = Settings.Width, height = Settings.Height;
   if (!Screens.empty()) {
     int widest = 0, tallest = 0;
@@ -176,14 +176,13 @@ TRect PlaceWindow(const TKorvelSettings& Settings, const std::vector<TRect>& Scr
       widest = std::max(widest, screen.Width());
       tallest = std::max(tallest, screen.Height());
     }
-    const TKorvelSettings defaults;
-    if (width < MinWindowSize || width > widest) width = std::min(defaults.Width, widest);
-    if (height < MinWindowSize || height > tallest) height = std::min(defaults.Height, tallest);
+    if (width < MinWindowSize || width > widest) width = Defaults.Width;
+    if (height < MinWindowSize || height > tallest) height = Defaults.Height;
     const bool reachable = std::any_of(Screens.begin(), Screens.end(),
                                        [&](const TRect& screen) { return TitleBarOn(screen, left, top, width); });
     if (!reachable) {
-      left = Screens.front().Left + defaults.Left;
-      top = Screens.front().Top + defaults.Top;
+      left = Screens.front().Left + Defaults.Left;
+      top = Screens.front().Top + Defaults.Top;
     }
   }
   return TRect{left, top, static_cast<int>(std::min<long long>(INT_MAX, 0LL + left + width)),

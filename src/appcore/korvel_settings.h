@@ -123,9 +123,9 @@ TKorvelSettings LoadSettings(const TKVIniFile& Ini, const TKorvelSettings& Defau
 TKorvelSettings LoadSettings(const TKVIniFile& Ini);
 // Where a normal window with the stored Left, Top, Width and Height goes on Screens (their available
 // areas, the first the primary; none known: the stored values stand). A size below 50 pixels or larger
-// than every screen takes the default size; a position at which the window's title bar (its top 30
-// pixels, at least 50 of them wide) lies on no screen takes the default position on the first screen.
-TRect PlaceWindow(const TKorvelSettings& Settings, const std::vector<TRect>& Screens);
+// than every screen takes the size of Defaults; a position at which the window's title bar (its top 30
+// pixels, at least 50 of them wide) lies on no screen takes Defaults' position on the first screen.
+TRect PlaceWindow(const TKorvelSettings& Settings, const TKorvelSettings& Defaults, const std::vector<TRect>& Screens);
 
 // Writes every key into Ini, in memory; the caller's Ini.UpdateFile() then puts the whole file in place
 // (a failure raises EWriteError "Unable to write to NAME" and keeps the previous file whole). The window

@@ -295,7 +295,7 @@ TEST_F(KorvelMainWindowTest, AStoredPlaceOffEveryScreenComesBackOnTheScreen) {
   window.LoadSettingsFile();
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   EXPECT_TRUE(screen.contains(window.geometry().topLeft())) << window.geometry().x() << "," << window.geometry().y();
-  EXPECT_LE(window.geometry().width(), screen.width());
+  EXPECT_EQ(window.geometry().width(), window.TextWindowSize(80, 25).width());  // the default width
   EXPECT_EQ(window.geometry().height(), 200);
   EXPECT_EQ(window.Settings().MaxLineLength, 76);
 }

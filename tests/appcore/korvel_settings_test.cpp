@@ -280,14 +280,14 @@ TEST(WindowPlacementTest, AWindowComesOnAScreenAtASizeThatFits) {
     s.Top = c.Top;
     s.Width = c.Width;
     s.Height = c.Height;
-    const TRect placed = PlaceWindow(s, screens);
+    const TRect placed = PlaceWindow(s, d, screens);
     EXPECT_EQ(placed, c.Expected) << c.Left << "," << c.Top << " " << c.Width << "x" << c.Height << ": "
                                   << placed.Left << "," << placed.Top << "-" << placed.Right << "," << placed.Bottom;
   }
   // Without a screen (none known yet) the stored values stand.
   TKorvelSettings s;
   s.Top = 99999999;
-  EXPECT_EQ(PlaceWindow(s, {}), (TRect{s.Left, s.Top, s.Left + s.Width, s.Top + s.Height}));
+  EXPECT_EQ(PlaceWindow(s, d, {}), (TRect{s.Left, s.Top, s.Left + s.Width, s.Top + s.Height}));
 }
 
 TEST_F(SettingsTest, AStoredUtilityWithAKnownNameReplacesIt) {
