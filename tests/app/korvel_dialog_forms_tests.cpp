@@ -134,6 +134,7 @@ TEST_F(DialogFormsTest, EachShowingOfAddBookmarkStartsInTheNameWithOKTheDefault)
   OpenTenLines();
   window.Command("AddBookmark1")->trigger();
   TAddBookmarkDlg& add = *window.AddBookmarkDlg();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&add));
   // The list comes next to the name in the Tab order, then the buttons.
   QTest::keyClick(&add.NameEdit(), Qt::Key_Tab);
   EXPECT_EQ(add.focusWidget(), &add.BookmarkList());
@@ -144,6 +145,7 @@ TEST_F(DialogFormsTest, EachShowingOfAddBookmarkStartsInTheNameWithOKTheDefault)
   QTest::keyClick(add.focusWidget(), Qt::Key_Escape);
   ASSERT_FALSE(add.isVisible());
   window.Command("AddBookmark1")->trigger();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&add));
   EXPECT_EQ(add.focusWidget(), &add.NameEdit());
   EXPECT_TRUE(add.OKButton().isDefault());
   EXPECT_FALSE(add.AddButton().isDefault());
