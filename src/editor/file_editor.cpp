@@ -84,16 +84,9 @@ std::unique_ptr<TFileStream> TFileEditor::OpenEditedFile(const std::string& Name
   return std::make_unique<TFileStream>(Name, fmOpenRead | fmRegularFile | share);
 }
 
-TFileEditor::TFileIdentity TFileEditor::IdentityOf(const TFileStream& Stream) {
-  struct stat st {};
-  if (::fstat(Stream.Handle(), &st) != 0) return {};
-  return TFileIdentity{st.st_dev, st.st_ino, true};
-}
-
-TFileEditor::TFileIdentity TFileEditor::IdentityOf(const std::string& Name) {
-  struct stat st {};
-  if (::stat(Name.c_str(), &st) != 0) return {};
-  return TFileIdentity{st.st_dev, st.st_ino, true};
+TFileStream* TFileEditor::EditedFileStream() const {
+  TEditStream* store = EditStore();
+  return store == nullptr || !FEditedFile.Known ? nullptr : dynamic_cast<TFileStream*>(store->Stream());
 }
 
 int TFileEditor::DosAttributesOf(const std::string& Name) {
@@ -110,7 +103,7 @@ int TFileEditor::DosAttributesOf(const std::string& Name) {
 
 bool TFileEditor::IsEditedFile(const std::string& Name) const {
   if (!FFileName.empty() && Name == FFileName) return true;
-  return IdentityOf(Name) == FEditedFile;
+  return IdentityOfName(Name).SameFile(FEditedFile);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -134,10 +127,12 @@ void TFileEditor::SetFileName(const std::string& Name) {
   LoadFromStream(nullptr);
   if (FResetRefused) return;
   if (stream == nullptr) stream = OpenEditedFile(Name);
-  const TFileIdentity identity = IdentityOf(*stream);
+  stream->GuardReads();
+  const TFileIdentity identity = stream->GuardedIdentity();
   LoadFromStream(std::move(stream));
   FFileName = Name;
   FEditedFile = identity;
+  FSeenHandle = FSeenName = identity;
   FileAttributes = DosAttributesOf(Name);
   bool cancelled = false;
   AskReadOnly(Name, cancelled);
@@ -163,6 +158,18 @@ void TFileEditor::AskReadOnly(const std::string& Name, bool& Cancelled) {
       Cancelled = true;
       break;
   }
+}
+
+void TFileEditor::ReloadFile() {
+  const Longint line = FCaretLine - FHardBreaksBefore + 1;
+  const std::string name = FFileName;
+  SetModified(false);
+  {
+    // The read-only question was answered for this text already.
+    TRestore<bool> reopening(FReopening, true);
+    SetFileName(name);
+  }
+  if (line > 1 && FFileName == name) GotoLineNumber(line);
 }
 
 void TFileEditor::SetReadOnly(bool Value) {
@@ -196,6 +203,7 @@ void TFileEditor::ResetView() {
   FFileName.clear();
   FileAttributes = 0;
   FEditedFile = {};
+  FSeenHandle = FSeenName = {};
   if (TEditStream* store = EditStore(); store != nullptr) store->ReadOnly = FReadOnly;
   if (OnNewFileName) OnNewFileName(*this);
   TStreamEditor::ResetView();
@@ -241,6 +249,9 @@ void TFileEditor::SaveOverCurrentFile() {
   const bool ownBackup = !FileExtIs(target, kBackupExt);
   const std::string backup = ReplaceFileExt(target, kBackupExt);
   RefuseIrregularTarget(save, target, FFileName);
+  RefuseChangedBytes();
+  if (!ConfirmOverwriteChanged()) return;
+  const TFileIdentity confirmed = IdentityOfName(target);
 
   const TSaveMode mode = ChosenSaveMode();
   std::string temporary;
@@ -259,6 +270,12 @@ void TFileEditor::SaveOverCurrentFile() {
       if (const int error = save.MakeBackup(target, backup); error != 0) {
         throw ESaveError(SaveErrorMessage(kCannotBackUp, FFileName, error));
       }
+    }
+    // Another program may have put its file under the name while this one was written.
+    if (!IdentityOfName(target).Unchanged(confirmed) && !ConfirmOverwriteChanged()) {
+      save.Discard(temporary);
+      RestoreViewOffsets(offsets);
+      return;
     }
     if (const int error = save.Replace(temporary, target); error != 0) {
       throw ESaveError(SaveErrorMessage(kCannotReplace, FFileName, error));
@@ -280,7 +297,9 @@ void TFileEditor::SaveUnderNewName(const std::string& Name) {
   if (RefuseIrregularTarget(save, target, Name)) {
     // Replacing a file the user may not write would overrule its protection.
     if (::access(target.c_str(), W_OK) != 0) throw EFCreateError(FileErrorMessage("save", Name, errno));
+    RefuseLockedTarget(target, Name);
   }
+  RefuseChangedBytes();
   const TSaveMode mode = ChosenSaveMode();
   std::string temporary;
   if (const int error = save.CreateTemporary(target, temporary); error != 0) {
@@ -328,9 +347,11 @@ void TFileEditor::Reattach(const std::string& Name, const TViewOffsets& Offsets)
   try {
     TRestore<bool> reopening(FReopening, true);
     std::unique_ptr<TFileStream> stream = OpenEditedFile(Name);
-    const TFileIdentity identity = IdentityOf(*stream);
+    stream->GuardReads();
+    const TFileIdentity identity = stream->GuardedIdentity();
     store->AttachStream(std::move(stream));
     FEditedFile = identity;
+    FSeenHandle = FSeenName = identity;
   } catch (const Exception& e) {
     // The store still holds the text as it was, and the view must describe that text.
     RestoreViewOffsets(Offsets);

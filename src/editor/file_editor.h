@@ -19,6 +19,15 @@
 // made), raises an error that names the file, and leaves the editor as it was: the same text, caret,
 // selection, undo steps and Modified, so the text can be saved again, also under another name.
 //
+// The file under the text: the opened file's identity (device, inode, size, modification and change
+// times) is taken at opening and after each save. Every read from the file checks the handle's identity
+// first (TFileStream::GuardReads), so a change by another program raises an error naming the file and
+// the change instead of mixing its bytes into the text. CheckFile (the application calls it when the
+// window gets the focus and when its watch reports the file) reacts to a change: an unmodified text is
+// reloaded, keeping the caret's line; a modified one asks whether to reload it (losing the edits) or
+// to keep editing. A save over the file is never made from a text that would read changed bytes, and a
+// save over a file another program replaced asks first.
+//
 // Names: FileName is used as given (relative names count from the working directory); extensions are
 // replaced in the last path component only, and a leading dot marks a hidden file, not an extension.
 #include <sys/types.h>
@@ -30,6 +39,7 @@
 
 #include "editor/stream_editor.h"
 #include "platform/exceptions.h"
+#include "platform/file_identity.h"
 #include "platform/file_stream.h"
 #include "platform/message_dialog.h"
 #include "platform/safe_save.h"
@@ -88,6 +98,19 @@ class TFileEditor : public TStreamEditor {
   // modified mark goes; Cancel: False).
   bool QuerySaveModified();
 
+  // ---- The file under the text
+  // How the opened file changed since it was opened or last saved: the handle's identity (truncated,
+  // changed in place) before the name's (replaced, deleted). None for a text without a file.
+  TFileChange FileChange() const;
+  // Looks at the file and reacts to a change not seen before: an unmodified text is reloaded from the
+  // file under its name (caret on its line number where the new text has it) and OnFileStatus says
+  // "Reloaded: NAME was changed by another program"; a deleted file leaves the text, now modified, with
+  // OnFileStatus "NAME was deleted by another program"; a modified text asks whether to reload it
+  // (Yes: the edits are lost) or to keep editing (No, Escape). The result is the change found.
+  TFileChange CheckFile();
+  // Whether the text still reads bytes of the opened file (a piece of it); false for a new text.
+  bool TextNeedsFile();
+
   // The file system the saves use (tests make its steps fail); not owned, nullptr: the real one.
   void SetSaveFileSystem(TSafeSaveFileSystem* FileSystem) { FSaveFileSystem = FileSystem; }
 
@@ -97,6 +120,8 @@ class TFileEditor : public TStreamEditor {
   TNotifyEvent OnNewFileName;
   // A save was asked for a text without a name.
   TNotifyEvent OnSaveNewFile;
+  // A status text about the file (a reload after another program's change).
+  std::function<void(TFileEditor& Sender, const std::string& Text)> OnFileStatus;
 
  protected:
   // Offers a modified text for saving; when the offer is declined (Cancel) nothing happens. Otherwise
@@ -107,14 +132,6 @@ class TFileEditor : public TStreamEditor {
   bool FReopening = false;
 
  private:
-  struct TFileIdentity {
-    dev_t Device = 0;
-    ino_t Inode = 0;
-    bool Known = false;
-    bool operator==(const TFileIdentity& Other) const {
-      return Known && Other.Known && Device == Other.Device && Inode == Other.Inode;
-    }
-  };
   // The cached offsets a save moves into the written file, restored when the save fails afterwards.
   struct TViewOffsets {
     Longint CurPrev, CurStart, CurNext, LayoutPos, CaretLineStart, TopLineStart, SelStartOffset, SelEndOffset;
@@ -123,11 +140,20 @@ class TFileEditor : public TStreamEditor {
 
   TSafeSaveFileSystem& SaveFileSystem() const;
   std::unique_ptr<TFileStream> OpenEditedFile(const std::string& Name) const;
-  static TFileIdentity IdentityOf(const TFileStream& Stream);
-  static TFileIdentity IdentityOf(const std::string& Name);
+  // The store's stream when it is the opened file.
+  TFileStream* EditedFileStream() const;
   static int DosAttributesOf(const std::string& Name);
   bool IsEditedFile(const std::string& Name) const;
   void AskReadOnly(const std::string& Name, bool& Cancelled);
+
+  // Reloads the file under FFileName, the caret kept on its text line.
+  void ReloadFile();
+  // Raises ESaveError when the text cannot be written without reading bytes another program changed.
+  void RefuseChangedBytes();
+  // Before a save over the file: false when it was replaced since and the user keeps it.
+  bool ConfirmOverwriteChanged();
+  // Save As onto a file another editor holds locked is refused as opening it would be.
+  static void RefuseLockedTarget(const std::string& Target, const std::string& Name);
 
   void SaveOverCurrentFile();
   void SaveUnderNewName(const std::string& Name);
@@ -142,5 +168,7 @@ class TFileEditor : public TStreamEditor {
   std::string FFileName;
   bool FReadOnly = false;
   TFileIdentity FEditedFile;
+  // The handle's and the name's identities of the last change CheckFile reported, so that it asks once.
+  TFileIdentity FSeenHandle, FSeenName;
   TSafeSaveFileSystem* FSaveFileSystem = nullptr;
 };

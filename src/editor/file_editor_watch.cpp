@@ -1,0 +1,114 @@
+// TFileEditor: the file under the text changed by another program - detection, reload, the question,
+// and the checks before a save.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "editor/file_editor.h"
+
+namespace {
+
+// What the question says happened, in the user's words.
+const char* ChangeDescription(TFileChange Change) {
+  switch (Change) {
+    case TFileChange::ChangedInPlace:
+      return "changed in place";
+    case TFileChange::Truncated:
+      return "truncated";
+    case TFileChange::Replaced:
+      return "replaced";
+    case TFileChange::Deleted:
+      return "deleted";
+    case TFileChange::None:
+      break;
+  }
+  return "";
+}
+
+}  // namespace
+
+TFileChange TFileEditor::FileChange() const {
+  TFileStream* file = EditedFileStream();
+  if (file == nullptr) return TFileChange::None;
+  return CompareIdentity(FEditedFile, IdentityOfHandle(file->Handle()), IdentityOfName(FFileName));
+}
+
+bool TFileEditor::TextNeedsFile() {
+  TFileStream* file = EditedFileStream();
+  if (file == nullptr) return false;
+  TEditStream* store = EditStore();
+  store->CommitEdits();
+  for (const TStreamSegment* piece = store->PieceList().Head(); piece != nullptr; piece = piece->FNext) {
+    if (piece->FStream == file && piece->FLength > 0) return true;
+  }
+  return false;
+}
+
+TFileChange TFileEditor::CheckFile() {
+  TFileStream* file = EditedFileStream();
+  if (file == nullptr) return TFileChange::None;
+  const TFileIdentity handle = IdentityOfHandle(file->Handle());
+  const TFileIdentity name = IdentityOfName(FFileName);
+  const TFileChange change = CompareIdentity(FEditedFile, handle, name);
+  if (change == TFileChange::None) return change;
+  // Asked about once; a later change of either identity is news again.
+  const bool seen = CompareHandle(FSeenHandle, handle) == TFileChange::None &&
+                    (name.Known ? name.Unchanged(FSeenName) : !FSeenName.Known);
+  if (seen) return change;
+  FSeenHandle = handle;
+  FSeenName = name;
+  const std::string what = FileChangeMessage(FFileName, change);
+  if (change == TFileChange::Deleted) {
+    // Nothing to reload: the open file still holds the whole text, which now exists nowhere else.
+    SetModified(true);
+    if (OnFileStatus) OnFileStatus(*this, what);
+    return change;
+  }
+  if (!GetModified()) {
+    ReloadFile();
+    if (OnFileStatus) OnFileStatus(*this, "Reloaded: " + FileChangeMessage(FFileName, TFileChange::ChangedInPlace));
+    return change;
+  }
+  std::string question = FFileName + " was " + ChangeDescription(change) +
+                         " by another program.\n\nReload it from the disk? Your edits are lost.\n"
+                         "No keeps editing";
+  question += TextBytesChanged(change) ? ": the text still reads parts of the changed file, so it can no longer be "
+                                         "saved over the file; the recovery journal keeps the edits."
+                                       : ".";
+  if (MessageDlg(question, mtWarning, mbYes | mbNo) == mrYes) {
+    SetModified(false);
+    ReloadFile();
+    if (OnFileStatus) OnFileStatus(*this, "Reloaded: " + FileChangeMessage(FFileName, TFileChange::ChangedInPlace));
+  }
+  return change;
+}
+
+void TFileEditor::RefuseChangedBytes() {
+  TFileStream* file = EditedFileStream();
+  if (file == nullptr) return;
+  const TFileChange change = file->HandleChange();
+  if (!TextBytesChanged(change) || !TextNeedsFile()) return;
+  throw ESaveError(FileChangeMessage(FFileName, change) +
+                   ". The text still reads parts of that file, so it can no longer be saved whole; nothing was "
+                   "written, and the recovery journal keeps the edits.");
+}
+
+bool TFileEditor::ConfirmOverwriteChanged() {
+  const TFileIdentity name = IdentityOfName(FFileName);
+  // A deleted file is written again; a file that is still the opened one and unchanged needs no question.
+  if (!name.Known || name.Unchanged(FEditedFile)) return true;
+  return MessageDlg(FFileName + " was changed by another program since it was opened. Overwrite it?", mtWarning,
+                    mbYes | mbNo) == mrYes;
+}
+
+void TFileEditor::RefuseLockedTarget(const std::string& Target, const std::string& Name) {
+  const int handle = ::open(Target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (handle < 0) return;
+  // Probing takes the lock for a moment only; another editor's exclusive lock refuses it.
+  const bool locked = ::flock(handle, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(handle);
+  if (locked) throw EFCreateError(FileErrorMessage("open", Name, EWOULDBLOCK));
+}
