@@ -62,6 +62,7 @@ TKorvel::TKorvel(QWidget* Parent) : QMainWindow(Parent) {
   };
   HelpDirectory = DefaultHelpDirectory();
   ConnectEditorEvents();
+  CreateFileWatch();
   FHost->installEventFilter(this);
   // The editor counts lines and pages while nothing else happens.
   Application().OnIdle = [editor = FEditor.get()](TApplication& Sender, bool& Done) {
@@ -196,6 +197,7 @@ bool TKorvel::Save() {
 
 void TKorvel::MailEditor1NewFileName() {
   const std::string& name = FEditor->GetFileName();
+  WatchEditedFile();
   setWindowTitle(CaptionFor(name));
   if (!name.empty()) AddRecentFile(name);
 }

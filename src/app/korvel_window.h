@@ -24,6 +24,8 @@
 #include "editor/mail_editor.h"
 
 class QAction;
+class QFileSystemWatcher;
+class QTimer;
 class QActionGroup;
 class QLabel;
 class QMenu;
@@ -257,6 +259,12 @@ class TKorvel : public QMainWindow {
   void FindRequested(TFindDialog& Dialog);
   void ReplaceRequested(TFindDialog& Dialog);
   void ShowTextNotFound();
+  // korvel_file_watch.cpp: the edited file watched, and looked at when the window becomes active; a
+  // change is handled once the event that reported it is over (CheckFile may ask a question).
+  void CreateFileWatch();
+  void WatchEditedFile();
+  void ScheduleFileCheck();
+  void CheckEditedFile();
   // korvel_dialogs.cpp
   TAddBookmarkDlg& EnsureAddBookmarkDlg();
   // A new text: the named bookmarks go with the old one.
@@ -308,4 +316,6 @@ class TKorvel : public QMainWindow {
   bool FSettingsLoaded = false;
   std::string FOpenSuggestion;  // the file the Open dialog proposes at start-up (full path)
   bool FHadSelection = false;
+  QFileSystemWatcher* FFileWatch = nullptr;  // owned by this window
+  QTimer* FFileCheckTimer = nullptr;         // owned by this window
 };

@@ -134,9 +134,11 @@ void TFileEditor::SetFileName(const std::string& Name) {
   FEditedFile = identity;
   FSeenHandle = FSeenName = identity;
   FileAttributes = DosAttributesOf(Name);
+  BindJournal();
   bool cancelled = false;
   AskReadOnly(Name, cancelled);
   if (cancelled) return;
+  if (!FReopening) OfferRecovery();
   if (OnNewFileName) OnNewFileName(*this);
 }
 
@@ -202,6 +204,9 @@ void TFileEditor::ResetView() {
   }
   FFileName.clear();
   FileAttributes = 0;
+  // Saved or abandoned: the journal has done its work.
+  RemoveJournal();
+  FJournalPath.clear();
   FEditedFile = {};
   FSeenHandle = FSeenName = {};
   if (TEditStream* store = EditStore(); store != nullptr) store->ReadOnly = FReadOnly;
@@ -321,6 +326,7 @@ void TFileEditor::SaveUnderNewName(const std::string& Name) {
   if (FFileName.empty()) ApplyDosAttributes(target, FileAttributes);
   Reattach(Name, offsets);
   FFileName = Name;
+  BindJournal();
   FileAttributes = DosAttributesOf(Name);
   if (OnNewFileName) OnNewFileName(*this);
 }
@@ -359,6 +365,7 @@ void TFileEditor::Reattach(const std::string& Name, const TViewOffsets& Offsets)
   }
   SetModified(false);
   SetState(stEmpty, GetTextSize() == 0);
+  RemoveJournal();
 }
 
 TFileEditor::TViewOffsets TFileEditor::SaveViewOffsets() const {

@@ -111,6 +111,23 @@ class TFileEditor : public TStreamEditor {
   // Whether the text still reads bytes of the opened file (a piece of it); false for a new text.
   bool TextNeedsFile();
 
+  // ---- The recovery journal (recovery_journal.h)
+  // Where journals go; empty (the default) journals nothing. While the text of a file is modified, its
+  // edits are journalled within JournalIntervalMs of being made (a timer of the window); the journal
+  // goes when the text is saved or abandoned. Opening a file with a journal whose file is unchanged
+  // asks "NAME has unsaved changes from an earlier session (DATE). Recover them?": Yes puts the text
+  // back as it was (modified), No sets the journal aside (asked again at the next opening). A journal
+  // whose file changed since is not put back: the user is told where it is kept.
+  static constexpr unsigned JournalTimerId = 3;
+  static constexpr unsigned JournalIntervalMs = 1000;
+  void SetJournalDirectory(const std::string& Directory);
+  const std::string& JournalDirectory() const { return FJournalDirectory; }
+  // The journal of the edited file (empty without a file or a journal directory).
+  const std::string& JournalPath() const { return FJournalPath; }
+  // Writes the journal when the modified text changed since it was last written, removes it when the
+  // text is not modified. Raises EWriteError naming the journal; the next flush tries again.
+  void FlushJournal();
+
   // The file system the saves use (tests make its steps fail); not owned, nullptr: the real one.
   void SetSaveFileSystem(TSafeSaveFileSystem* FileSystem) { FSaveFileSystem = FileSystem; }
 
@@ -124,6 +141,8 @@ class TFileEditor : public TStreamEditor {
   std::function<void(TFileEditor& Sender, const std::string& Text)> OnFileStatus;
 
  protected:
+  // The journal's timer; others go on to the viewer.
+  void WMTimer(TMessage& Message) override;
   // Offers a modified text for saving; when the offer is declined (Cancel) nothing happens. Otherwise
   // the name and attributes go, OnNewFileName fires and the text and view are emptied.
   void ResetView() override;
@@ -155,6 +174,14 @@ class TFileEditor : public TStreamEditor {
   // Save As onto a file another editor holds locked is refused as opening it would be.
   static void RefuseLockedTarget(const std::string& Target, const std::string& Name);
 
+  // The journal: its path for the opened file, the question at opening, removal.
+  void BindJournal();
+  void OfferRecovery();
+  // Offers one journal; false when it cannot be read (the next one is offered then).
+  bool RecoverFrom(const std::string& Journal);
+  void RemoveJournal();
+  void StartJournalTimer();
+
   void SaveOverCurrentFile();
   void SaveUnderNewName(const std::string& Name);
   TSaveMode ChosenSaveMode();
@@ -171,4 +198,9 @@ class TFileEditor : public TStreamEditor {
   // The handle's and the name's identities of the last change CheckFile reported, so that it asks once.
   TFileIdentity FSeenHandle, FSeenName;
   TSafeSaveFileSystem* FSaveFileSystem = nullptr;
+  std::string FJournalDirectory;
+  std::string FJournalPath;
+  Longint FJournalChanges = -1;  // the store's ChangeCount when the journal was last written
+  bool FJournalWritten = false;
+  bool FJournalFailed = false;   // a failure is told once
 };

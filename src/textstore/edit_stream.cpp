@@ -171,6 +171,7 @@ void TEditStream::DeleteText(Longint Pos, Longint Count) {
   AdjustBookmarks(Pos, -Count);
   DeleteInWindow(p, Pos, Count);
   SetModified(true);
+  ++FChangeCount;
   Change();
 }
 
@@ -209,6 +210,7 @@ void TEditStream::InsertText(const void* Buffer, Longint Pos, Longint Count) {
     InsertAsSegment(bytes, Pos, Count);
   }
   SetModified(true);
+  ++FChangeCount;
   AdjustBookmarks(Pos, Count);
   Change();
 }
@@ -268,6 +270,7 @@ void TEditStream::OverwriteChar(Longint Pos, char Ch) {
   *p = Ch;
   LineBreakChangedAt(Pos);
   SetModified(true);
+  ++FChangeCount;
 }
 
 TUndoInfo* TEditStream::CommittedRun(bool Overwrite) {
@@ -298,6 +301,7 @@ void TEditStream::AttachStream(std::unique_ptr<TStream> AStream) {
   FInserted = 0;
   FEditPos = -1;
   FContinued = nullptr;
+  ++FChangeCount;
   SetModified(false);
   if (FStream != nullptr) FList.InsertSegment(std::make_unique<TStreamSegment>(FStream.get(), 0, FSize));
 }
@@ -336,6 +340,34 @@ Longint TEditStream::ApplyUndo(TUndoList& Source, TUndoList& Target) {
     if (OnAfterUndo) OnAfterUndo(*this);
   } while (Source.IsOpen());
   Target.CloseGroup();
+  ++FChangeCount;
   Change();
   return lowest;
+}
+
+void TEditStream::RestorePieces(const std::vector<TRestoredPiece>& Pieces) {
+  const Longint streamSize = FStream != nullptr ? FStream->GetSize() : 0;
+  for (const TRestoredPiece& piece : Pieces) {
+    if (piece.FromStream && (piece.Start < 0 || piece.Length < 0 || piece.Start > streamSize - piece.Length)) {
+      InternalError("Internal Seek Error");
+    }
+  }
+  CommitEdits();
+  FList.Clear();
+  FUndo.Clear();
+  FRedo.Clear();
+  FContinued = nullptr;
+  FEditPos = -1;
+  for (const TRestoredPiece& piece : Pieces) {
+    if (piece.FromStream) {
+      FList.InsertSegment(std::make_unique<TStreamSegment>(FStream.get(), piece.Start, piece.Length));
+    } else {
+      FList.InsertSegment(FMemory.Store(piece.Bytes.data(), static_cast<Longint>(piece.Bytes.size())));
+    }
+  }
+  FSize = FList.Size();
+  DropWindowFrom(0);
+  ++FChangeCount;
+  SetModified(true);
+  Change();
 }

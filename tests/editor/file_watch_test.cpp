@@ -121,12 +121,12 @@ TEST_P(FileWatch, AnUnmodifiedTextIsReloadedOnItsLineOrKeptWhenDeleted) {
   EXPECT_TRUE(w.dialogs.Shown.empty());
   if (GetParam().action == TOther::Delete) {
     // The open file still holds the text, which now exists nowhere else.
-    EXPECT_EQ(w.Text(), old);
+    EXPECT_TRUE(w.Text() == old);
     EXPECT_TRUE(w.editor.GetModified());
     EXPECT_EQ(status, std::vector<std::string>{path + " was deleted by another program"});
     return;
   }
-  EXPECT_EQ(w.Text(), OtherVersion(old, GetParam().action));
+  EXPECT_TRUE(w.Text() == OtherVersion(old, GetParam().action));
   EXPECT_FALSE(w.editor.GetModified());
   EXPECT_EQ(w.editor.GetCaretLineNumber(), 49);
   EXPECT_EQ(status, std::vector<std::string>{"Reloaded: " + path + " was changed by another program"});
@@ -153,7 +153,7 @@ TEST_P(FileWatch, AModifiedTextAsksOnceAndReloadsOnlyOnYes) {
         << question;
     EXPECT_NE(question.find("Your edits are lost"), std::string::npos) << question;
     if (answer == mrYes) {
-      EXPECT_EQ(w.Text(), OtherVersion(old, GetParam().action));
+      EXPECT_TRUE(w.Text() == OtherVersion(old, GetParam().action));
       EXPECT_FALSE(w.editor.GetModified());
     } else {
       EXPECT_TRUE(w.editor.GetModified());
@@ -186,7 +186,7 @@ TEST_P(FileWatch, SavingAKeptTextNeverOverwritesTheOtherVersionUnasked) {
             << e.Message();
         EXPECT_NE(std::string(e.Message()).find("can no longer be saved whole"), std::string::npos);
       }
-      EXPECT_EQ(TTempDir::Content(path), other);
+      EXPECT_TRUE(TTempDir::Content(path) == other);
       EXPECT_TRUE(w.editor.GetModified());
       // And every read of such bytes names the file and the cause.
       try {
@@ -202,19 +202,19 @@ TEST_P(FileWatch, SavingAKeptTextNeverOverwritesTheOtherVersionUnasked) {
       w.editor.Save();
       ASSERT_EQ(w.dialogs.Shown.size(), 1u);
       EXPECT_EQ(w.dialogs.Shown[0].Msg, path + " was changed by another program since it was opened. Overwrite it?");
-      EXPECT_EQ(TTempDir::Content(path), other);
+      EXPECT_TRUE(TTempDir::Content(path) == other);
       EXPECT_TRUE(w.editor.GetModified());
       // Yes writes the whole text as Korvel shows it, all of it from the file it opened.
       w.dialogs.Answers = {mrYes};
       w.editor.Save();
-      EXPECT_EQ(TTempDir::Content(path), "Hello " + old);
+      EXPECT_TRUE(TTempDir::Content(path) == "Hello " + old);
       EXPECT_FALSE(w.editor.GetModified());
       break;
     case TOther::Delete:
       // Nothing to overwrite: the text is written again, whole.
       w.editor.Save();
       EXPECT_TRUE(w.dialogs.Shown.empty());
-      EXPECT_EQ(TTempDir::Content(path), "Hello " + old);
+      EXPECT_TRUE(TTempDir::Content(path) == "Hello " + old);
       break;
   }
   EXPECT_EQ(TemporariesLeft(), std::vector<std::string>{});
@@ -240,9 +240,9 @@ TEST_P(FileWatch, AChangeInTheMiddleOfASaveNeverWritesAMix) {
   ASSERT_TRUE(acted);
   const std::string saved = TTempDir::Content(path);
   if (GetParam().action == TOther::Delete) {
-    EXPECT_EQ(saved, "Hello " + old);
+    EXPECT_TRUE(saved == "Hello " + old);
   } else {
-    EXPECT_EQ(saved, OtherVersion(old, GetParam().action));
+    EXPECT_TRUE(saved == OtherVersion(old, GetParam().action));
     if (GetParam().action == TOther::Replace) {
       ASSERT_EQ(w.dialogs.Shown.size(), 1u);
       EXPECT_NE(w.dialogs.Shown[0].Msg.find(path), std::string::npos);
