@@ -50,12 +50,15 @@ void TKorvel::CheckEditedFile() {
     ScheduleFileCheck();
     return;
   }
+  TFileChange change = TFileChange::None;
   try {
-    FEditor->CheckFile();
+    change = FEditor->CheckFile();
   } catch (const std::exception& e) {
     // A reload that failed names the file and the reason.
     MessageDlg(e.what(), mtError, mbOK);
   }
+  // A question may have taken the focus; typing goes on in the text.
+  if (change != TFileChange::None) FocusText();
   // A replaced or re-created file is a new one to watch.
   WatchEditedFile();
 }

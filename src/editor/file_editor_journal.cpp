@@ -159,6 +159,7 @@ bool TFileEditor::RecoverFrom(const std::string& Journal) {
   SetState(stEmpty, GetTextSize() == 0);
   RestartLayout();
   MoveCaretToOffset(std::clamp<Longint>(content.Caret, 0, GetTextSize()), false);
+  InvalidateAll();
   // The recovered text is this session's now: journalled under the file's own journal at once.
   FlushJournal();
   if (Journal != FJournalPath) (void)::unlink(Journal.c_str());

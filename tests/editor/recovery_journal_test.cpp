@@ -70,6 +70,10 @@ TEST_F(RecoveryJournal, YesPutsTheEditsBackOntoTheUnchangedFileAndASaveWritesThe
   EXPECT_EQ(question.rfind(path + " has unsaved changes from an earlier session (", 0), 0u) << question;
   EXPECT_NE(question.find("). Recover them?"), std::string::npos) << question;
   EXPECT_TRUE(again.Text() == edited);
+  // The window shows the recovered text around the caret, which came back to where it was: the end.
+  bool shown = false;
+  for (int row = 0; row < 25; ++row) shown = shown || again.Row(row).rfind("-- sig ", 0) == 0;
+  EXPECT_TRUE(shown);
   EXPECT_TRUE(again.editor.GetModified());
   again.editor.Save();
   EXPECT_TRUE(TTempDir::Content(path) == edited);
