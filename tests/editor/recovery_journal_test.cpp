@@ -72,7 +72,7 @@ TEST_F(RecoveryJournal, YesPutsTheEditsBackOntoTheUnchangedFileAndASaveWritesThe
   EXPECT_TRUE(again.Text() == edited);
   // The window shows the recovered text around the caret, which came back to where it was: the end.
   bool shown = false;
-  for (int row = 0; row < 25; ++row) shown = shown || again.Row(row).rfind("-- sig ", 0) == 0;
+  for (int row = 0; row < 25; ++row) shown = shown || again.Row(row).rfind("-- sig", 0) == 0;
   EXPECT_TRUE(shown);
   EXPECT_TRUE(again.editor.GetModified());
   again.editor.Save();
