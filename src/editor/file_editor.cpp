@@ -36,6 +36,19 @@ std::string SaveErrorMessage(const char* What, const std::string& Name, int Erro
   }
 }
 
+// Why no temporary file could be made beside Target: every name of the pattern taken says which
+// leftovers stand in the way, since a killed save or uudecode leaves its temporary file behind.
+std::string CreateTemporaryMessage(const std::string& Name, const std::string& Target, int Error) {
+  if (Error != EEXIST) return FileErrorMessage("save", Name, Error);
+  const auto plain = [&](int Index) {
+    const std::string path = TemporaryName(Target, Index);
+    return path.substr(path.rfind('/') + 1);
+  };
+  return "Cannot save file \"" + Name + "\": leftover temporary files block the save (all of " +
+         plain(0) + ", " + plain(1) + " ... " + plain(TemporaryNameCount - 1) +
+         " are taken); remove those that no program is writing any more";
+}
+
 // A text whose file was a new one gets the read-only attribute it was given.
 void ApplyDosAttributes(const std::string& Name, int Attributes) {
   struct stat st {};
@@ -261,7 +274,7 @@ void TFileEditor::SaveOverCurrentFile() {
   const TSaveMode mode = ChosenSaveMode();
   std::string temporary;
   if (const int error = save.CreateTemporary(target, temporary); error != 0) {
-    throw EFCreateError(FileErrorMessage("save", FFileName, error));
+    throw EFCreateError(CreateTemporaryMessage(FFileName, target, error));
   }
   const TViewOffsets offsets = SaveViewOffsets();
   try {
@@ -308,7 +321,7 @@ void TFileEditor::SaveUnderNewName(const std::string& Name) {
   const TSaveMode mode = ChosenSaveMode();
   std::string temporary;
   if (const int error = save.CreateTemporary(target, temporary); error != 0) {
-    throw EFCreateError(FileErrorMessage("save", Name, error));
+    throw EFCreateError(CreateTemporaryMessage(Name, target, error));
   }
   const TViewOffsets offsets = SaveViewOffsets();
   try {
