@@ -2,10 +2,12 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include "app/korvel_window.h"
 #include "editor/mail_editor.h"
+#include "platform/file_lease.h"
 #include "platform/message_dialog.h"
 #include "platform/qt/qt_file_name.h"
 
@@ -26,6 +28,19 @@ void TKorvel::CreateFileWatch() {
   // A replacement by rename shows in the directory; the file's own watch ends with its name.
   connect(FFileWatch, &QFileSystemWatcher::directoryChanged, this, [this] { ScheduleFileCheck(); });
   FEditor->OnFileStatus = [this](TFileEditor&, const std::string& Text) { SetStatusText(FileNameToQString(Text)); };
+  // Another program waits to write the file until the editor has copied what its text needs.
+  if (const int notifier = BreakNotifier(); notifier >= 0) {
+    auto* breaks = new QSocketNotifier(notifier, QSocketNotifier::Read, this);
+    connect(breaks, &QSocketNotifier::activated, this, [this] {
+      for (const int handle : TakeBrokenLeases()) {
+        if (handle != FEditor->FileHandle()) continue;
+        if (FEditor->LeaseBroken()) {
+          SetStatusText(FileNameToQString(FEditor->GetFileName() +
+                                          " is being written by another program; the text is kept in a private copy"));
+        }
+      }
+    });
+  }
 }
 
 void TKorvel::WatchEditedFile() {

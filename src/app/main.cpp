@@ -93,6 +93,7 @@ int main(int argc, char* argv[]) {
     window.LoadSettingsFile();
     // Unsaved edits survive a crash; the tests' windows journal nothing.
     window.Editor().SetJournalDirectory(DefaultJournalDirectory());
+    window.Editor().UseReadLease = true;
     const TCommandLine options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     std::unique_ptr<TStartupProbe> probe;
     if (std::getenv("KORVEL_STARTUP_PROBE") != nullptr) probe = std::make_unique<TStartupProbe>(window);

@@ -145,6 +145,7 @@ void TFileEditor::SetFileName(const std::string& Name) {
   LoadFromStream(std::move(stream));
   FFileName = Name;
   FEditedFile = identity;
+  if (TFileStream* file = EditedFileStream(); file != nullptr) TakeLease(*file);
   FSeenHandle = FSeenName = identity;
   FileAttributes = DosAttributesOf(Name);
   BindJournal();
@@ -220,6 +221,7 @@ void TFileEditor::ResetView() {
   // Saved or abandoned: the journal has done its work.
   RemoveJournal();
   FJournalPath.clear();
+  FLeaseHeld = FPrivateCopy = false;
   FEditedFile = {};
   FSeenHandle = FSeenName = {};
   if (TEditStream* store = EditStore(); store != nullptr) store->ReadOnly = FReadOnly;
@@ -368,6 +370,7 @@ void TFileEditor::Reattach(const std::string& Name, const TViewOffsets& Offsets)
     std::unique_ptr<TFileStream> stream = OpenEditedFile(Name);
     stream->GuardReads();
     const TFileIdentity identity = stream->GuardedIdentity();
+    TakeLease(*stream);
     store->AttachStream(std::move(stream));
     FEditedFile = identity;
     FSeenHandle = FSeenName = identity;

@@ -108,6 +108,22 @@ class TFileEditor : public TStreamEditor {
   // OnFileStatus "NAME was deleted by another program"; a modified text asks whether to reload it
   // (Yes: the edits are lost) or to keep editing (No, Escape). The result is the change found.
   TFileChange CheckFile();
+  // Hold a read lease on the opened file where the kernel grants one (file_lease.h; the application
+  // turns it on and hands lease breaks to LeaseBroken).
+  bool UseReadLease = false;
+  bool HoldsReadLease() const { return FLeaseHeld; }
+  // The descriptor of the opened file (-1 without one): a broken lease is reported by it.
+  int FileHandle() const;
+  // Another program opens the file for writing or truncates it and waits for the lease: the file is
+  // copied into a private file under PrivateCopyDirectory(), the text moved onto the copy (text, undo
+  // and redo stay whole and can be saved), and the lease goes. False when no lease was held or the
+  // copy failed (the lease goes all the same, and the identity checks hold).
+  bool LeaseBroken();
+  // Whether the text reads a private copy of the file instead of the file.
+  bool TextInPrivateCopy() const { return FPrivateCopy; }
+  // $XDG_CACHE_HOME/korvel, by default ~/.cache/korvel.
+  static std::string PrivateCopyDirectory();
+
   // Whether the text still reads bytes of the opened file (a piece of it); false for a new text.
   bool TextNeedsFile();
 
@@ -159,8 +175,11 @@ class TFileEditor : public TStreamEditor {
 
   TSafeSaveFileSystem& SaveFileSystem() const;
   std::unique_ptr<TFileStream> OpenEditedFile(const std::string& Name) const;
-  // The store's stream when it is the opened file.
+  // The store's stream when it is the opened file (or its private copy).
   TFileStream* EditedFileStream() const;
+  // The handle's identity now; the opened one's while the text reads a private copy.
+  TFileIdentity HandleIdentityNow(const TFileStream& File) const;
+  void TakeLease(TFileStream& File);
   static int DosAttributesOf(const std::string& Name);
   bool IsEditedFile(const std::string& Name) const;
   void AskReadOnly(const std::string& Name, bool& Cancelled);
@@ -203,4 +222,6 @@ class TFileEditor : public TStreamEditor {
   Longint FJournalChanges = -1;  // the store's ChangeCount when the journal was last written
   bool FJournalWritten = false;
   bool FJournalFailed = false;   // a failure is told once
+  bool FLeaseHeld = false;
+  bool FPrivateCopy = false;
 };

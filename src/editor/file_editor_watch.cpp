@@ -30,10 +30,14 @@ const char* ChangeDescription(TFileChange Change) {
 
 }  // namespace
 
+TFileIdentity TFileEditor::HandleIdentityNow(const TFileStream& File) const {
+  return FPrivateCopy ? FEditedFile : IdentityOfHandle(File.Handle());
+}
+
 TFileChange TFileEditor::FileChange() const {
   TFileStream* file = EditedFileStream();
   if (file == nullptr) return TFileChange::None;
-  return CompareIdentity(FEditedFile, IdentityOfHandle(file->Handle()), IdentityOfName(FFileName));
+  return CompareIdentity(FEditedFile, HandleIdentityNow(*file), IdentityOfName(FFileName));
 }
 
 bool TFileEditor::TextNeedsFile() {
@@ -50,9 +54,13 @@ bool TFileEditor::TextNeedsFile() {
 TFileChange TFileEditor::CheckFile() {
   TFileStream* file = EditedFileStream();
   if (file == nullptr) return TFileChange::None;
-  const TFileIdentity handle = IdentityOfHandle(file->Handle());
+  const TFileIdentity handle = HandleIdentityNow(*file);
   const TFileIdentity name = IdentityOfName(FFileName);
-  const TFileChange change = CompareIdentity(FEditedFile, handle, name);
+  // The text's bytes are safe in the private copy; the name tells what became of the file.
+  TFileChange change = CompareIdentity(FEditedFile, handle, name);
+  if (FPrivateCopy && change == TFileChange::None && !name.Unchanged(FEditedFile)) {
+    change = name.Size < FEditedFile.Size ? TFileChange::Truncated : TFileChange::ChangedInPlace;
+  }
   if (change == TFileChange::None) return change;
   // Asked about once; a later change of either identity is news again.
   const bool seen = CompareHandle(FSeenHandle, handle) == TFileChange::None &&
@@ -75,7 +83,7 @@ TFileChange TFileEditor::CheckFile() {
   std::string question = FFileName + " was " + ChangeDescription(change) +
                          " by another program.\n\nReload it from the disk? Your edits are lost.\n"
                          "No keeps editing";
-  question += TextBytesChanged(change) ? ": the text still reads parts of the changed file, so it can no longer be "
+  question += TextBytesChanged(change) && !FPrivateCopy ? ": the text still reads parts of the changed file, so it can no longer be "
                                          "saved over the file; the recovery journal keeps the edits."
                                        : ".";
   if (MessageDlg(question, mtWarning, mbYes | mbNo) == mrYes) {

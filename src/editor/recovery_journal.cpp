@@ -35,18 +35,6 @@ std::string HashName(const std::string& Text) {
   throw EWriteError("Cannot write the recovery journal \"" + Path + "\": " + std::strerror(Error));
 }
 
-// Makes Directory and its parents (the new ones private to the user).
-int MakeDirectories(const std::string& Directory) {
-  std::string::size_type from = 1;
-  while (true) {
-    const std::string::size_type slash = Directory.find('/', from);
-    const std::string part = Directory.substr(0, slash);
-    if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return errno;
-    if (slash == std::string::npos) return 0;
-    from = slash + 1;
-  }
-}
-
 void WriteAll(int Handle, const std::string& Bytes, const std::string& Path) {
   std::size_t done = 0;
   while (done < Bytes.size()) {
@@ -96,15 +84,28 @@ bool Expect(std::istream& In, const char* Word) {
 
 }  // namespace
 
-std::string DefaultJournalDirectory() {
-  if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && state[0] == '/') {
-    return std::string(state) + "/korvel";
+std::string XdgUserDirectory(const char* Variable, const char* HomeRelative) {
+  if (const char* value = std::getenv(Variable); value != nullptr && value[0] == '/') {
+    return std::string(value) + "/korvel";
   }
   if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
-    return std::string(home) + "/.local/state/korvel";
+    return std::string(home) + "/" + HomeRelative + "/korvel";
   }
   return {};
 }
+
+int MakePrivateDirectories(const std::string& Directory) {
+  std::string::size_type from = 1;
+  while (true) {
+    const std::string::size_type slash = Directory.find('/', from);
+    const std::string part = Directory.substr(0, slash);
+    if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+    if (slash == std::string::npos) return 0;
+    from = slash + 1;
+  }
+}
+
+std::string DefaultJournalDirectory() { return XdgUserDirectory("XDG_STATE_HOME", ".local/state"); }
 
 std::string JournalPathFor(const std::string& Directory, const std::string& AbsoluteName) {
   return Directory + "/" + HashName(AbsoluteName) + ".journal";
@@ -113,7 +114,7 @@ std::string JournalPathFor(const std::string& Directory, const std::string& Abso
 void WriteJournal(const std::string& Path, const TJournalContent& Content) {
   const std::string::size_type slash = Path.rfind('/');
   const std::string directory = slash == std::string::npos ? "." : Path.substr(0, slash);
-  if (const int error = MakeDirectories(directory); error != 0) JournalError(Path, error);
+  if (const int error = MakePrivateDirectories(directory); error != 0) JournalError(Path, error);
   // A name of this process's own, so that two editors never write one temporary file.
   const std::string temporary = Path + ".new-" + std::to_string(::getpid());
   const int handle = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);

@@ -34,6 +34,12 @@ struct TJournalContent {
   std::vector<TEditStream::TRestoredPiece> Pieces;
 };
 
+// $Variable/korvel, else $HOME/HomeRelative/korvel (a variable that is not absolute is ignored, as the
+// XDG rules say); empty when neither is known.
+std::string XdgUserDirectory(const char* Variable, const char* HomeRelative);
+// Makes Directory and its parents, the new ones private to the user (mode 0700); 0 or the errno.
+int MakePrivateDirectories(const std::string& Directory);
+
 // $XDG_STATE_HOME/korvel or ~/.local/state/korvel (an XDG_STATE_HOME that is not absolute is ignored,
 // as the XDG rules say); empty when neither is known.
 std::string DefaultJournalDirectory();

@@ -371,3 +371,19 @@ void TEditStream::RestorePieces(const std::vector<TRestoredPiece>& Pieces) {
   SetModified(true);
   Change();
 }
+
+void TEditStream::MoveToCopy(std::unique_ptr<TStream> Copy) {
+  TStream* const original = FStream.get();
+  TStream* const copy = Copy.get();
+  const auto moveList = [&](const TSegmentList& List) {
+    for (TStreamSegment* piece = List.Head(); piece != nullptr; piece = piece->FNext) {
+      if (piece->FStream == original) piece->FStream = copy;
+    }
+  };
+  CommitEdits();
+  moveList(FList);
+  for (const TUndoList* list : {&FUndo, &FRedo}) {
+    for (int i = 0; i < list->Count(); ++i) moveList(*list->Item(i));
+  }
+  FStream = std::move(Copy);
+}

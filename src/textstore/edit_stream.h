@@ -104,6 +104,12 @@ class TEditStream : public TTextStream {
   // and restoring), so that a watcher can tell cheaply whether the text changed since it last looked.
   Longint ChangeCount() const { return FChangeCount; }
 
+  // Moves the text onto Copy, a stream holding the attached stream's bytes at the same positions (a
+  // private copy of the file made before another program writes it): every piece of the text and of
+  // the undo and redo steps that read the attached stream reads Copy instead, and the attached stream
+  // is freed. The text, the window, undo, redo and Modified stay as they are.
+  void MoveToCopy(std::unique_ptr<TStream> Copy);
+
   // One piece of a restored text: Length bytes of the attached stream from Start, or Bytes of its own.
   struct TRestoredPiece {
     bool FromStream = true;
