@@ -2,8 +2,9 @@
 // written by the window's timer once a second. BM_Keystroke_Journal/0 journals nothing, /1 writes the
 // journal inside the measured time whenever a timer interval of it has passed, as the window does; the
 // target is /1 within 1.2x of /0. /2 writes it every 16 keystrokes, far more often than the timer ever
-// would: the cost of a journal write spread over a fast typist's second. BM_JournalFlush writes the journal of a text with a hundred edits spread over
-// the file: its time must not depend on the file's size (compare with KORVEL_BENCH_BIG=1).
+// would: the cost of a journal write spread over a fast typist's second. BM_JournalFlush writes the journal
+// of a text with a hundred edits spread over the file: its time must not depend on the file's size (compare
+// with KORVEL_BENCH_BIG=1).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>

@@ -27,7 +27,9 @@ void TKorvel::CreateFileWatch() {
   connect(FFileWatch, &QFileSystemWatcher::fileChanged, this, [this] { ScheduleFileCheck(); });
   // A replacement by rename shows in the directory; the file's own watch ends with its name.
   connect(FFileWatch, &QFileSystemWatcher::directoryChanged, this, [this] { ScheduleFileCheck(); });
-  FEditor->OnFileStatus = [this](TFileEditor&, const std::string& Text) { SetStatusText(FileNameToQString(Text)); };
+  FEditor->OnFileStatus = [this](TFileEditor&, const std::string& Text) {
+    SetStatusText(FileNameToQString(Text));
+  };
   // Another program waits to write the file until the editor has copied what its text needs.
   if (const int notifier = BreakNotifier(); notifier >= 0) {
     auto* breaks = new QSocketNotifier(notifier, QSocketNotifier::Read, this);
@@ -35,8 +37,9 @@ void TKorvel::CreateFileWatch() {
       for (const int handle : TakeBrokenLeases()) {
         if (handle != FEditor->FileHandle()) continue;
         if (FEditor->LeaseBroken()) {
-          SetStatusText(FileNameToQString(FEditor->GetFileName() +
-                                          " is being written by another program; the text is kept in a private copy"));
+          SetStatusText(
+              FileNameToQString(FEditor->GetFileName() +
+                                " is being written by another program; the text is kept in a private copy"));
         }
       }
     });

@@ -58,8 +58,9 @@ void TFileEditor::SetJournalDirectory(const std::string& Directory) {
 }
 
 void TFileEditor::BindJournal() {
-  const std::string path =
-      FJournalDirectory.empty() || FFileName.empty() ? std::string() : JournalPathFor(FJournalDirectory, AbsoluteName(FFileName));
+  const std::string path = FJournalDirectory.empty() || FFileName.empty()
+                               ? std::string()
+                               : JournalPathFor(FJournalDirectory, AbsoluteName(FFileName));
   if (path == FJournalPath) return;
   RemoveJournal();
   FJournalPath = path;
@@ -142,10 +143,11 @@ bool TFileEditor::RecoverFrom(const std::string& Journal) {
   const std::string when = JournalDate(content);
   if (!JournalFits(content, FEditedFile)) {
     SetAside(Journal, content);
-    MessageDlg(FFileName + " has unsaved changes from an earlier session (" + when +
-                   "), but the file was changed since, so they cannot be put back onto it. They are kept in " +
-                   FJournalDirectory + ".",
-               mtWarning, mbOK);
+    MessageDlg(
+        FFileName + " has unsaved changes from an earlier session (" + when +
+            "), but the file was changed since, so they cannot be put back onto it. They are kept in " +
+            FJournalDirectory + ".",
+        mtWarning, mbOK);
     return true;
   }
   if (MessageDlg(FFileName + " has unsaved changes from an earlier session (" + when + "). Recover them?",

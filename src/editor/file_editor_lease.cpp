@@ -40,7 +40,9 @@ bool CopyAll(int Source, int Target, Longint Size) {
 
 }  // namespace
 
-std::string TFileEditor::PrivateCopyDirectory() { return XdgUserDirectory("XDG_CACHE_HOME", ".cache"); }
+std::string TFileEditor::PrivateCopyDirectory() {
+  return XdgUserDirectory("XDG_CACHE_HOME", ".cache");
+}
 
 int TFileEditor::FileHandle() const {
   const TFileStream* file = EditedFileStream();

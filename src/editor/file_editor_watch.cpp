@@ -13,19 +13,7 @@ namespace {
 
 // What the question says happened, in the user's words.
 const char* ChangeDescription(TFileChange Change) {
-  switch (Change) {
-    case TFileChange::ChangedInPlace:
-      return "changed in place";
-    case TFileChange::Truncated:
-      return "truncated";
-    case TFileChange::Replaced:
-      return "replaced";
-    case TFileChange::Deleted:
-      return "deleted";
-    case TFileChange::None:
-      break;
-  }
-  return "";
+  return Change == TFileChange::ChangedInPlace ? "changed in place" : FileChangeWords(Change);
 }
 
 }  // namespace
@@ -77,19 +65,22 @@ TFileChange TFileEditor::CheckFile() {
   }
   if (!GetModified()) {
     ReloadFile();
-    if (OnFileStatus) OnFileStatus(*this, "Reloaded: " + FileChangeMessage(FFileName, TFileChange::ChangedInPlace));
+    if (OnFileStatus)
+      OnFileStatus(*this, "Reloaded: " + FileChangeMessage(FFileName, TFileChange::ChangedInPlace));
     return change;
   }
   std::string question = FFileName + " was " + ChangeDescription(change) +
                          " by another program.\n\nReload it from the disk? Your edits are lost.\n"
                          "No keeps editing";
-  question += TextBytesChanged(change) && !FPrivateCopy ? ": the text still reads parts of the changed file, so it can no longer be "
-                                         "saved over the file; the recovery journal keeps the edits."
-                                       : ".";
+  question += TextBytesChanged(change) && !FPrivateCopy
+                  ? ": the text still reads parts of the changed file, so it can no longer be "
+                    "saved over the file; the recovery journal keeps the edits."
+                  : ".";
   if (MessageDlg(question, mtWarning, mbYes | mbNo) == mrYes) {
     SetModified(false);
     ReloadFile();
-    if (OnFileStatus) OnFileStatus(*this, "Reloaded: " + FileChangeMessage(FFileName, TFileChange::ChangedInPlace));
+    if (OnFileStatus)
+      OnFileStatus(*this, "Reloaded: " + FileChangeMessage(FFileName, TFileChange::ChangedInPlace));
   }
   return change;
 }
@@ -99,17 +90,18 @@ void TFileEditor::RefuseChangedBytes() {
   if (file == nullptr) return;
   const TFileChange change = file->HandleChange();
   if (!TextBytesChanged(change) || !TextNeedsFile()) return;
-  throw ESaveError(FileChangeMessage(FFileName, change) +
-                   ". The text still reads parts of that file, so it can no longer be saved whole; nothing was "
-                   "written, and the recovery journal keeps the edits.");
+  throw ESaveError(
+      FileChangeMessage(FFileName, change) +
+      ". The text still reads parts of that file, so it can no longer be saved whole; nothing was "
+      "written, and the recovery journal keeps the edits.");
 }
 
 bool TFileEditor::ConfirmOverwriteChanged() {
   const TFileIdentity name = IdentityOfName(FFileName);
   // A deleted file is written again; a file that is still the opened one and unchanged needs no question.
   if (!name.Known || name.Unchanged(FEditedFile)) return true;
-  return MessageDlg(FFileName + " was changed by another program since it was opened. Overwrite it?", mtWarning,
-                    mbYes | mbNo) == mrYes;
+  return MessageDlg(FFileName + " was changed by another program since it was opened. Overwrite it?",
+                    mtWarning, mbYes | mbNo) == mrYes;
 }
 
 void TFileEditor::RefuseLockedTarget(const std::string& Target, const std::string& Name) {

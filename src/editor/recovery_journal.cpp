@@ -105,7 +105,9 @@ int MakePrivateDirectories(const std::string& Directory) {
   }
 }
 
-std::string DefaultJournalDirectory() { return XdgUserDirectory("XDG_STATE_HOME", ".local/state"); }
+std::string DefaultJournalDirectory() {
+  return XdgUserDirectory("XDG_STATE_HOME", ".local/state");
+}
 
 std::string JournalPathFor(const std::string& Directory, const std::string& AbsoluteName) {
   return Directory + "/" + HashName(AbsoluteName) + ".journal";
@@ -178,7 +180,7 @@ bool JournalFits(const TJournalContent& Content, const TFileIdentity& File) {
 
 std::string JournalDate(const TJournalContent& Content) {
   const std::time_t seconds = static_cast<std::time_t>(Content.Written);
-  std::tm local {};
+  std::tm local{};
   ::localtime_r(&seconds, &local);
   TDateTime when;
   when.Year = local.tm_year + 1900;

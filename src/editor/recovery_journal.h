@@ -46,7 +46,9 @@ std::string DefaultJournalDirectory();
 // The journal of the file AbsoluteName in Directory.
 std::string JournalPathFor(const std::string& Directory, const std::string& AbsoluteName);
 // The name a journal set aside has.
-inline std::string AsidePathOf(const std::string& JournalPath) { return JournalPath + ".aside"; }
+inline std::string AsidePathOf(const std::string& JournalPath) {
+  return JournalPath + ".aside";
+}
 
 // Writes Content as the journal Path (creating the directory, mode 0700): whole, flushed, renamed into
 // place. Raises EWriteError naming the journal when any step fails; the previous journal then stays.

@@ -38,7 +38,8 @@ TFileChange CompareHandle(const TFileIdentity& Opened, const TFileIdentity& Hand
   return TFileChange::ChangedInPlace;
 }
 
-TFileChange CompareIdentity(const TFileIdentity& Opened, const TFileIdentity& HandleNow, const TFileIdentity& NameNow) {
+TFileChange CompareIdentity(const TFileIdentity& Opened, const TFileIdentity& HandleNow,
+                            const TFileIdentity& NameNow) {
   if (!Opened.Known) return TFileChange::None;
   if (const TFileChange handle = CompareHandle(Opened, HandleNow); handle != TFileChange::None) return handle;
   if (!NameNow.Known) return TFileChange::Deleted;

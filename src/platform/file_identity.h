@@ -49,13 +49,14 @@ inline bool TextBytesChanged(TFileChange Change) {
 }
 
 // Opened against the handle's identity now and the name's identity now.
-TFileChange CompareIdentity(const TFileIdentity& Opened, const TFileIdentity& HandleNow, const TFileIdentity& NameNow);
+TFileChange CompareIdentity(const TFileIdentity& Opened, const TFileIdentity& HandleNow,
+                            const TFileIdentity& NameNow);
 // The handle's part of CompareIdentity only (None, Truncated or ChangedInPlace).
 TFileChange CompareHandle(const TFileIdentity& Opened, const TFileIdentity& HandleNow);
 
 // "NAME was truncated by another program" (changed, replaced, deleted likewise); empty for None.
 std::string FileChangeMessage(const std::string& Name, TFileChange Change);
-// "changed in place", "replaced", "truncated", "deleted".
+// "changed", "replaced", "truncated", "deleted" (empty for None).
 const char* FileChangeWords(TFileChange Change);
 
 // A read found the opened file changed by another program; the message names the file and the change.

@@ -46,9 +46,13 @@ int TakeReadLease(int Handle) {
   return 0;
 }
 
-void ReleaseLease(int Handle) { (void)::fcntl(Handle, F_SETLEASE, F_UNLCK); }
+void ReleaseLease(int Handle) {
+  (void)::fcntl(Handle, F_SETLEASE, F_UNLCK);
+}
 
-int BreakNotifier() { return InstallBreakHandler() ? gBreakPipe[0] : -1; }
+int BreakNotifier() {
+  return InstallBreakHandler() ? gBreakPipe[0] : -1;
+}
 
 std::vector<int> TakeBrokenLeases() {
   std::vector<int> handles;

@@ -122,7 +122,9 @@ void TFileStream::CheckUnchanged() const {
 }
 
 std::string TFileStream::ShortReadMessage() const {
-  if (const TFileChange change = HandleChange(); change != TFileChange::None) return FileChangeMessage(FFileName, change);
+  if (const TFileChange change = HandleChange(); change != TFileChange::None) {
+    return FileChangeMessage(FFileName, change);
+  }
   return "Cannot read file \"" + FFileName + "\": it ended before its expected end";
 }
 

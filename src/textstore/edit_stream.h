@@ -118,9 +118,9 @@ class TEditStream : public TTextStream {
     std::string Bytes;
   };
   // Makes the text the pieces in order (the attached stream's bytes stay where they are, own bytes go
-  // to the memory buffer), as a recovery puts back an earlier session's edits. Both lists are emptied,
-  // and the text is modified (bookmarks are not moved: it is made right after opening). A range outside the attached stream raises
-  // InternalError "Internal Seek Error" and nothing changes.
+  // to the memory buffer), as a recovery puts back an earlier session's edits right after opening.
+  // Both lists are emptied, bookmarks are not moved, and the text is modified. A range outside the
+  // attached stream raises InternalError "Internal Seek Error" and nothing changes.
   void RestorePieces(const std::vector<TRestoredPiece>& Pieces);
   // Commits the pending edit and ends its run: the next change starts an undo record of its own
   // instead of continuing the last one (an operation of several changes that must be a step of its

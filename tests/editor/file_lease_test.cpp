@@ -18,7 +18,9 @@ namespace {
 std::string MailText(std::size_t Bytes) {
   std::string text;
   for (int line = 1; text.size() < Bytes; ++line) {
-    text += "> line " + std::to_string(line) + ": Gr\xFC\xDF" "e, https://example.org/lease-test\r\n";
+    text += "> line " + std::to_string(line) +
+            ": Gr\xFC\xDF"
+            "e, https://example.org/lease-test\r\n";
   }
   return text;
 }
@@ -30,7 +32,9 @@ class TCacheHome {
     if (const char* old = std::getenv("XDG_CACHE_HOME")) FOld = old, FHad = true;
     ::setenv("XDG_CACHE_HOME", Directory.c_str(), 1);
   }
-  ~TCacheHome() { FHad ? (void)::setenv("XDG_CACHE_HOME", FOld.c_str(), 1) : (void)::unsetenv("XDG_CACHE_HOME"); }
+  ~TCacheHome() {
+    FHad ? (void)::setenv("XDG_CACHE_HOME", FOld.c_str(), 1) : (void)::unsetenv("XDG_CACHE_HOME");
+  }
 
  private:
   std::string FOld;
@@ -57,7 +61,8 @@ TEST(FileLease, AWriterWaitsUntilTheTextIsCopiedAndTheTextStaysWholeAndSavable) 
   if (child == 0) {
     // As `cat new > file`: the open truncates, which waits for the lease.
     const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC);
-    const bool wrote = fd >= 0 && ::write(fd, other.data(), other.size()) == static_cast<ssize_t>(other.size());
+    const bool wrote =
+        fd >= 0 && ::write(fd, other.data(), other.size()) == static_cast<ssize_t>(other.size());
     ::_exit(wrote ? 0 : 1);
   }
   pollfd notifier{BreakNotifier(), POLLIN, 0};
@@ -88,7 +93,8 @@ TEST(FileLease, AWriterWaitsUntilTheTextIsCopiedAndTheTextStaysWholeAndSavable) 
   w.dialogs.Answers = {mrYes};
   w.editor.Save();
   ASSERT_EQ(w.dialogs.Shown.size(), 2u);
-  EXPECT_EQ(w.dialogs.Shown[1].Msg, path + " was changed by another program since it was opened. Overwrite it?");
+  EXPECT_EQ(w.dialogs.Shown[1].Msg,
+            path + " was changed by another program since it was opened. Overwrite it?");
   EXPECT_TRUE(TTempDir::Content(path) == "Hello " + old);
   EXPECT_FALSE(w.editor.TextInPrivateCopy());
 }

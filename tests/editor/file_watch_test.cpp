@@ -18,13 +18,16 @@ std::string MailText(std::size_t Bytes, const std::string& Tag) {
   std::string text;
   for (int line = 1; text.size() < Bytes; ++line) {
     text += (line % 5 == 0 ? "> > " : "") + Tag + " line " + std::to_string(line) +
-            ": Gr\xFC\xDF" "e, see https://example.org/a-b?c=d - well-known\r\n";
+            ": Gr\xFC\xDF"
+            "e, see https://example.org/a-b?c=d - well-known\r\n";
   }
   return text;
 }
 
 // The file's timestamps move on coarse ticks; a change right after opening must land on a later one.
-void NextTimestampTick() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
+void NextTimestampTick() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
 
 enum class TOther { RewriteInPlace, Truncate, Replace, Delete };
 
@@ -146,10 +149,11 @@ TEST_P(FileWatch, AModifiedTextAsksOnceAndReloadsOnlyOnYes) {
     ASSERT_EQ(w.dialogs.Shown.size(), 1u);
     const std::string& question = w.dialogs.Shown[0].Msg;
     EXPECT_NE(question.find(path), std::string::npos) << question;
-    EXPECT_NE(question.find(std::string(" was ") + (GetParam().action == TOther::RewriteInPlace ? "changed in place"
-                                                     : GetParam().action == TOther::Truncate   ? "truncated"
-                                                                                               : "replaced")),
-              std::string::npos)
+    EXPECT_NE(
+        question.find(std::string(" was ") + (GetParam().action == TOther::RewriteInPlace ? "changed in place"
+                                              : GetParam().action == TOther::Truncate     ? "truncated"
+                                                                                          : "replaced")),
+        std::string::npos)
         << question;
     EXPECT_NE(question.find("Your edits are lost"), std::string::npos) << question;
     if (answer == mrYes) {
@@ -182,7 +186,8 @@ TEST_P(FileWatch, SavingAKeptTextNeverOverwritesTheOtherVersionUnasked) {
         w.editor.Save();
         FAIL() << "saved";
       } catch (const ESaveError& e) {
-        EXPECT_NE(std::string(e.Message()).find(FileChangeMessage(path, GetParam().change)), std::string::npos)
+        EXPECT_NE(std::string(e.Message()).find(FileChangeMessage(path, GetParam().change)),
+                  std::string::npos)
             << e.Message();
         EXPECT_NE(std::string(e.Message()).find("can no longer be saved whole"), std::string::npos);
       }
@@ -201,7 +206,8 @@ TEST_P(FileWatch, SavingAKeptTextNeverOverwritesTheOtherVersionUnasked) {
       w.dialogs.Answers = {mrNo};
       w.editor.Save();
       ASSERT_EQ(w.dialogs.Shown.size(), 1u);
-      EXPECT_EQ(w.dialogs.Shown[0].Msg, path + " was changed by another program since it was opened. Overwrite it?");
+      EXPECT_EQ(w.dialogs.Shown[0].Msg,
+                path + " was changed by another program since it was opened. Overwrite it?");
       EXPECT_TRUE(TTempDir::Content(path) == other);
       EXPECT_TRUE(w.editor.GetModified());
       // Yes writes the whole text as Korvel shows it, all of it from the file it opened.

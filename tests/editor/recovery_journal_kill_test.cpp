@@ -19,10 +19,18 @@ constexpr int kSteps = 100000;
 // One step of a typing session: words (non-ASCII, hyphens, a URL, quoting, line breaks) at the caret
 // or somewhere else, Backspace and Delete. The same seed always makes the same session.
 void TypeStep(TFileEditorWindow& W, std::mt19937& Random) {
-  static const char* const kWords[] = {"Gr\xFC\xDF" "e ", "well-known ", "https://example.org/a-b?c=d ", "> > ", "\r",
-                                       "na\xEFve ", "-- "};
+  static const char* const kWords[] = {
+      "Gr\xFC\xDF"
+      "e ",
+      "well-known ",
+      "https://example.org/a-b?c=d ",
+      "> > ",
+      "\r",
+      "na\xEFve ",
+      "-- "};
   const unsigned what = Random() % 10;
-  if (what == 0) W.CaretTo(static_cast<Longint>(Random() % static_cast<unsigned>(W.editor.GetTextSize() + 1)));
+  if (what == 0)
+    W.CaretTo(static_cast<Longint>(Random() % static_cast<unsigned>(W.editor.GetTextSize() + 1)));
   if (what < 7) {
     for (const char* ch = kWords[Random() % std::size(kWords)]; *ch != 0; ++ch) W.host.Char(*ch);
   } else {
@@ -31,7 +39,9 @@ void TypeStep(TFileEditorWindow& W, std::mt19937& Random) {
 }
 
 // Whether the session flushes after this step.
-bool FlushesNow(std::mt19937& Random) { return Random() % 4 == 0; }
+bool FlushesNow(std::mt19937& Random) {
+  return Random() % 4 == 0;
+}
 
 struct TReport {
   char kind;  // 's' a flush starts, 'f' it finished
@@ -111,7 +121,8 @@ TEST(RecoveryJournalKill, AKilledSessionComesBackAsItsLastFlushLeftIt) {
     const std::string recovered = w.Text();
     const bool asFinished = recovered == TextAfter(original, seed, finished);
     const bool asStarted = started > finished && recovered == TextAfter(original, seed, started);
-    EXPECT_TRUE(asFinished || asStarted) << "last finished flush at step " << finished << ", started " << started;
+    EXPECT_TRUE(asFinished || asStarted)
+        << "last finished flush at step " << finished << ", started " << started;
     EXPECT_TRUE(w.editor.GetModified());
     w.editor.SetModified(false);
   }

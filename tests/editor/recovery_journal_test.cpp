@@ -6,8 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <random>
 #include <thread>
 
@@ -20,7 +20,8 @@ std::string MailText(std::size_t Bytes) {
   std::string text;
   for (int line = 1; text.size() < Bytes; ++line) {
     text += (line % 4 == 0 ? "> > " : "") + std::string("line ") + std::to_string(line) +
-            ": Gr\xFC\xDF" "e - see https://example.org/re-quoted?id=7\r\n";
+            ": Gr\xFC\xDF"
+            "e - see https://example.org/re-quoted?id=7\r\n";
   }
   return text;
 }
@@ -114,7 +115,8 @@ TEST_F(RecoveryJournal, AJournalWhoseFileChangedIsNotReplayedAndTheUserIsTold) {
   TJournalled w(journals);
   w.editor.SetFileName(path);
   ASSERT_EQ(w.dialogs.Shown.size(), 1u);
-  EXPECT_NE(w.dialogs.Shown[0].Msg.find("the file was changed since"), std::string::npos) << w.dialogs.Shown[0].Msg;
+  EXPECT_NE(w.dialogs.Shown[0].Msg.find("the file was changed since"), std::string::npos)
+      << w.dialogs.Shown[0].Msg;
   EXPECT_NE(w.dialogs.Shown[0].Msg.find(path), std::string::npos);
   EXPECT_TRUE(w.Text() == original + "appended by another program\r\n");
   EXPECT_FALSE(w.editor.GetModified());
