@@ -18,6 +18,10 @@ void TKorvel::LoadSettingsFile() {
   defaults.Font.Assign(FEditor->Font());
   defaults.MaxUndoLevels = FEditor->GetMaxUndoLevels();
   defaults.MailQuote = FEditor->MailQuote;
+  // Without stored geometry the window holds 80 by 25 characters of its font.
+  const QSize textWindow = TextWindowSize(80, 25);
+  defaults.Width = textWindow.width();
+  defaults.Height = textWindow.height();
   defaults.WindowState = isMaximized() ? wsMaximized : isMinimized() ? wsMinimized : wsNormal;
   {
     const TKVIniFile ini(SettingsFile);
@@ -31,6 +35,7 @@ void TKorvel::LoadSettingsFile() {
   Command("WPMode1")->setChecked(FSettings.WPMode);
   FEditor->WPMode = FSettings.WPMode;
   FEditor->MailQuote = FSettings.MailQuote;
+  ApplyKeySetToMenus();
   FSettingsLoaded = true;
   // The editor's share is applied once its window has its size (showEvent).
   if (isVisible()) ApplySettings(FSettings, *FEditor);
@@ -43,8 +48,8 @@ void TKorvel::SaveSettingsFile() {
   CaptureSettings(*FEditor, FSettings);
   FSettings.MailQuote = FEditor->MailQuote;
   FSettings.WPMode = Command("WPMode1")->isChecked();
-  FSettings.WindowState = isMaximized() ? wsMaximized : isMinimized() ? wsMinimized : wsNormal;
-  if (FSettings.WindowState == wsNormal) {
+  if (!FKeepStoredWindowState) FSettings.WindowState = isMaximized() ? wsMaximized : isMinimized() ? wsMinimized : wsNormal;
+  if (FSettings.WindowState == wsNormal && !FKeepStoredWindowState) {
     const QRect frame = geometry();
     FSettings.Left = frame.left();
     FSettings.Top = frame.top();
@@ -69,12 +74,15 @@ bool TKorvel::ApplyCommandLine(const TCommandLine& Options) {
     if (Options.MaxLineLengthGiven) FEditor->SetMaxLineLength(Options.MaxLineLength);
   }
   if (!go) {
+    // Nothing is shown for editing: a mail program waiting on the editor must not take it for success.
+    FExitStatus = 1;
     close();
     return false;
   }
   if (Options.Print) {
+    FKeepStoredWindowState = true;
     showMinimized();
-    PrintText(1, 0, 0, 0);
+    if (!PrintText(1, 0, 0, 0)) FExitStatus = 1;
     close();
     return false;
   }

@@ -48,11 +48,12 @@ TKorvel::TKorvel(QWidget* Parent) : QMainWindow(Parent) {
   setCentralWidget(FHost);
   setWindowTitle(CaptionFor(""));
   setWindowIcon(QIcon::fromTheme(QStringLiteral("korvel"), OwnSpeedButtonIcon(TSpeedIcon::New)));
-  resize(800, 600);
   CreateCommands();
   CreateMenus();
   CreateSpeedBar();
   CreateStatusBar();
+  UpdateMinimumSize();
+  resize(TextWindowSize(80, 25));
   AskSaveFileName = [this](const std::string& Title, const std::string& Suggested) {
     return DialogSaveFileName(Title, Suggested);
   };
@@ -64,6 +65,7 @@ TKorvel::TKorvel(QWidget* Parent) : QMainWindow(Parent) {
   ConnectEditorEvents();
   CreateFileWatch();
   FHost->installEventFilter(this);
+  setAcceptDrops(true);
   // The editor counts lines and pages while nothing else happens.
   Application().OnIdle = [editor = FEditor.get()](TApplication& Sender, bool& Done) {
     editor->IdleHandler(Sender, Done);

@@ -24,6 +24,10 @@
 #include "editor/mail_editor.h"
 
 class QAction;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QMouseEvent;
 class QFileSystemWatcher;
 class QTimer;
 class QActionGroup;
@@ -80,6 +84,8 @@ class TKorvel : public QMainWindow {
   QString ModifiedText() const;
   QString InsertText() const;
   QString WrapInfoText() const;
+  // "LF" or "CR LF": the break the text uses and Enter inserts.
+  QString LineEndsText() const;
   bool ProgressVisible() const;
   TProgressMeter& ProgressMeter() { return *FProgressMeter; }
 
@@ -96,6 +102,7 @@ class TKorvel : public QMainWindow {
   std::function<std::string(bool& ReadOnly)> AskOpenFileName;
   std::string OpenDialogFileName(bool& ReadOnly);
   // The print dialog: fills copies, range (0 all, 1 selection, 2 pages) and the pages; false cancels.
+  // Choice comes in with the range to preselect: 1 when the print button asks for the selection.
   struct TPrintChoice {
     int Copies = 1;
     int Range = 0;
@@ -110,6 +117,14 @@ class TKorvel : public QMainWindow {
   static std::string SaveQuestion(const std::string& FileName);
   // Blank pixels left and right of the text (the settings' defaults).
   static constexpr int ScreenMargin = 10;
+  // The widest caret-position text the status bar makes room for (a text of some gigabytes).
+  static constexpr const char* WidestPositionText = "Ln 99999999 Ch 9999 Pg 9999999/9999999";
+  // The window's size for Columns by Rows average characters of the editor's font, with the menus, the
+  // speed buttons and the status bar, never narrower than the status bar's panels with "ESC to Cancel"
+  // beside them. The default window is TextWindowSize(80, 25); the smallest keeps one text line.
+  QSize TextWindowSize(int Columns, int Rows) const;
+  // Sets the minimum size for the current font: the menu bar, one text line and the status bar.
+  void UpdateMinimumSize();
 
   // Where the help pages are (by default beside the program, or in the installed data directory).
   std::string HelpDirectory;
@@ -131,8 +146,10 @@ class TKorvel : public QMainWindow {
   void PrintSetup1Click();
   void Print1Click();
   void PrintBtnClick();
-  // Copies; Range 0 all, 1 selection, 2 pages FromPage .. ToPage.
-  void PrintText(int Copies, int Range, Longint FromPage, Longint ToPage);
+  // Copies; Range 0 all, 1 selection, 2 pages FromPage .. ToPage. A PDF named after the text that
+  // exists already is replaced only after the print dialog's question (No prints nothing). The result:
+  // false when an error was shown (no printer, a failed print); a print the user declined is no error.
+  bool PrintText(int Copies, int Range, Longint FromPage, Longint ToPage);
   void ExitItemClick();
   void Undo1Click();
   void Redo1Click();
@@ -173,6 +190,11 @@ class TKorvel : public QMainWindow {
   void Font1Click();
   void ToggleWrapMode1Click();
   void WPMode1Click();
+  // Edit, Block Selection (Ctrl+Shift+B): plain drags and Shift+arrow keys select column blocks.
+  void BlockSelection1Click();
+  // Format, Line Ends: converts the text's breaks (one undo step) and what Enter inserts.
+  void LineEndsLF1Click();
+  void LineEndsCRLF1Click();
   void SetWrapMode(TWrapModes Mode);
   void Contents1Click();
   void Search1Click();
@@ -205,15 +227,21 @@ class TKorvel : public QMainWindow {
   // The start-up option for a window without a file: 1 the Open dialog, 2 the most recent file.
   void ApplyStartupOption();
   // What the command line asks of the shown window: the options -L and -O, the file (loaded before the
-  // wrap mode is applied), the messages as error boxes, -W, then -P (print the whole text and close)
-  // or -S (50 pixels right and down) or, without a file, the start-up option. The result: whether the
+  // wrap mode is applied), the messages as error boxes, -W, then -P (print the whole text and close;
+  // the window is minimised meanwhile, and the window state stored in the settings is left as it was) or -S (50 pixels right and down) or, without a file, the start-up option. The result: whether the
   // program goes on running; false after a message (the window is closed) and after printing.
   bool ApplyCommandLine(const TCommandLine& Options);
+  // The program's exit status once ApplyCommandLine answered false: 1 when the start showed no text
+  // because of an error (a command-line message, a file that could not be opened, a failed print), else 0.
+  int ExitStatus() const { return FExitStatus; }
 
  protected:
   bool event(QEvent* Event) override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
   void showEvent(QShowEvent* Event) override;
+  void dragEnterEvent(QDragEnterEvent* Event) override;
+  void dragMoveEvent(QDragMoveEvent* Event) override;
+  void dropEvent(QDropEvent* Event) override;
   // The editor clears its text first, which offers a modified text for saving; the window closes only
   // when the text is no longer modified.
   void closeEvent(QCloseEvent* Event) override;
@@ -225,10 +253,13 @@ class TKorvel : public QMainWindow {
   void CreateSpeedBar();
   QAction* AddCommand(const std::string& Name, const QString& Caption, const QString& Hint,
                       void (TKorvel::*Handler)());
+  // Every menu command's keys from the key set of the settings (classic or common).
+  void ApplyKeySetToMenus();
   // korvel_status.cpp
   void CreateStatusBar();
   void SetStatusText(const QString& Text);
   void MailEditor1CaretMoved();
+  void UpdateLineEndsPanel();
   void MailEditor1WrapModeChange();
   void MailEditor1ProgressEvent(Longint Done, Longint Total, bool& Cancel);
   void MailEditor1AbortRequest(int& Response);
@@ -236,6 +267,15 @@ class TKorvel : public QMainWindow {
   // korvel_selection.cpp
   void OfferPrimarySelection();
   void PastePrimarySelectionAt(int X, int Y);
+  // A click at X, Y of the text area, then Text (bytes of the text's encoding) pasted there as one step.
+  void PasteTextAt(int X, int Y, const std::string& Text);
+  // The whole selection's bytes (a column block's rows joined by line breaks); empty without one.
+  std::string SelectionBytes() const;
+  // korvel_drops.cpp: Qt text as the bytes of the text's encoding, and back.
+  std::string TextBytesOf(const QString& Text) const;
+  QString TextOfBytes(const std::string& Bytes) const;
+  // A selected block dragged out of the text area becomes a drag to other programs; true when it did.
+  bool DragTextOut(QMouseEvent* Move);
   // korvel_window.cpp
   void ConnectEditorEvents();
   void MailEditor1NewFileName();
@@ -249,10 +289,17 @@ class TKorvel : public QMainWindow {
   void OpenRecentFile(int Index);
   std::string DialogSaveFileName(const std::string& Title, const std::string& Suggested);
   bool DialogPrint(bool HasSelection, Longint PageCount, TPrintChoice& Choice);
+  // The print dialog, then the print (PreselectSelection: the print button's preselected selection).
+  void AskAndPrint(bool PreselectSelection);
+  // Whether printing may go on: false when the PDF named after TextFileName exists and the user does
+  // not want it replaced.
+  bool MayReplacePdf(const std::string& TextFileName);
   // Runs Command; an exception's message is shown in an error box and the result is false. The focus
   // goes back to the text afterwards.
   bool Guarded(const std::function<void()>& Command);
   void FocusText();
+  // The pixels the window adds around its text area (menus, speed buttons, status bar, frame).
+  QSize ChromeSize() const;
   THelpWindow& EnsureHelpWindow();
   void FinishLayout();
   TFindDialog& EnsureFindDialog(bool Replace);
@@ -285,6 +332,7 @@ class TKorvel : public QMainWindow {
   QLabel* FModifiedPanel = nullptr;
   QLabel* FInsertPanel = nullptr;
   QLabel* FWrapInfoPanel = nullptr;
+  QLabel* FLineEndsPanel = nullptr;
   std::unique_ptr<TProgressMeter> FProgressMeter;
   TQtControlHost* FProgressHost = nullptr;  // child of the wrap panel
   QString FHintText;
@@ -316,6 +364,9 @@ class TKorvel : public QMainWindow {
   bool FSettingsLoaded = false;
   std::string FOpenSuggestion;  // the file the Open dialog proposes at start-up (full path)
   bool FHadSelection = false;
+  int FExitStatus = 0;
+  // A print-only run (-P) was minimised for the print: the stored window state stays as it was.
+  bool FKeepStoredWindowState = false;
   QFileSystemWatcher* FFileWatch = nullptr;  // owned by this window
   QTimer* FFileCheckTimer = nullptr;         // owned by this window
 };

@@ -35,6 +35,7 @@ TPreferencesDlg::TPreferencesDlg(QWidget* Parent) : QDialog(Parent) {
   FUseSaveDir = AddCheck("UseSaveDir", "Different Open && Save Directories");
   FDoubleClickMode = AddCheck("DoubleClickMode", "Extended Double Click ");
   FTripleClick = AddCheck("TripleClickForParagraph", "Triple Click Selects Paragraph");
+  FCommonKeys = AddCheck("CommonKeys", "Use common editin&g keys");
   // The items in the order of TPageBreakDisplayModes, TLineNumberModes and the start-up options.
   FSoftPageBreaks = new TRadioGroup(QStringLiteral("Show Soft Page Breaks"),
                                     {QStringLiteral("&Never"), QStringLiteral("&Always"),
@@ -63,6 +64,7 @@ TPreferencesDlg::TPreferencesDlg(QWidget* Parent) : QDialog(Parent) {
   auto* left = new QVBoxLayout;
   left->addLayout(fields);
   left->addLayout(checks);
+  left->addWidget(FCommonKeys);
   left->addWidget(FSoftPageBreaks);
   auto* groups = new QHBoxLayout;
   groups->addWidget(FLineNumbers, 0, Qt::AlignTop);
@@ -79,7 +81,7 @@ TPreferencesDlg::TPreferencesDlg(QWidget* Parent) : QDialog(Parent) {
   layout->addLayout(left, 1);
   layout->addLayout(buttons);
   SetTabOrder({FMailQuotes, FMaxUndoLevels, FShowLineBreaks, FHorzTracking, FVertTracking, FFileLocking, FBackupFiles,
-               FAutoScroll, FSelectAfterPaste, FUseSaveDir, FDoubleClickMode, FTripleClick, FSoftPageBreaks,
+               FAutoScroll, FSelectAfterPaste, FUseSaveDir, FDoubleClickMode, FTripleClick, FCommonKeys, FSoftPageBreaks,
                FLineNumbers, FStartupOptions, standard.OK, standard.Cancel, standard.Help});
 }
 
@@ -113,6 +115,7 @@ void TPreferencesDlg::SetFields(const TPreferencesFields& Fields) {
   FUseSaveDir->setChecked(Fields.UseSaveDir);
   FDoubleClickMode->setChecked(Fields.ExtendedDoubleClick);
   FTripleClick->setChecked(Fields.TripleClickParagraph);
+  FCommonKeys->setChecked(Fields.CommonKeys);
 }
 
 TPreferencesFields TPreferencesDlg::Fields() const {
@@ -132,6 +135,7 @@ TPreferencesFields TPreferencesDlg::Fields() const {
   f.UseSaveDir = FUseSaveDir->isChecked();
   f.ExtendedDoubleClick = FDoubleClickMode->isChecked();
   f.TripleClickParagraph = FTripleClick->isChecked();
+  f.CommonKeys = FCommonKeys->isChecked();
   return f;
 }
 

@@ -1,6 +1,7 @@
 #include "appcore/korvel_settings.h"
 
 #include "appcore/compress_utility.h"
+#include "appcore/key_sets.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -145,6 +146,7 @@ TKorvelSettings LoadSettings(const TKVIniFile& Ini, const TKorvelSettings& Defau
   s.BlockReplaceStr = ReadText(Ini, kEditor, "BlockReplaceStr", Defaults.BlockReplaceStr, MaxSettingsText);
   s.DoubleClickMode = ReadEnum(Ini, kEditor, "DoubleClickMode", Defaults.DoubleClickMode, dcWordAndSpaces);
   s.TripleClickParagraph = Ini.ReadBool(kEditor, "TripleClick", Defaults.TripleClickParagraph);
+  s.CommonKeys = Ini.ReadBool(kEditor, "CommonKeys", Defaults.CommonKeys);
   return s;
 }
 
@@ -206,6 +208,7 @@ void SaveSettings(const TKorvelSettings& S, TKVIniFile& Ini) {
   Ini.WriteString(kEditor, "BlockReplaceStr", S.BlockReplaceStr);
   Ini.WriteInteger(kEditor, "DoubleClickMode", S.DoubleClickMode);
   Ini.WriteBool(kEditor, "TripleClick", S.TripleClickParagraph);
+  Ini.WriteBool(kEditor, "CommonKeys", S.CommonKeys);
 }
 
 // Print margin indexes of the viewer.
@@ -240,6 +243,7 @@ void ApplySettings(const TKorvelSettings& S, TFileEditor& Editor) {
   Editor.SelectAfterPaste = S.SelectAfterPaste;
   Editor.DoubleClickMode = S.DoubleClickMode;
   Editor.TripleClickParagraph = S.TripleClickParagraph;
+  ApplyKeySet(Editor, S.CommonKeys);
 }
 
 void CaptureSettings(TFileEditor& Editor, TKorvelSettings& S) {

@@ -15,7 +15,7 @@
 //   [Tabs]      Count, Tab1 .. (inches; the section is written anew)
 //   [Editor]    Quote, WPMode, Dir, MergeDir, SaveDir, Breaks, Horz, Vert, PageBreak, LineNumMode,
 //               BackupMode, FileLocking, LeftMargin, RightMargin, StartUp, AutoScroll, PasteSelect,
-//               UseSaveDir, BlockReplaceStr, DoubleClickMode, TripleClick
+//               UseSaveDir, BlockReplaceStr, DoubleClickMode, TripleClick, CommonKeys
 // Integers and booleans are decimal (booleans 0 or 1), enumerations their ordinals.
 //
 // Damage never stops the program: a key whose value is no number, an ordinal outside its enumeration,
@@ -107,6 +107,8 @@ struct TKorvelSettings {
   bool SelectAfterPaste = true;
   TDoubleClickModes DoubleClickMode = dcWordAndSpaces;
   bool TripleClickParagraph = true;
+  // The common editing keys of Linux desktops instead of the classic ones (appcore/key_sets.h).
+  bool CommonKeys = false;
 };
 
 // $XDG_CONFIG_HOME/korvel/korvel.ini when XDG_CONFIG_HOME is an absolute path, else
@@ -126,7 +128,7 @@ void SaveSettings(const TKorvelSettings& Settings, TKVIniFile& Ini);
 // The editor's share of Settings onto Editor, in the order the file lists them: wrap mode, line length,
 // save mode, print margins, font, tab stops, undo levels, WPMode, line breaks, thumb tracking, page
 // breaks, line numbers, backups, locking, screen margins, autoscroll, paste selection, double and triple
-// click. (MailQuote belongs to the mail editor; the window applies it.) Apply once the editor's window
+// click, the key set. (MailQuote belongs to the mail editor; the window applies it.) Apply once the editor's window
 // has its size: the screen margins are clamped to its client width.
 void ApplySettings(const TKorvelSettings& Settings, TFileEditor& Editor);
 // The same properties read back from Editor into Settings; the rest of Settings is left alone.

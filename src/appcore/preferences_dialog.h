@@ -24,6 +24,7 @@ struct TPreferencesFields {
   bool UseSaveDir = false;
   bool ExtendedDoubleClick = false;  // dcWordAndSpaces
   bool TripleClickParagraph = false;
+  bool CommonKeys = false;  // "Use common editing keys"
 };
 
 extern const char* const EnteredNumberMessage;  // "Error in entered number"

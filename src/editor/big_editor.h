@@ -172,6 +172,12 @@ class TBigEditor : public TTextViewer {
   // cancel key stops after the current replacement. The caret goes after the last replacement (forwards)
   // or to the earliest one (backwards); OnReplaceAll gets the count. An empty search text does nothing.
   void ReplaceAll(Word Options);
+  // Makes every line break of the text CR LF (CRLF true) or a bare LF, and the break that Enter and the
+  // other commands insert from now on the same, also in a text without a break yet. Form feeds and a
+  // last line without a break stay as they are; a lone CR is no break and stays. One undo step, in busy
+  // mode with progress (Esc cancels, and what was converted until then stays as one step). The caret
+  // keeps its line and column; the selection is cancelled. Nothing happens in a read-only text.
+  void ConvertLineEnds(bool CRLF);
 
   // ---- Dragging a block with the mouse (big_editor_drag.cpp)
   // Moves (Copy: copies) the stream or word selection to Pos (a position of the text before the move);

@@ -244,6 +244,9 @@ class TLinesViewer : public TFlickerFreeControl {
   bool WPMode = false;      // the caret never stands beyond a line's end
   bool WantTabs = true;     // the Tab key reaches the control
   TDoubleClickModes DoubleClickMode = dcWordOnly;
+  // Plain mouse drags and Shift with a movement key select column blocks, as Alt with them always does
+  // (Edit, Block Selection).
+  bool BlockSelection = false;
 
   // ---- Events
   TNotifyEvent OnAfterClear;
@@ -395,6 +398,13 @@ class TLinesViewer : public TFlickerFreeControl {
   // The live modifier keys.
   bool ShiftHeld() const;
   bool AltHeld() const;
+  // The selection the held modifiers ask for with a movement key or a drag: a column block with Alt
+  // (also with Shift or Ctrl, for desktops whose window manager takes a plain Alt+drag) and with Shift
+  // in BlockSelection, a stream with Shift, none without either.
+  TSelModes HeldSelectionMode() const;
+  // Whether Left and Right extend the selection there is rather than collapse it: Shift held, or
+  // Alt held on a column block.
+  bool ArrowKeepsSelection() const;
   void Beep() const;
 
   std::unique_ptr<TWinScrollBar> FHorzScrollBar;

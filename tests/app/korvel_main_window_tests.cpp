@@ -18,7 +18,7 @@ TEST_F(KorvelMainWindowTest, MenuItemsCarryTheirCaptionsShortcutsAndHints) {
       {"OpenItem", "&Open...", "Ctrl+O", "Open a file"},
       {"RevertItem", "&Revert", "", "Reverts to orginal version of file"},
       {"ExitItem", "E&xit", "Alt+X", "Exit application"},
-      {"Undo1", "&Undo", "", "Undo last edit"},
+      {"Undo1", "&Undo", "Alt+Backspace", "Undo last edit"},
       {"Redo1", "&Redo", "Ctrl+R", "Undoes the last Undo"},
       {"PasteQuote1", "Paste &Quote", "F6", "Paste with Mail Quotes"},
       {"ReformatQuotedText1", "Ref&ormat Quoted Text", "Ctrl+F5", "Reformats select text into quoted paragraphs"},
@@ -131,9 +131,9 @@ TEST_F(KorvelMainWindowTest, StatusPanelsShowCaretInsertModeAndWrapMode) {
 }
 
 TEST_F(KorvelMainWindowTest, TheStatusPanelsFitTheWindowOfTheDefaultSize) {
-  // 600 pixels wide, the settings' default: every panel shows its whole text inside the window, also
-  // with a long hint and in every wrap mode.
-  window.resize(600, 273);
+  // The default window: every panel shows its whole text inside the window, also with a long hint, in
+  // every wrap mode and with the numbers of a text of gigabytes.
+  window.resize(window.TextWindowSize(80, 25));
   Open("one\ntwo\n");
   QTest::keyClicks(&Host(), "x");
   window.Command("ReformatQuotedText1")->showStatusText(&window);
@@ -142,7 +142,7 @@ TEST_F(KorvelMainWindowTest, TheStatusPanelsFitTheWindowOfTheDefaultSize) {
     QCoreApplication::processEvents();
     QWidget* bar = window.findChild<QWidget*>("StatusBar");
     ASSERT_NE(bar, nullptr);
-    for (const char* name : {"PositionPanel", "ModifiedPanel", "InsertPanel", "WrapInfoPanel"}) {
+    for (const char* name : {"PositionPanel", "ModifiedPanel", "InsertPanel", "WrapInfoPanel", "LineEndsPanel"}) {
       auto* panel = window.findChild<QLabel*>(name);
       ASSERT_NE(panel, nullptr) << name;
       EXPECT_GE(panel->width(), panel->sizeHint().width()) << name << " " << panel->text().toStdString();
@@ -257,8 +257,7 @@ TEST_F(KorvelMainWindowTest, SettingsStartWithTheDefaultsAndComeBackFromTheFile)
   EXPECT_EQ(window.Editor().GetWrapMode(), opNone);
   EXPECT_EQ(window.Editor().GetMaxLineLength(), 76);
   EXPECT_EQ(window.Settings().StartupOption, 1);
-  EXPECT_EQ(window.width(), 600);
-  EXPECT_EQ(window.height(), 273);
+  EXPECT_EQ(window.size(), window.TextWindowSize(80, 25));
   EXPECT_TRUE(window.Command("WPMode1")->isChecked());
   const std::string path = Open("text\n");
   window.Command("WrapPrinterBtn")->trigger();

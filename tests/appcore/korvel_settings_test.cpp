@@ -168,7 +168,7 @@ TEST_F(SettingsTest, KeysAreWrittenInTheFilesOrder) {
             "Font=DejaVu Sans Mono,-19,14,16744448,1\nMaxUndo=42\nQuote=\"| \"\nWPMode=0\nDir=/home/u/open\n"
             "MergeDir=/home/u/merge\nSaveDir=/home/u/save\nBreaks=0\nHorz=0\nVert=0\nPageBreak=2\nLineNumMode=1\n"
             "BackupMode=0\nFileLocking=0\nLeftMargin=4\nRightMargin=6\nStartUp=2\nAutoScroll=0\nPasteSelect=0\n"
-            "UseSaveDir=1\nBlockReplaceStr=\"> \"\nDoubleClickMode=0\nTripleClick=0\n\n"
+            "UseSaveDir=1\nBlockReplaceStr=\"> \"\nDoubleClickMode=0\nTripleClick=0\nCommonKeys=0\n\n"
             "[Filenames]\nFilename1=/home/u/a b.txt\nFilename2=/home/u/b.txt\nFilename3=\nFilename4=\nCount=2\n\n"
             "[Printer]\nTop=1.25\nBottom=0.50\nLeft=0.75\nRight=1.50\nHeader=0.50\nFooter=0.10\n\n"
             "[Compress]\nDefault=2\nCount=1\nName1=pkzip\nExt1=zip\nCommandLine1=pkzip &Z &F\n\n"
