@@ -95,6 +95,7 @@ int main(int argc, char* argv[]) {
     // Unsaved edits survive a crash; the tests' windows journal nothing.
     window.Editor().SetJournalDirectory(DefaultJournalDirectory());
     window.Editor().UseReadLease = true;
+    window.Editor().OfferLeftoverTemporaries = true;
     const TCommandLine options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     std::unique_ptr<TStartupProbe> probe;
     if (std::getenv("KORVEL_STARTUP_PROBE") != nullptr) probe = std::make_unique<TStartupProbe>(window);

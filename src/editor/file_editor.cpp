@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
+#include "editor/leftover_temporaries.h"
 #include "view/busy_scope.h"
 #include "view/save_mode.h"
 #include "view/view_state.h"
@@ -152,8 +154,22 @@ void TFileEditor::SetFileName(const std::string& Name) {
   bool cancelled = false;
   AskReadOnly(Name, cancelled);
   if (cancelled) return;
-  if (!FReopening) OfferRecovery();
+  if (!FReopening) {
+    OfferRecovery();
+    OfferLeftoverDeletion(Name);
+  }
   if (OnNewFileName) OnNewFileName(*this);
+}
+
+void TFileEditor::OfferLeftoverDeletion(const std::string& Name) {
+  if (!OfferLeftoverTemporaries) return;
+  std::string target;
+  if (ResolveSymbolicLinks(SaveFileSystem(), Name, target) != 0) return;
+  const std::vector<TLeftoverTemporary> leftovers =
+      FindLeftoverTemporaries(target, static_cast<Longint>(std::time(nullptr)));
+  if (leftovers.empty()) return;
+  if (MessageDlg(LeftoverQuestion(Name, leftovers), mtConfirmation, mbYes | mbNo) != mrYes) return;
+  for (const TLeftoverTemporary& leftover : leftovers) (void)::unlink(leftover.Path.c_str());
 }
 
 void TFileEditor::AskReadOnly(const std::string& Name, bool& Cancelled) {

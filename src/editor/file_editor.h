@@ -108,6 +108,9 @@ class TFileEditor : public TStreamEditor {
   // OnFileStatus "NAME was deleted by another program"; a modified text asks whether to reload it
   // (Yes: the edits are lost) or to keep editing (No, Escape). The result is the change found.
   TFileChange CheckFile();
+  // At opening, offer to delete the temporary files a killed save or uudecode left beside the file
+  // (leftover_temporaries.h); the application turns it on.
+  bool OfferLeftoverTemporaries = false;
   // Hold a read lease on the opened file where the kernel grants one (file_lease.h; the application
   // turns it on and hands lease breaks to LeaseBroken).
   bool UseReadLease = false;
@@ -196,6 +199,7 @@ class TFileEditor : public TStreamEditor {
   // The journal: its path for the opened file, the question at opening, removal.
   void BindJournal();
   void OfferRecovery();
+  void OfferLeftoverDeletion(const std::string& Name);
   // Offers one journal; false when it cannot be read (the next one is offered then).
   bool RecoverFrom(const std::string& Journal);
   void RemoveJournal();
