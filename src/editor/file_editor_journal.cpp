@@ -77,6 +77,8 @@ void TFileEditor::WMTimer(TMessage& Message) {
     return;
   }
   Message.Result = 0;
+  // A long operation's changes are journalled once it is over, not in its middle.
+  if ((GetState() & stBusy) != 0) return;
   try {
     FlushJournal();
     FJournalFailed = false;
