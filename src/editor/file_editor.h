@@ -189,6 +189,8 @@ class TFileEditor : public TStreamEditor {
 
   // Reloads the file under FFileName, the caret kept on its text line.
   void ReloadFile();
+  // The question about a change of the file under a modified text: true to reload.
+  bool AskReload(TFileChange Change);
   // Raises ESaveError when the text cannot be written without reading bytes another program changed.
   void RefuseChangedBytes();
   // Before a save over the file: false when it was replaced since and the user keeps it.

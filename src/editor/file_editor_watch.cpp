@@ -56,33 +56,29 @@ TFileChange TFileEditor::CheckFile() {
   if (seen) return change;
   FSeenHandle = handle;
   FSeenName = name;
-  const std::string what = FileChangeMessage(FFileName, change);
   if (change == TFileChange::Deleted) {
     // Nothing to reload: the open file still holds the whole text, which now exists nowhere else.
     SetModified(true);
-    if (OnFileStatus) OnFileStatus(*this, what);
-    return change;
-  }
-  if (!GetModified()) {
+    if (OnFileStatus) OnFileStatus(*this, FileChangeMessage(FFileName, change));
+  } else if (!GetModified() || AskReload(change)) {
+    SetModified(false);
     ReloadFile();
-    if (OnFileStatus)
+    if (OnFileStatus) {
       OnFileStatus(*this, "Reloaded: " + FileChangeMessage(FFileName, TFileChange::ChangedInPlace));
-    return change;
+    }
   }
-  std::string question = FFileName + " was " + ChangeDescription(change) +
+  return change;
+}
+
+bool TFileEditor::AskReload(TFileChange Change) {
+  std::string question = FFileName + " was " + ChangeDescription(Change) +
                          " by another program.\n\nReload it from the disk? Your edits are lost.\n"
                          "No keeps editing";
-  question += TextBytesChanged(change) && !FPrivateCopy
+  question += TextBytesChanged(Change) && !FPrivateCopy
                   ? ": the text still reads parts of the changed file, so it can no longer be "
                     "saved over the file; the recovery journal keeps the edits."
                   : ".";
-  if (MessageDlg(question, mtWarning, mbYes | mbNo) == mrYes) {
-    SetModified(false);
-    ReloadFile();
-    if (OnFileStatus)
-      OnFileStatus(*this, "Reloaded: " + FileChangeMessage(FFileName, TFileChange::ChangedInPlace));
-  }
-  return change;
+  return MessageDlg(question, mtWarning, mbYes | mbNo) == mrYes;
 }
 
 void TFileEditor::RefuseChangedBytes() {
