@@ -400,7 +400,7 @@ void TKorvel::Replace1Click() {
 
 void TKorvel::FindAgain1Click() {
   bool found = true;
-  Guarded([&] { found = FEditor->FindNext(nullptr); });
+  Guarded([&] { found = FEditor->FindAgain(); });
   if (!found) {
     ShowTextNotFound();
     FocusText();

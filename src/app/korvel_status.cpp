@@ -105,8 +105,9 @@ bool TKorvel::event(QEvent* Event) {
   }
 }
 
-void TKorvel::MailEditor1StateChange() {
-  const Word state = ShownEditorState(FEditor->GetState(), FHost->hasFocus());
+void TKorvel::MailEditor1StateChange(bool EditorNotified) {
+  // A long operation that a dialog started shows its progress, and its end the editor's new state.
+  const Word state = ShownEditorState(FEditor->GetState(), EditorNotified || FHost->hasFocus());
   const TStateChange change = StateChange(FLastEditorState, state);
   if (!change.Changed && FStateShown) return;
   FStateShown = true;

@@ -108,7 +108,7 @@ void TKorvel::ConnectEditorEvents() {
   FEditor->OnSaveModified = [this](TFileEditor&, TModalResult& SaveRequest) { MailEditor1SaveModified(SaveRequest); };
   FEditor->OnSaveModePrompt = [this](TTextViewer&, TSaveMode& Mode) { MailEditor1SaveModePrompt(Mode); };
   FEditor->OnSaveNewFile = [this](TLinesViewer&) { MailEditor1SaveNewFile(); };
-  FEditor->OnStateChange = [this](TLinesViewer&) { MailEditor1StateChange(); };
+  FEditor->OnStateChange = [this](TLinesViewer&) { MailEditor1StateChange(true); };
   FEditor->OnCaretMoved = [this](TLinesViewer&) { MailEditor1CaretMoved(); };
   FEditor->OnWrapModeChange = [this](TTextViewer&) { MailEditor1WrapModeChange(); };
   FEditor->OnProgressEvent = [this](TLinesViewer&, Longint Done, Longint Total, bool& Cancel) {

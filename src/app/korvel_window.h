@@ -211,8 +211,10 @@ class TKorvel : public QMainWindow {
   // The UUDecode window's question; replaced by the tests. True: Save.
   std::function<bool(TUUDecodeDlg&)> AskUUDecode;
 
-  // The editor's state as the status bar and the commands show it (see korvel_status.cpp).
-  void MailEditor1StateChange();
+  // The editor's state as the status bar and the commands show it (see korvel_status.cpp): the
+  // editor's own while it has the focus or notifies (EditorNotified; without the focus it does so
+  // only as a long operation starts or ends), else the empty set.
+  void MailEditor1StateChange(bool EditorNotified = false);
 
   // The four most recently opened files, most recent first.
   const TRecentFiles& RecentFiles() const { return FSettings.RecentFiles; }

@@ -2,10 +2,13 @@
 // mail_reformat.cpp.
 #include "editor/mail_editor.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "editor/edit_scopes.h"
 #include "platform/clipboard.h"
+#include "platform/message_dialog.h"
 
 namespace {
 
@@ -163,6 +166,13 @@ void TMailEditor::GetQuotePrefix(std::string& Prefix) {
 // ---------------------------------------------------------------------------------------------------
 // Decoding
 
+bool TMailEditor::MayReplace(const std::string& Path, const std::string& Name) {
+  struct stat status {};
+  if (::lstat(Path.c_str(), &status) != 0) return true;
+  return MessageDlg(Name + " already exists.\nDo you want to replace it?", mtConfirmation, mbYes | mbNo) ==
+         mrYes;
+}
+
 void TMailEditor::UUDecode() {
   TLinesBuffer* store = TextStore();
   if (store == nullptr) return;
@@ -174,6 +184,11 @@ void TMailEditor::UUDecode() {
   };
   decoder.OnStartDecode = [this](TUUDecoder& Sender, std::string& FileName, bool& Cancel) {
     if (OnStartDecode) OnStartDecode(Sender, FileName, Cancel);
+    // A name with a directory was chosen in a dialog that asked before it replaced a file. The text's
+    // own name (a cancelled dialog, or none) was chosen by nobody: it replaces nothing unasked.
+    if (!Cancel && !FileName.empty() && FileName.find('/') == std::string::npos) {
+      Cancel = !MayReplace(DecodeDirectory.empty() ? FileName : DecodeDirectory + "/" + FileName, FileName);
+    }
   };
   decoder.OnEndDecode = [this](TUUDecoder& Sender, TUdStates State, TUUErrors Error, const std::string& FileName) {
     if (OnEndDecode) OnEndDecode(Sender, State, Error, FileName);

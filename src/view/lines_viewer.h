@@ -276,7 +276,8 @@ class TLinesViewer : public TFlickerFreeControl {
   // Fires OnCaretMoved.
   virtual void CaretMoved();
   virtual void FocusLost();
-  // Fires OnStateChange when assigned and the control has the focus.
+  // Fires OnStateChange when assigned and the control has the focus, and without the focus when busy
+  // mode or printing (stBusy, stPrinting) began or ended since the last notification.
   virtual void StateChanged();
   virtual void FocusGained();
   virtual void ZoomChanged(int OldZoom);
@@ -436,6 +437,7 @@ class TLinesViewer : public TFlickerFreeControl {
   TKeyDefinition FQuickKey = 0;
   Word FSearchOptions = 0;
   Word FState = 0;
+  Word FNotifiedBusy = 0;  // the stBusy and stPrinting bits of the last OnStateChange
   Longint FProgressTotal = 0;
   std::array<double, 6> FPrintMargins{};
   int FLeftMargin = 0;

@@ -363,6 +363,18 @@ TEST_F(KorvelMainWindowTest, TheSelectionIsThePrimarySelectionAndAMiddleClickPas
   EXPECT_NE(QApplication::clipboard()->text().toStdString(), "caf\xC3\xA9 ");
 }
 
+// A column block's rows are joined by the text's own line break, in the clipboard and the primary
+// selection alike.
+TEST_F(KorvelMainWindowTest, AColumnBlockFromAnLfTextJoinsItsRowsWithLf) {
+  Open("alpha beta\ngamma delta\nepsilon\n");
+  window.Editor().SetSelection(TTextPos{1, 0}, TTextPos{4, 2}, slColumn);
+  window.Command("Copy1")->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "lph\namm\npsi\n");
+  if (PrimarySelectionSupported()) {
+    EXPECT_EQ(QApplication::clipboard()->text(QClipboard::Selection).toStdString(), "lph\namm\npsi\n");
+  }
+}
+
 TEST_F(KorvelMainWindowTest, ARightClickOpensThePopUpMenu) {
   Open("text\n");
   QTimer::singleShot(0, [&] {
