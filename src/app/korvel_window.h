@@ -28,6 +28,8 @@ class QDragEnterEvent;
 class QDragMoveEvent;
 class QDropEvent;
 class QMouseEvent;
+class QFileSystemWatcher;
+class QTimer;
 class QActionGroup;
 class QLabel;
 class QMenu;
@@ -219,7 +221,8 @@ class TKorvel : public QMainWindow {
 
   // The settings: read from SettingsFile by LoadSettingsFile (missing or damaged keys take their
   // defaults, without a message) and applied to the window and the editor; SaveSettingsFile captures
-  // them back and writes the file (a failure raises with a message naming it, keeping the old file).
+  // them back and writes the file (a failure raises with a message naming it, keeping the old file; a
+  // file that could not be read whole is never written, which is said once a session).
   std::string SettingsFile;
   void LoadSettingsFile();
   void SaveSettingsFile();
@@ -306,6 +309,12 @@ class TKorvel : public QMainWindow {
   void FindRequested(TFindDialog& Dialog);
   void ReplaceRequested(TFindDialog& Dialog);
   void ShowTextNotFound();
+  // korvel_file_watch.cpp: the edited file watched, and looked at when the window becomes active; a
+  // change is handled once the event that reported it is over (CheckFile may ask a question).
+  void CreateFileWatch();
+  void WatchEditedFile();
+  void ScheduleFileCheck();
+  void CheckEditedFile();
   // korvel_dialogs.cpp
   TAddBookmarkDlg& EnsureAddBookmarkDlg();
   // A new text: the named bookmarks go with the old one.
@@ -356,9 +365,12 @@ class TKorvel : public QMainWindow {
   bool FPrintPageNumbers = true;
   bool FMarginsSet = false;
   bool FSettingsLoaded = false;
+  bool FSettingsKeptSaid = false;
   std::string FOpenSuggestion;  // the file the Open dialog proposes at start-up (full path)
   bool FHadSelection = false;
   int FExitStatus = 0;
   // A print-only run (-P) was minimised for the print: the stored window state stays as it was.
   bool FKeepStoredWindowState = false;
+  QFileSystemWatcher* FFileWatch = nullptr;  // owned by this window
+  QTimer* FFileCheckTimer = nullptr;         // owned by this window
 };

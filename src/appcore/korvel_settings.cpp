@@ -1,5 +1,6 @@
 #include "appcore/korvel_settings.h"
 
+#include "appcore/compress_dialog_rules.h"
 #include "appcore/compress_utility.h"
 #include "appcore/key_sets.h"
 
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <unordered_map>
@@ -107,6 +109,8 @@ TKorvelSettings LoadSettings(const TKVIniFile& Ini, const TKorvelSettings& Defau
 
   s.WrapMode = ReadEnum(Ini, kEditor, "Wrap", Defaults.WrapMode, opPrinter);
   s.MaxLineLength = Ini.ReadInteger(kEditor, "MaxLineLength", Defaults.MaxLineLength);
+  // As the Line Wrap dialog checks it: a negative length would break after every character.
+  if (s.MaxLineLength < 0) s.MaxLineLength = TKorvelSettings{}.MaxLineLength;
   s.SaveMode = ReadEnum(Ini, kEditor, "SaveOption", Defaults.SaveMode, smPrompt);
 
   s.PrintTop = ReadMeasure(Ini, kPrinter, "Top", Defaults.PrintTop);
@@ -150,6 +154,41 @@ TKorvelSettings LoadSettings(const TKVIniFile& Ini, const TKorvelSettings& Defau
   return s;
 }
 
+namespace {
+
+constexpr int MinWindowSize = 50;
+constexpr int TitleBarHeight = 30;
+constexpr int TitleBarGrip = 50;
+
+// Whether the title bar of a window at Left, Top and Width Wide can be reached on Screen.
+bool TitleBarOn(const TRect& Screen, long long Left, long long Top, long long Wide) {
+  const long long overlap = std::min<long long>(Left + Wide, Screen.Right) - std::max<long long>(Left, Screen.Left);
+  return Top >= Screen.Top && Top + TitleBarHeight <= Screen.Bottom && overlap >= std::min<long long>(TitleBarGrip, Wide);
+}
+
+}  // namespace
+
+TRect PlaceWindow(const TKorvelSettings& Settings, const TKorvelSettings& Defaults, const std::vector<TRect>& Screens) {
+  int left = Settings.Left, top = Settings.Top, width = Settings.Width, height = Settings.Height;
+  if (!Screens.empty()) {
+    int widest = 0, tallest = 0;
+    for (const TRect& screen : Screens) {
+      widest = std::max(widest, screen.Width());
+      tallest = std::max(tallest, screen.Height());
+    }
+    if (width < MinWindowSize || width > widest) width = Defaults.Width;
+    if (height < MinWindowSize || height > tallest) height = Defaults.Height;
+    const bool reachable = std::any_of(Screens.begin(), Screens.end(),
+                                       [&](const TRect& screen) { return TitleBarOn(screen, left, top, width); });
+    if (!reachable) {
+      left = Screens.front().Left + Defaults.Left;
+      top = Screens.front().Top + Defaults.Top;
+    }
+  }
+  return TRect{left, top, static_cast<int>(std::min<long long>(INT_MAX, 0LL + left + width)),
+               static_cast<int>(std::min<long long>(INT_MAX, 0LL + top + height))};
+}
+
 void SaveSettings(const TKorvelSettings& S, TKVIniFile& Ini) {
   Ini.WriteInteger(kEditor, "State", S.WindowState);
   if (S.WindowState == wsNormal) {
@@ -176,12 +215,14 @@ void SaveSettings(const TKorvelSettings& S, TKVIniFile& Ini) {
 
   Ini.EraseSection(kCompress);
   Ini.WriteInteger(kCompress, "Default", S.DefaultCompressor);
-  Ini.WriteInteger(kCompress, "Count", static_cast<int>(S.CompressUtilities.size()));
-  for (size_t i = 0; i < S.CompressUtilities.size(); ++i) {
+  // In the list's own sorted order, the one Default counts in, so that the file reads as the dialog.
+  const std::vector<TCompressUtilityEntry> utilities = EntriesOf(UtilityListOf(S.CompressUtilities));
+  Ini.WriteInteger(kCompress, "Count", static_cast<int>(utilities.size()));
+  for (size_t i = 0; i < utilities.size(); ++i) {
     const std::string number = std::to_string(i + 1);
-    Ini.WriteString(kCompress, "Name" + number, S.CompressUtilities[i].Name);
-    Ini.WriteString(kCompress, "Ext" + number, S.CompressUtilities[i].Extension);
-    Ini.WriteString(kCompress, "CommandLine" + number, S.CompressUtilities[i].CommandLine);
+    Ini.WriteString(kCompress, "Name" + number, utilities[i].Name);
+    Ini.WriteString(kCompress, "Ext" + number, utilities[i].Extension);
+    Ini.WriteString(kCompress, "CommandLine" + number, utilities[i].CommandLine);
   }
   Ini.EraseSection(kTabs);
   Ini.WriteInteger(kTabs, "Count", static_cast<int>(S.TabStops.size()));

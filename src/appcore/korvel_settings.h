@@ -11,7 +11,8 @@
 //   [Editor]    Wrap, MaxLineLength, SaveOption
 //   [Printer]   Top, Bottom, Left, Right, Header, Footer (inches, "%.2f")
 //   [Editor]    Font ("Name,Height,Size,Colour,Style"), MaxUndo
-//   [Compress]  Default, Count, Name1 Ext1 CommandLine1 .. (the section is written anew)
+//   [Compress]  Default, Count, Name1 Ext1 CommandLine1 .. (the section is written anew, in the
+//               utility list's sorted order, which Default counts in)
 //   [Tabs]      Count, Tab1 .. (inches; the section is written anew)
 //   [Editor]    Quote, WPMode, Dir, MergeDir, SaveDir, Breaks, Horz, Vert, PageBreak, LineNumMode,
 //               BackupMode, FileLocking, LeftMargin, RightMargin, StartUp, AutoScroll, PasteSelect,
@@ -120,6 +121,12 @@ std::string SettingsFilePath();
 TKorvelSettings LoadSettings(const TKVIniFile& Ini, const TKorvelSettings& Defaults);
 // The same with the struct's own defaults.
 TKorvelSettings LoadSettings(const TKVIniFile& Ini);
+// Where a normal window with the stored Left, Top, Width and Height goes on Screens (their available
+// areas, the first the primary; none known: the stored values stand). A size below 50 pixels or larger
+// than every screen takes the size of Defaults; a position at which the window's title bar (its top 30
+// pixels, at least 50 of them wide) lies on no screen takes Defaults' position on the first screen.
+TRect PlaceWindow(const TKorvelSettings& Settings, const TKorvelSettings& Defaults, const std::vector<TRect>& Screens);
+
 // Writes every key into Ini, in memory; the caller's Ini.UpdateFile() then puts the whole file in place
 // (a failure raises EWriteError "Unable to write to NAME" and keeps the previous file whole). The window
 // position and size are written only for a normal window.

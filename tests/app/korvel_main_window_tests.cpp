@@ -288,6 +288,31 @@ TEST_F(KorvelMainWindowTest, AnUnwritableSettingsDirectoryIsSaidOnceAtExit) {
   EXPECT_EQ(TTempDir::Content(blocked), "a file where the directory should be");
 }
 
+TEST_F(KorvelMainWindowTest, AStoredPlaceOffEveryScreenComesBackOnTheScreen) {
+  const std::string ini = temp.Path("korvel.ini");
+  TTempDir::Put(ini, "[Editor]\nState=0\nTop=99999999\nLeft=-40000\nWidth=2147483647\nHeight=200\nMaxLineLength=-5\n");
+  window.SettingsFile = ini;
+  window.LoadSettingsFile();
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_TRUE(screen.contains(window.geometry().topLeft())) << window.geometry().x() << "," << window.geometry().y();
+  EXPECT_EQ(window.geometry().width(), window.TextWindowSize(80, 25).width());  // the default width
+  EXPECT_EQ(window.geometry().height(), 200);
+  EXPECT_EQ(window.Settings().MaxLineLength, 76);
+}
+
+TEST_F(KorvelMainWindowTest, ASettingsFileTooLargeToReadIsKeptAndThatIsSaidOnce) {
+  const std::string ini = temp.Path("korvel.ini");
+  std::string big = "[Editor]\nWrap=2\n[Notes]\n";
+  while (big.size() <= TIniFile::MaxReadSize) big += "Seen=https://example.org/x-y \"ü\"\n";
+  TTempDir::Put(ini, big);
+  window.SettingsFile = ini;
+  window.LoadSettingsFile();
+  EXPECT_THROW(window.SaveSettingsFile(), EWriteError);  // the new-window command shows this
+  EXPECT_TRUE(window.close());
+  EXPECT_TRUE(dialogs.Shown.empty());  // not a second time at exit
+  EXPECT_EQ(TTempDir::Content(ini), big);
+}
+
 TEST_F(KorvelMainWindowTest, AFileOnTheCommandLineIsEditedSavedAndClosedWithTheQuestions) {
   const std::string path = temp.Path("mail.txt");
   TTempDir::Put(path, "Dear all,\n");
