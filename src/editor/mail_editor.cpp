@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "editor/edit_scopes.h"
+#include "editor/mail_quote_line.h"
 #include "platform/clipboard.h"
 
 namespace {
@@ -158,6 +159,8 @@ void TMailEditor::GetQuotePrefix(std::string& Prefix) {
     seenPunctuation = seenPunctuation || punctuation;
     Prefix += ch;
   }
+  // The whole prefix, nested marks and the blank after them included, is what re-formatting replaces.
+  if (seenPunctuation) Prefix = FullQuotePrefix(line, Prefix.size());
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -42,18 +42,24 @@ class TMailEditor : public TFileEditor {
   void PasteQuoted();
   // The quote prefix of the line that holds the selection's start (or the caret): empty when the line
   // starts with a blank or a TAB; otherwise its leading characters up to the first character that is
-  // no punctuation after at least one that is ("> text" gives ">", "ab> text" "ab>", a line without
-  // punctuation the whole line), at most 255 of them.
+  // no punctuation after at least one that is, then any further quote marks with the blanks between
+  // them and one blank after them ("> text" gives "> ", "> > text" "> > ", "ab> text" "ab> ", a line
+  // without punctuation the whole line), at most 255 of them.
   void GetQuotePrefix(std::string& Prefix);
-  // Re-formats the quoted paragraphs of the selection, or from the caret's line to the end of the text,
-  // as one undo step: the lines of each paragraph are joined (OldQuote removed from the lines that begin
-  // with it, a blank between the joined lines) and broken again at the width the view wraps to, every
-  // line beginning with NewQuote when the paragraph's first line began with OldQuote. Lines that are
-  // empty, blank or only OldQuote separate paragraphs and become NewQuote; a page break ends a paragraph
-  // and stays. A word wider than the wrap width stays whole on a line of its own. With a selection the
-  // re-formatted text is selected afterwards; the caret goes to its end. The cancel key stops it after
-  // a whole paragraph. An empty OldQuote raises
-  // EUserError "Old Quote String cannot be empty" before anything changes.
+  // Re-formats the quoted paragraphs of the selection, or of the paragraph at the caret and the quote
+  // that follows it up to the first of the writer's own lines, as one undo step. A paragraph is a run
+  // of lines that carry OldQuote (or OldQuote without its trailing blanks) followed by the same nested
+  // quote marks ("> >" and ">>" alike); an empty quote line, a change of marks, a line without
+  // OldQuote, a page break and a "-- " signature end it. Its lines are joined (a line ending in a
+  // hyphen that joins a word without a blank, else with one) and broken again, at blanks only, at the
+  // width the view wraps to; every line begins with NewQuote and the paragraph's nested marks, so the
+  // depth stays, and keeps no trailing blank. A word wider than the wrap width stays whole on a line
+  // of its own. Empty quote lines become NewQuote and their marks without trailing blanks; the lines
+  // of a quoted signature keep their text under NewQuote; every line without OldQuote (attribution,
+  // answer, blank lines, page breaks) stays byte for byte. With a selection the re-formatted text is
+  // selected afterwards; the caret goes to the end of the range. The cancel key stops it after a whole
+  // paragraph. An empty OldQuote raises EUserError "Old Quote String cannot be empty" before anything
+  // changes.
   void ReformatQuoted(const std::string& OldQuote, const std::string& NewQuote);
   // Decodes every uuencoded file in the text (from its start) in busy mode; the cancel key stops it.
   void UUDecode();

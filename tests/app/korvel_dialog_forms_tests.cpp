@@ -398,7 +398,7 @@ TEST_F(DialogFormsTest, ReformatQuotedTextReplacesThePrefixFoundWithTheOneGiven)
   Open("> one two\n> three\n");
   window.Command("SelectAll1")->trigger();
   ASSERT_TRUE(RunDialog<TReformatDlg>("ReformatQuotedText1", [&](TReformatDlg& d) {
-    EXPECT_EQ(d.OldQuoteStr().text().toStdString(), ">");
+    EXPECT_EQ(d.OldQuoteStr().text().toStdString(), "> ");
     EXPECT_EQ(d.NewQuoteStr().text().toStdString(), window.Editor().MailQuote);
     EXPECT_EQ(d.focusWidget(), &d.NewQuoteStr());
     Screenshot(d, "reformat.png");

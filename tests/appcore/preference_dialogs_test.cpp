@@ -133,7 +133,12 @@ TEST_F(PreferenceDialogsTest, FileInformationWithoutAFileOrAfterItVanished) {
 TEST_F(PreferenceDialogsTest, ReformatAsksOnlyWithoutASelection) {
   const TReformatFields f = TReformatLogic::Fill(">> ", "> ");
   EXPECT_EQ(f.OldQuote, ">> ");
-  EXPECT_EQ(f.NewQuote, "> ");
+  // The replacement keeps the found prefix's nested marks, so accepting both keeps the depth.
+  EXPECT_EQ(f.NewQuote, "> > ");
+  EXPECT_EQ(TReformatLogic::Fill("> ", "| ").NewQuote, "| ");
+  EXPECT_EQ(TReformatLogic::Fill("> > ", "| ").NewQuote, "| > ");
+  EXPECT_EQ(TReformatLogic::Fill("> > ", ">").NewQuote, "> > ");
+  EXPECT_EQ(TReformatLogic::Fill("ab> ", "| ").NewQuote, "| ");
   messages.Answers = {mrNo, mrYes};
   EXPECT_TRUE(TReformatLogic::ConfirmFromHere(true));
   EXPECT_TRUE(messages.Shown.empty());
