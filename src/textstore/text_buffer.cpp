@@ -154,7 +154,8 @@ const std::string& TTextBuffer::LineBreak() {
       pos += avail;
     }
   }
-  return FBareLF ? kLFBreak : kCRLFBreak;
+  // A text without a line break yet (a new text, an empty draft) takes this system's convention.
+  return FBareLF || FFirstLF >= FSize ? kLFBreak : kCRLFBreak;
 }
 
 void TTextBuffer::LineBreakChangedAt(Longint Pos) {

@@ -125,8 +125,8 @@ class TTextBuffer {
   // --- The text's own line-break convention. ---
 
   // The break that the program inserts into this text (Enter, quoting, reformatting, merging, saving
-  // with line breaks, search codes): "\n" when the text's first line break is a bare LF, "\r\n"
-  // otherwise and for a text without a line break. The first call scans up to the first LF (the whole
+  // with line breaks, search codes): "\r\n" when the text's first line break is CR LF, "\n" when it is
+  // a bare LF and for a text without a line break (a new text, an empty draft). The first call scans up to the first LF (the whole
   // text when it has none); the answer is kept until an edit at or before that LF.
   const std::string& LineBreak();
 

@@ -247,7 +247,7 @@ TEST_F(KorvelMainWindowTest, OptionsAnswerTheSaveQuestions) {
   QTest::keyClicks(&Host(), "x");
   EXPECT_TRUE(window.close());
   EXPECT_TRUE(dialogs.Shown.empty());
-  EXPECT_EQ(TTempDir::Content(path), "xa\r\nbc");
+  EXPECT_EQ(TTempDir::Content(path), "xa\nbc");
 }
 
 TEST_F(KorvelMainWindowTest, SettingsStartWithTheDefaultsAndComeBackFromTheFile) {

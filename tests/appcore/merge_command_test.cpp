@@ -128,7 +128,7 @@ TEST_F(MergeCommandTest, ACompressedMergeRunsZipThroughKvrun) {
   TTempDir::Put(dir.Path("notes file.txt"), "Some notes.\r\nMore notes.\r\n");
   RunMerge(editor, Request({"notes file.txt"}, mtCompress, 1), utilities);
   EXPECT_TRUE(messages.Shown.empty()) << messages.Shown[0].Msg;
-  EXPECT_NE(Text().find("begin 644 notes file.zip\r\n"), std::string::npos);
+  EXPECT_NE(Text().find("begin 644 notes file.zip\n"), std::string::npos);
 
   const std::string out = dir.MakeDir("out");
   TUUDecoder decoder;

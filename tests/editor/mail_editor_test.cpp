@@ -49,7 +49,7 @@ TEST_F(MailEditorTest, PasteQuoteOfALongLineGivesSeveralQuotedLinesEachWithThePr
   Clipboard().SetAsText("aaa bbb ccc ddd eee");
   editor.PasteQuoted();
   // Twelve characters with the prefix: ten of the text per line.
-  EXPECT_EQ(Text(), "> aaa bbb \r\n> ccc ddd \r\n> eee\r\n");
+  EXPECT_EQ(Text(), "> aaa bbb \n> ccc ddd \n> eee\n");
 }
 
 TEST_F(MailEditorTest, PasteQuoteKeepsALineLongerThanAShortStringWhole) {
@@ -58,7 +58,7 @@ TEST_F(MailEditorTest, PasteQuoteKeepsALineLongerThanAShortStringWhole) {
   const std::string line(600, 'w');
   Clipboard().SetAsText(line);
   editor.PasteQuoted();
-  EXPECT_EQ(Text(), ">" + line + "\r\n");
+  EXPECT_EQ(Text(), ">" + line + "\n");
 }
 
 TEST_F(MailEditorTest, PasteQuoteWithNothingToPaste) {
@@ -73,7 +73,7 @@ TEST_F(MailEditorTest, PasteQuoteWithNothingToPaste) {
   // A selection is replaced by the quotation.
   Clipboard().SetAsText("q");
   editor.PasteQuoted();
-  EXPECT_EQ(Text(), ">q\r\n");
+  EXPECT_EQ(Text(), ">q\n");
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -141,12 +141,12 @@ TEST_F(MailEditorTest, ReformatQuotedKeepsTheStructureOfAMail) {
       {"CR LF, trailing blanks go", "Ann wrote:\r\n> one  \r\n> two \r\n>\r\n> three\r\n\r\nanswer\r\n", "> ", "| ", 0,
        "Ann wrote:\r\n| one two\r\n|\r\n| three\r\n\r\nanswer\r\n"},
       {"broken at the wrap width without trailing blanks", "> aaaa bbbb cccc dddd eeee ffff", "> ", "> ", 20,
-       "> aaaa bbbb cccc\r\n> dddd eeee ffff"},
+       "> aaaa bbbb cccc\n> dddd eeee ffff"},
       {"a soft-wrapped line is broken", "> aaaa bbbb\r\n> cccc dddd eeee ffff", "> ", "> ", 20,
        "> aaaa bbbb cccc\r\n> dddd eeee ffff"},
-      {"a nested prefix counts in the width", "> > aaaa bbbb cccc dddd", "> ", "| ", 16, "| > aaaa bbbb\r\n| > cccc dddd"},
+      {"a nested prefix counts in the width", "> > aaaa bbbb cccc dddd", "> ", "| ", 16, "| > aaaa bbbb\n| > cccc dddd"},
       {"a word wider than the line stays whole", "> " + std::string(30, 'x') + " y", "> ", "> ", 20,
-       "> " + std::string(30, 'x') + "\r\n> y"},
+       "> " + std::string(30, 'x') + "\n> y"},
       {"a page break ends a paragraph and stays", "> a\r\n\f\r\n> b", "> ", ">> ", 0, ">> a\r\n\f\r\n>> b"},
       {"the quote ends at the first unquoted line", "> a\n> b\n\n> c\n> d", "> ", "| ", 0, "| a b\n\n> c\n> d"},
       {"a line without the old prefix stays", "> > a\n> > b\n> c\n> > d", "> > ", "| > ", 0, "| > a b\n> c\n| > d"},
