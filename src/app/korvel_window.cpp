@@ -197,7 +197,9 @@ bool TKorvel::Save() {
 void TKorvel::MailEditor1NewFileName() {
   const std::string& name = FEditor->GetFileName();
   setWindowTitle(CaptionFor(name));
-  if (!name.empty()) AddRecentFile(name);
+  FollowDraftState(name);
+  // A draft is gone once the mail program has sent it.
+  if (!name.empty() && !EditingDraft()) AddRecentFile(name);
 }
 
 void TKorvel::AddRecentFile(const std::string& Name) {

@@ -15,6 +15,7 @@
 namespace {
 
 constexpr const char* kEditor = "Editor";
+constexpr const char* kMail = "Mail";
 constexpr const char* kFilenames = "Filenames";
 constexpr const char* kPrinter = "Printer";
 constexpr const char* kCompress = "Compress";
@@ -145,6 +146,11 @@ TKorvelSettings LoadSettings(const TKVIniFile& Ini, const TKorvelSettings& Defau
   s.BlockReplaceStr = ReadText(Ini, kEditor, "BlockReplaceStr", Defaults.BlockReplaceStr, MaxSettingsText);
   s.DoubleClickMode = ReadEnum(Ini, kEditor, "DoubleClickMode", Defaults.DoubleClickMode, dcWordAndSpaces);
   s.TripleClickParagraph = Ini.ReadBool(kEditor, "TripleClick", Defaults.TripleClickParagraph);
+
+  const int mailLength = Ini.ReadInteger(kMail, "LineLength", Defaults.MailLineLength);
+  s.MailLineLength = mailLength >= 1 ? mailLength : Defaults.MailLineLength;
+  s.MailDraftQuote = ReadText(Ini, kMail, "Quote", Defaults.MailDraftQuote, MaxSettingsText);
+  s.LeaveOutSignature = Ini.ReadBool(kMail, "LeaveOutSignature", Defaults.LeaveOutSignature);
   return s;
 }
 
@@ -206,6 +212,10 @@ void SaveSettings(const TKorvelSettings& S, TKVIniFile& Ini) {
   Ini.WriteString(kEditor, "BlockReplaceStr", S.BlockReplaceStr);
   Ini.WriteInteger(kEditor, "DoubleClickMode", S.DoubleClickMode);
   Ini.WriteBool(kEditor, "TripleClick", S.TripleClickParagraph);
+
+  Ini.WriteInteger(kMail, "LineLength", S.MailLineLength);
+  Ini.WriteString(kMail, "Quote", S.MailDraftQuote);
+  Ini.WriteBool(kMail, "LeaveOutSignature", S.LeaveOutSignature);
 }
 
 // Print margin indexes of the viewer.

@@ -16,6 +16,7 @@
 //   [Editor]    Quote, WPMode, Dir, MergeDir, SaveDir, Breaks, Horz, Vert, PageBreak, LineNumMode,
 //               BackupMode, FileLocking, LeftMargin, RightMargin, StartUp, AutoScroll, PasteSelect,
 //               UseSaveDir, BlockReplaceStr, DoubleClickMode, TripleClick
+//   [Mail]      LineLength, Quote, LeaveOutSignature
 // Integers and booleans are decimal (booleans 0 or 1), enumerations their ordinals.
 //
 // Damage never stops the program: a key whose value is no number, an ordinal outside its enumeration,
@@ -107,6 +108,11 @@ struct TKorvelSettings {
   bool SelectAfterPaste = true;
   TDoubleClickModes DoubleClickMode = dcWordAndSpaces;
   bool TripleClickParagraph = true;
+  // ---- Mail: what a mail program's draft gets instead of the editor's own line length and quote
+  // (a line length below 1 is damage), and whether quoting a reply leaves out its signature.
+  int MailLineLength = 72;
+  std::string MailDraftQuote = "> ";
+  bool LeaveOutSignature = true;
 };
 
 // $XDG_CONFIG_HOME/korvel/korvel.ini when XDG_CONFIG_HOME is an absolute path, else
