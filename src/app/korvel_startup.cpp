@@ -31,6 +31,7 @@ void TKorvel::LoadSettingsFile() {
   Command("WPMode1")->setChecked(FSettings.WPMode);
   FEditor->WPMode = FSettings.WPMode;
   FEditor->MailQuote = FSettings.MailQuote;
+  FEditor->LeaveOutSignature = FSettings.LeaveOutSignature;
   FSettingsLoaded = true;
   // The editor's share is applied once its window has its size (showEvent).
   if (isVisible()) ApplySettings(FSettings, *FEditor);

@@ -22,6 +22,7 @@ TPreferencesFields TPreferencesLogic::Fill(TFileEditor& Editor, const TKorvelSet
   f.UseSaveDir = Window.UseSaveDir;
   f.ExtendedDoubleClick = Editor.DoubleClickMode == dcWordAndSpaces;
   f.TripleClickParagraph = Editor.TripleClickParagraph;
+  f.LeaveOutSignature = Window.LeaveOutSignature;
   return f;
 }
 
@@ -51,4 +52,5 @@ void TPreferencesLogic::Apply(const TPreferencesFields& Fields, TFileEditor& Edi
   Window.UseSaveDir = Fields.UseSaveDir;
   Editor.DoubleClickMode = Fields.ExtendedDoubleClick ? dcWordAndSpaces : dcWordOnly;
   Editor.TripleClickParagraph = Fields.TripleClickParagraph;
+  Window.LeaveOutSignature = Fields.LeaveOutSignature;
 }

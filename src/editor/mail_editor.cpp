@@ -6,6 +6,7 @@
 
 #include "editor/edit_scopes.h"
 #include "editor/mail_quote_line.h"
+#include "editor/text_line_reader.h"
 #include "platform/clipboard.h"
 
 namespace {
@@ -125,7 +126,9 @@ void TMailEditor::PasteQuoted() {
   for (int i = 0; i < std::clamp(store->TabCount, 0, TLinesBuffer::MaxTabStops); ++i) {
     quoted.SetTabStop(i, store->GetTabStop(i));
   }
-  if (quoted.InsertFromHandle(block, 0) == 0) {
+  quoted.InsertFromHandle(block, 0);
+  if (LeaveOutSignature) CutSignature(quoted);
+  if (quoted.Size() == 0) {
     // Nothing to paste: the selection stays, as with a plain paste.
     Beep();
     return;
@@ -134,6 +137,21 @@ void TMailEditor::PasteQuoted() {
     TUndoStepScope step(FLinkUndo, *store);
     DeleteSelection();
     InsertQuoted(quoted);
+  }
+}
+
+void TMailEditor::CutSignature(TEditStream& Text) {
+  TTextLineReader reader(Text, 0);
+  Longint cut = -1;
+  for (const TTextLine* line; (line = reader.Peek()) != nullptr; reader.Consume()) {
+    const bool empty = line->Text.empty() || line->Text.find_first_not_of(" \t") == std::string::npos;
+    if (line->Text == "-- ") {
+      if (cut < 0) cut = line->Start;
+      Text.DeleteText(cut, Text.Size() - cut);
+      return;
+    }
+    // The empty lines just before the signature go with it.
+    cut = empty && !line->PageBreak() ? (cut < 0 ? line->Start : cut) : -1;
   }
 }
 

@@ -21,6 +21,9 @@ class TMailEditor : public TFileEditor {
 
   // The prefix put in front of quoted lines (at most 255 characters are used).
   std::string MailQuote = ">";
+  // Paste Quote leaves out the signature: from the first line that is "-- " (with the empty lines
+  // before it) to the end of the pasted text.
+  bool LeaveOutSignature = true;
   // Passed on from the decoder (the Sender is the decoder): a file found (its name may be changed, or
   // the file skipped), and a file's decoding ended.
   TUUDecodeEvent OnStartDecode;
@@ -37,8 +40,8 @@ class TMailEditor : public TFileEditor {
   // cancel key stops it after a whole quoted line.
   void InsertQuoted(TLinesBuffer& Source);
   // Paste Quote: the clipboard's plain text, quoted at the start of the caret's line, replacing a
-  // selection. Nothing without plain text on the clipboard; a beep, and the selection stays, when the
-  // text is empty.
+  // selection, without its signature when LeaveOutSignature. Nothing without plain text on the
+  // clipboard; a beep, and the selection stays, when the text (without the signature) is empty.
   void PasteQuoted();
   // The quote prefix of the line that holds the selection's start (or the caret): empty when the line
   // starts with a blank or a TAB; otherwise its leading characters up to the first character that is
@@ -96,6 +99,8 @@ class TMailEditor : public TFileEditor {
   // InsertQuoted; with Cancellable (a merged file) a cancel or a read error takes all the quoted lines
   // back. False when it was cancelled so.
   bool QuoteLines(TLinesBuffer& Source, bool Cancellable);
+  // Deletes a signature from Text (see LeaveOutSignature).
+  static void CutSignature(TEditStream& Text);
   // Deletes what a merge inserted at Start since the text had SizeBefore bytes (mail_editor_merge.cpp).
   void DiscardMerged(Longint Start, Longint SizeBefore);
 };

@@ -360,6 +360,8 @@ TEST_F(DialogFormsTest, PreferencesRefuseUndoLevelsThatAreNoNumberAndApply) {
     Type(d.MailQuotes(), "| ");
     d.CheckBox("ShowLineBreaks").setChecked(true);
     d.CheckBox("DoubleClickMode").setChecked(true);
+    EXPECT_TRUE(d.CheckBox("LeaveOutSignature").isChecked());
+    d.CheckBox("LeaveOutSignature").setChecked(false);
     Choose(d.RadioGroup("StartupOptions"), 2);
     Click(d, "OKBtn");
   }));
@@ -370,6 +372,7 @@ TEST_F(DialogFormsTest, PreferencesRefuseUndoLevelsThatAreNoNumberAndApply) {
   EXPECT_TRUE(window.Editor().GetShowLineBreaks());
   EXPECT_EQ(window.Editor().DoubleClickMode, dcWordAndSpaces);
   EXPECT_EQ(window.Settings().StartupOption, 2);
+  EXPECT_FALSE(window.Editor().LeaveOutSignature);
   EXPECT_TRUE(FocusInText());
 }
 

@@ -61,6 +61,34 @@ TEST_F(MailEditorTest, PasteQuoteKeepsALineLongerThanAShortStringWhole) {
   EXPECT_EQ(Text(), ">" + line + "\n");
 }
 
+TEST_F(MailEditorTest, PasteQuoteLeavesOutTheSignature) {
+  editor.MailQuote = "> ";
+  const struct {
+    const char* Clip;
+    bool LeaveOut;
+    const char* Expected;
+  } cases[] = {
+      {"Hi,\r\ntext\r\n\r\n-- \r\nAnn\r\n", true, "> Hi,\n> text\n"},
+      {"Hi,\ntext\n-- \nAnn\n-- \nmore", true, "> Hi,\n> text\n"},
+      {"a\n--\nb\n-- x\nc", true, "> a\n> --\n> b\n> -- x\n> c\n"},
+      {"Hi,\n-- \nAnn", false, "> Hi,\n> -- \n> Ann\n"},
+  };
+  for (const auto& c : cases) {
+    Load("");
+    editor.LeaveOutSignature = c.LeaveOut;
+    Clipboard().SetAsText(c.Clip);
+    editor.PasteQuoted();
+    EXPECT_EQ(Text(), c.Expected) << c.Clip;
+  }
+  // Nothing but a signature: nothing to quote.
+  Load("");
+  editor.LeaveOutSignature = true;
+  Clipboard().SetAsText("-- \nAnn\n");
+  editor.PasteQuoted();
+  EXPECT_EQ(Text(), "");
+  EXPECT_EQ(Beeps(), 1u);
+}
+
 TEST_F(MailEditorTest, PasteQuoteWithNothingToPaste) {
   Load("abc");
   Select(0, 3);
