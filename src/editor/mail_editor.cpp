@@ -181,6 +181,18 @@ void TMailEditor::GetQuotePrefix(std::string& Prefix) {
   if (seenPunctuation) Prefix = FullQuotePrefix(line, Prefix.size());
 }
 
+std::string TMailEditor::ContinuationPrefix(Longint LineStart) {
+  TLinesBuffer* store = TextStore();
+  if (store == nullptr || LineStart >= store->Size()) return {};
+  const char first = *store->GetCharPtr(LineStart);
+  if (first != '>' && first != '|') return {};
+  std::string head;
+  store->ReadString(head, LineStart, 255);
+  head.resize(std::min(head.size(), head.find_first_of("\r\n\f")));
+  if (!IsQuoteMark(head, 0)) return {};
+  return FullQuotePrefix(head, 0);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Decoding
 

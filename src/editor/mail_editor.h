@@ -91,6 +91,10 @@ class TMailEditor : public TFileEditor {
   // Runs the compressors of InsertCompressedFile; not owned. None: every compressed merge fails.
   TCompressRunner* CompressRunner = nullptr;
 
+ protected:
+  // Saving with line breaks repeats a quoted line's marks ("> > ") on the lines its soft breaks begin.
+  std::string ContinuationPrefix(Longint LineStart) override;
+
  private:
   // The prefix as used: at most 255 characters.
   std::string QuotePrefix() const;

@@ -243,6 +243,12 @@ class TTextViewer : public TLinesViewer {
   // cancel's message; busy mode is the caller's. While FSaving the cached offsets refer to the written
   // bytes afterwards, which the caller must undo when the file does not become the text.
   void WriteWithLineBreaks(TStream& Stream, const std::string& FileName);
+  // What WriteWithLineBreaks puts again at the start of each line that a soft break of the text line
+  // at LineStart begins (a quote's marks, so that a wrapped quoted line stays quoted); those lines are
+  // laid out narrower by its width. None here.
+  virtual std::string ContinuationPrefix(Longint LineStart);
+  // The layout width of Text (0 without font information).
+  Longint LayoutWidth(const std::string& Text);
 
   void WMGetText(TMessage& Message) override;
   void WMGetTextLength(TMessage& Message) override;

@@ -32,6 +32,10 @@ class TBufferedOutput {
     FBuffer[FFill++] = Ch;
   }
 
+  void PutText(const std::string& Text) {
+    for (const char ch : Text) PutByte(ch);
+  }
+
   void PutLineBreak() {
     if (FBuffer.size() - FFill < FLineBreak.size()) Flush();
     for (const char ch : FLineBreak) FBuffer[FFill++] = ch;
@@ -114,6 +118,19 @@ class TBookmarkMoves {
   std::vector<Longint> FMoved;
   std::vector<std::size_t> FOrder;
   std::size_t FNext = 0;
+};
+
+// A wrap width in force while a line is laid out, the store's own back afterwards.
+class TWidthScope {
+ public:
+  TWidthScope(TLinesBuffer& Store, Longint Width) : FStore(Store), FOld(Store.MaxWidth) { Store.MaxWidth = Width; }
+  ~TWidthScope() { FStore.MaxWidth = FOld; }
+  TWidthScope(const TWidthScope&) = delete;
+  TWidthScope& operator=(const TWidthScope&) = delete;
+
+ private:
+  TLinesBuffer& FStore;
+  Longint FOld;
 };
 
 }  // namespace
@@ -291,6 +308,16 @@ void TTextViewer::SaveWithLineBreaks(const std::string& FileName) {
   file.Commit();
 }
 
+std::string TTextViewer::ContinuationPrefix(Longint) { return {}; }
+
+Longint TTextViewer::LayoutWidth(const std::string& Text) {
+  if (Text.empty() || !FTextStore->UpdateFontInfo(TLinesBuffer::fiAll)) return 0;
+  Longint width = 0;
+  for (const char ch : Text) width += FTextStore->CharWidth(ch);
+  // Display pixels to the units lines are laid out in (those of the printer in its wrap modes).
+  return width * FTextStore->ActualCharWidth() / std::max(1, FTextStore->AverageCharWidth());
+}
+
 void TTextViewer::WriteWithLineBreaks(TStream& Stream, const std::string& FileName) {
   if (!FTextStore) return;
   const Longint size = GetTextSize();
@@ -312,13 +339,38 @@ void TTextViewer::WriteWithLineBreaks(TStream& Stream, const std::string& FileNa
   bool cancelled = false;
   Longint pos = 0;
   int lines = 0;
+  // The prefix the soft-broken lines of the current text line repeat, and its layout width.
+  std::string prefix;
+  Longint prefixWidth = 0;
+  bool continued = false;
+  const Longint fullWidth = FTextStore->MaxWidth;
   for (;;) {
     const Longint start = pos;
     Longint width = 0;
     Longint count = 0;
-    FTextStore->NextLine(pos, width, count);
+    if (!continued && fullWidth > 0) {
+      prefix = ContinuationPrefix(start);
+      prefixWidth = LayoutWidth(prefix);
+      // A prefix that leaves too little room for text is not repeated.
+      if (prefixWidth * 2 > fullWidth) prefix.clear();
+    }
+    const bool prefixed = continued && !prefix.empty();
+    {
+      const TWidthScope narrower(*FTextStore, prefixed ? fullWidth - prefixWidth : fullWidth);
+      FTextStore->NextLine(pos, width, count);
+    }
+    continued = pos == start + count && pos < size && count > 0;
+    if (prefixed) out.PutText(prefix);
     if (FSaving) {
+      // Line starts keep the repeated prefix on their line; positions in the text move past it.
+      const Longint lineWritten = prefixed ? out.Position() - static_cast<Longint>(prefix.size()) : out.Position();
       const Longint written = out.Position();
+      for (TOffsetMove& move : moves) {
+        if (!move.Moved && move.Before == start) {
+          move.After = lineWritten;
+          move.Moved = true;
+        }
+      }
       for (TOffsetMove& move : moves) {
         if (!move.Moved && move.Before == start) {
           move.After = written;

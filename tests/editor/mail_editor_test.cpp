@@ -397,6 +397,28 @@ TEST_F(MailEditorTest, ReformatQuotedKeepsEveryWordAtItsDepthAndTheWritersLinesW
 }
 
 // ---------------------------------------------------------------------------------------------------
+// Saving with line breaks
+
+TEST_F(MailEditorTest, SavingWithLineBreaksRepeatsAQuotedLinesMarksOnItsWrappedLines) {
+  TTempDir dir;
+  const std::string path = dir.Path("reply.txt");
+  TTempDir::Put(path, "> > aaaa bbbb cccc dddd eeee\n> plain one two three four five\nno quote here at all ok\n");
+  editor.SetFileName(path);
+  editor.SetWrapMode(opAbsoluteWrap);
+  editor.SetMaxLineLength(20);
+  LayOutFully(editor);
+  const int onWord = Store().AddBookmark(24);  // the "eeee" of the first line
+  editor.SaveMode = smLineBreaks;
+  editor.Save();
+  const std::string saved =
+      "> > aaaa bbbb cccc \n> > dddd eeee\n> plain one two \n> three four five\nno quote here at all \nok\n";
+  EXPECT_EQ(TTempDir::Content(path), saved);
+  // The text is the saved file, the bookmark still on its word.
+  EXPECT_EQ(Text(), saved);
+  EXPECT_EQ(Store().GetBookmark(onWord), static_cast<Longint>(saved.find("eeee")));
+}
+
+// ---------------------------------------------------------------------------------------------------
 // Decoding
 
 TEST_F(MailEditorTest, UUDecodeWritesTheFilesAndPassesTheDecodersEventsOn) {
