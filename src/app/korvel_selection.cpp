@@ -39,8 +39,9 @@ void TKorvel::OfferPrimarySelection() {
 void TKorvel::PastePrimarySelectionAt(int X, int Y) {
   // Taken before the click moves the caret, since the click ends this window's own selection.
   const std::string text = PrimarySelectionText();
-  FHost->Deliver(WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(X, Y));
-  FHost->Deliver(WM_LBUTTONUP, 0, MakeLParam(X, Y));
+  // As a left click, so that the caret goes to the clicked column even where vertical moves keep
+  // the column chosen last (word-processor mode asks whether the left button is down).
+  FHost->DeliverLeftClick(X, Y);
   if (text.empty()) return;
   auto* clipboard = dynamic_cast<TQtClipboard*>(&Clipboard());
   if (clipboard == nullptr) return;

@@ -46,8 +46,8 @@ void TKorvel::SaveSettingsFile() {
   CaptureSettings(*FEditor, FSettings);
   FSettings.MailQuote = FEditor->MailQuote;
   FSettings.WPMode = Command("WPMode1")->isChecked();
-  FSettings.WindowState = isMaximized() ? wsMaximized : isMinimized() ? wsMinimized : wsNormal;
-  if (FSettings.WindowState == wsNormal) {
+  if (!FKeepStoredWindowState) FSettings.WindowState = isMaximized() ? wsMaximized : isMinimized() ? wsMinimized : wsNormal;
+  if (FSettings.WindowState == wsNormal && !FKeepStoredWindowState) {
     const QRect frame = geometry();
     FSettings.Left = frame.left();
     FSettings.Top = frame.top();
@@ -73,12 +73,15 @@ bool TKorvel::ApplyCommandLine(const TCommandLine& Options) {
     if (Options.MaxLineLengthGiven) FEditor->SetMaxLineLength(Options.MaxLineLength);
   }
   if (!go) {
+    // Nothing is shown for editing: a mail program waiting on the editor must not take it for success.
+    FExitStatus = 1;
     close();
     return false;
   }
   if (Options.Print) {
+    FKeepStoredWindowState = true;
     showMinimized();
-    PrintText(1, 0, 0, 0);
+    if (!PrintText(1, 0, 0, 0)) FExitStatus = 1;
     close();
     return false;
   }

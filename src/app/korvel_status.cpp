@@ -52,7 +52,9 @@ void TKorvel::CreateStatusBar() {
   FPositionPanel = NewPanel(bar, "PositionPanel", "Ln 9999 Ch 99 Pg 99/99");
   FModifiedPanel = NewPanel(bar, "ModifiedPanel", "Modified");
   FInsertPanel = NewPanel(bar, "InsertPanel", "Overwrite");
-  FInsertPanel->setText(QStringLiteral("Overwrite"));
+  // The editor's own mode from the start, also while a start-up dialog or error holds the focus (the
+  // panel follows the editor only while it has the focus).
+  FInsertPanel->setText(QString::fromStdString(InsertPanelText(FEditor->GetState())));
   FWrapInfoPanel = NewPanel(bar, "WrapInfoPanel", "Wrap on Window boundaries");
   bar->addWidget(FStatusPanel, 1);
   bar->addPermanentWidget(FPositionPanel);

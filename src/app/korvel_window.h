@@ -97,6 +97,7 @@ class TKorvel : public QMainWindow {
   std::function<std::string(bool& ReadOnly)> AskOpenFileName;
   std::string OpenDialogFileName(bool& ReadOnly);
   // The print dialog: fills copies, range (0 all, 1 selection, 2 pages) and the pages; false cancels.
+  // Choice comes in with the range to preselect: 1 when the print button asks for the selection.
   struct TPrintChoice {
     int Copies = 1;
     int Range = 0;
@@ -138,8 +139,10 @@ class TKorvel : public QMainWindow {
   void PrintSetup1Click();
   void Print1Click();
   void PrintBtnClick();
-  // Copies; Range 0 all, 1 selection, 2 pages FromPage .. ToPage.
-  void PrintText(int Copies, int Range, Longint FromPage, Longint ToPage);
+  // Copies; Range 0 all, 1 selection, 2 pages FromPage .. ToPage. A PDF named after the text that
+  // exists already is replaced only after the print dialog's question (No prints nothing). The result:
+  // false when an error was shown (no printer, a failed print); a print the user declined is no error.
+  bool PrintText(int Copies, int Range, Longint FromPage, Longint ToPage);
   void ExitItemClick();
   void Undo1Click();
   void Redo1Click();
@@ -212,10 +215,13 @@ class TKorvel : public QMainWindow {
   // The start-up option for a window without a file: 1 the Open dialog, 2 the most recent file.
   void ApplyStartupOption();
   // What the command line asks of the shown window: the options -L and -O, the file (loaded before the
-  // wrap mode is applied), the messages as error boxes, -W, then -P (print the whole text and close)
-  // or -S (50 pixels right and down) or, without a file, the start-up option. The result: whether the
+  // wrap mode is applied), the messages as error boxes, -W, then -P (print the whole text and close;
+  // the window is minimised meanwhile, and the window state stored in the settings is left as it was) or -S (50 pixels right and down) or, without a file, the start-up option. The result: whether the
   // program goes on running; false after a message (the window is closed) and after printing.
   bool ApplyCommandLine(const TCommandLine& Options);
+  // The program's exit status once ApplyCommandLine answered false: 1 when the start showed no text
+  // because of an error (a command-line message, a file that could not be opened, a failed print), else 0.
+  int ExitStatus() const { return FExitStatus; }
 
  protected:
   bool event(QEvent* Event) override;
@@ -256,6 +262,11 @@ class TKorvel : public QMainWindow {
   void OpenRecentFile(int Index);
   std::string DialogSaveFileName(const std::string& Title, const std::string& Suggested);
   bool DialogPrint(bool HasSelection, Longint PageCount, TPrintChoice& Choice);
+  // The print dialog, then the print (PreselectSelection: the print button's preselected selection).
+  void AskAndPrint(bool PreselectSelection);
+  // Whether printing may go on: false when the PDF named after TextFileName exists and the user does
+  // not want it replaced.
+  bool MayReplacePdf(const std::string& TextFileName);
   // Runs Command; an exception's message is shown in an error box and the result is false. The focus
   // goes back to the text afterwards.
   bool Guarded(const std::function<void()>& Command);
@@ -329,4 +340,7 @@ class TKorvel : public QMainWindow {
   // Gives a draft the mail settings and no backup, and another file what it had before.
   void FollowDraftState(const std::string& FileName);
   void LeaveDraft();
+  int FExitStatus = 0;
+  // A print-only run (-P) was minimised for the print: the stored window state stays as it was.
+  bool FKeepStoredWindowState = false;
 };

@@ -80,8 +80,13 @@ void TLinesViewer::CancelSelection() {
 // ---------------------------------------------------------------------------------------------------
 // Movement
 
+bool TLinesViewer::ArrowKeepsSelection() const {
+  // Alt grows a column block as Shift grows a stream selection; Alt on a stream selection collapses it.
+  return ShiftHeld() || (AltHeld() && FSelMode == slColumn);
+}
+
 void TLinesViewer::CaretLeft() {
-  if ((FState & stSelection) != 0 && !ShiftHeld()) {
+  if ((FState & stSelection) != 0 && !ArrowKeepsSelection()) {
     const TTextPos start = FSelStart;
     SetCaretLine(start.Line);
     SetCaretColumn(start.Col);
@@ -104,7 +109,7 @@ void TLinesViewer::CaretLeft() {
 }
 
 void TLinesViewer::CaretRight() {
-  if ((FState & stSelection) != 0 && !ShiftHeld()) {
+  if ((FState & stSelection) != 0 && !ArrowKeepsSelection()) {
     const TTextPos end = FSelEnd;
     SetCaretLine(end.Line);
     SetCaretColumn(end.Col);

@@ -395,6 +395,9 @@ class TLinesViewer : public TFlickerFreeControl {
   // The live modifier keys.
   bool ShiftHeld() const;
   bool AltHeld() const;
+  // Whether Left and Right extend the selection there is rather than collapse it: Shift held, or
+  // Alt held on a column block.
+  bool ArrowKeepsSelection() const;
   void Beep() const;
 
   std::unique_ptr<TWinScrollBar> FHorzScrollBar;

@@ -103,12 +103,14 @@ class TTextViewer : public TLinesViewer {
   // ---- Going places
   // Caret to text line Number, counted from 1 over the lines that are not hard page break lines; 0 or
   // less goes to the first display line. A walk far from every known position runs in busy mode and can
-  // be cancelled (the caret then stays where the walk got to).
+  // be cancelled (the caret then stays where the walk got to). The line comes to the top of the window
+  // (near the text's end, as far as SetTopLine goes).
   void GotoLineNumber(Longint Number) override;
   // The Goto dialog's entry: GotoLineNumber(Index + 1).
   void GotoLine(Longint Index) { GotoLineNumber(Index + 1); }
   // Caret to the first line of Page (1 .. page count), or to the text end for page count + 1; any other
-  // page raises EUserError "The specified page does not exist" and the caret stays.
+  // page raises EUserError "The specified page does not exist" and the caret stays. The page's first
+  // line comes to the top of the window, as with GotoLineNumber.
   void GotoPage(Longint Page);
   // The caret's line number from 0: over the whole text without the hard page break lines
   // (lnFileRelative), or within its printed page (lnPageRelative).

@@ -1,6 +1,9 @@
 // The Goto, Add Bookmark, Page Setup, Tab Stops, Line Wrap Options, Preferences, File Information and
 // Reformat Quoted Text dialogs, each opened from its command in the real (offscreen) window.
 #include <QListWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QWindow>
 
 #include "app/bookmark_dialog.h"
 #include "app/dialog_parts.h"
@@ -25,6 +28,10 @@ class DialogFormsTest : public KorvelMainWindowTest {
   // whether that dialog ran. Answer must close it; a dialog of another type is closed unanswered.
   template <class D>
   bool RunDialog(const char* Command, const std::function<void(D&)>& Answer) {
+    return RunDialog<D>(*window.Command(Command), Answer);
+  }
+  template <class D>
+  bool RunDialog(QAction& Command, const std::function<void(D&)>& Answer) {
     bool ran = false;
     QTimer::singleShot(0, [&] {
       QWidget* modal = QApplication::activeModalWidget();
@@ -34,7 +41,7 @@ class DialogFormsTest : public KorvelMainWindowTest {
       }
       if (modal != nullptr && modal->isVisible()) modal->close();
     });
-    window.Command(Command)->trigger();
+    Command.trigger();
     QCoreApplication::processEvents();
     return ran;
   }
@@ -449,6 +456,54 @@ TEST_F(DialogFormsTest, HelpOpensEachDialogsPage) {
   window.Command("AddBookmark1")->trigger();
   Click(*window.AddBookmarkDlg(), "HelpBtn");
   EXPECT_EQ(window.HelpWindow()->CurrentPage(), "bookmarks.html");
+}
+
+// A dialog's Help brings the help window in front of the dialog, and while the dialog stays open the
+// help window takes the mouse and the keys (through the window system, where a modal dialog blocks).
+TEST_F(DialogFormsTest, HelpFromAModalDialogIsInFrontAndUsableWhileTheDialogStays) {
+  Open("text\n");
+  // The dialogs' own Help buttons, and one application-modal dialog, which blocks every other window.
+  QDialog applicationModal(&window);
+  applicationModal.setWindowTitle(QStringLiteral("Decode"));
+  auto* applicationModalHelp = new QPushButton(QStringLiteral("Help"), &applicationModal);
+  applicationModalHelp->setObjectName(QStringLiteral("HelpBtn"));
+  QObject::connect(applicationModalHelp, &QPushButton::clicked, [&] { window.ShowHelpContext(21); });
+  QAction runApplicationModal;
+  QObject::connect(&runApplicationModal, &QAction::triggered, [&] { applicationModal.exec(); });
+  for (const char* command : {"PageSetup1", "LineWrap1", "TabStops1", ""}) {
+    bool usable = false;
+    bool inFront = false;
+    bool stayed = false;
+    QAction* trigger = *command != '\0' ? window.Command(command) : &runApplicationModal;
+    ASSERT_TRUE(RunDialog<QDialog>(*trigger, [&](QDialog& d) {
+      QPushButton* help = d.findChild<QPushButton*>(QStringLiteral("HelpBtn"));
+      if (help == nullptr) help = d.findChild<QPushButton*>(QStringLiteral("Help"));
+      ASSERT_NE(help, nullptr) << command;
+      QTest::mouseClick(help, Qt::LeftButton);
+      THelpWindow* helpWindow = window.HelpWindow();
+      ASSERT_NE(helpWindow, nullptr);
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(helpWindow));
+      inFront = helpWindow->windowHandle()->transientParent() == d.windowHandle();
+      auto* tabs = helpWindow->findChild<QTabWidget*>();
+      ASSERT_NE(tabs, nullptr);
+      tabs->setCurrentIndex(0);
+      QTabBar* bar = tabs->tabBar();
+      const QPoint searchTab = bar->mapTo(helpWindow, bar->tabRect(1).center());
+      QTest::mouseClick(helpWindow->windowHandle(), Qt::LeftButton, Qt::NoModifier, searchTab);
+      QCoreApplication::processEvents();
+      usable = tabs->currentIndex() == 1;
+      stayed = d.isVisible() && QApplication::activeModalWidget() == &d;
+      d.reject();
+      EXPECT_EQ(helpWindow->Owner(), nullptr) << "once the dialog is gone, no later dialog blocks the help";
+      helpWindow->close();
+    })) << command;
+    EXPECT_TRUE(inFront) << command;
+    EXPECT_TRUE(usable) << command;
+    EXPECT_TRUE(stayed) << command;
+  }
+  // From the Help menu the help window stands on its own.
+  window.Command("Contents1")->trigger();
+  EXPECT_EQ(window.HelpWindow()->windowHandle()->transientParent(), nullptr);
 }
 
 }  // namespace

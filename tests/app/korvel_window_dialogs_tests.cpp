@@ -275,6 +275,8 @@ TEST_F(KorvelMainWindowTest, PrintStatusShowsThePageAndCancelStopsAtTheNextRepor
   EXPECT_FALSE(cancel);
   EXPECT_EQ(window.PrintStatus()->StatusLine().toStdString(), "Page 2 of 5");
   Screenshot(*window.PrintStatus(), "print_status.png");
+  EXPECT_TRUE(InputPassesWhileBusy(window.PrintStatus()->findChild<QPushButton*>("Button1")))
+      << "Cancel is pressed while the print pumps the messages";
   window.PrintStatus()->findChild<QPushButton*>("Button1")->click();
   window.Editor().OnProgressEvent(window.Editor(), 3, 5, cancel);
   EXPECT_TRUE(cancel);
