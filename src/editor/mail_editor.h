@@ -64,6 +64,12 @@ class TMailEditor : public TFileEditor {
   // paragraph. An empty OldQuote raises EUserError "Old Quote String cannot be empty" before anything
   // changes.
   void ReformatQuoted(const std::string& OldQuote, const std::string& NewQuote);
+  // Shows a format=flowed text (RFC 3676, as saving with smFlowed writes it) as its paragraphs: each
+  // line ending in a blank is joined with the next line of the same quote depth (that line's '>' and
+  // stuffed blank removed), and an unquoted line's stuffed blank goes. The file is not changed: the
+  // text stays unmodified and there is nothing to undo; saved flowed again at the same width it gives
+  // the same bytes (mail_flowed.cpp).
+  void JoinFlowedLines();
   // Decodes every uuencoded file in the text (from its start) in busy mode; the cancel key stops it.
   void UUDecode();
 

@@ -418,6 +418,39 @@ TEST_F(MailEditorTest, SavingWithLineBreaksRepeatsAQuotedLinesMarksOnItsWrappedL
   EXPECT_EQ(Store().GetBookmark(onWord), static_cast<Longint>(saved.find("eeee")));
 }
 
+TEST_F(MailEditorTest, AFlowedSaveReopenedShowsItsParagraphsAndSavesTheSameBytes) {
+  TTempDir dir;
+  const std::string path = dir.Path("draft");
+  const std::string long_word(30, 'w');
+  TTempDir::Put(path, "> > aaaa bbbb cccc dddd\nFrom me, " + long_word + " end\n trailing   \n-- \nAnn\n");
+  editor.SetFileName(path);
+  editor.SetWrapMode(opAbsoluteWrap);
+  editor.SetMaxLineLength(16);
+  LayOutFully(editor);
+  editor.SaveMode = smFlowed;
+  editor.Save();
+  // Soft breaks after a blank stay soft, one inside a word is none; the quote's depth is '>' for each
+  // level; "From " and a leading blank are stuffed; a hard line loses its trailing blanks, the
+  // signature separator keeps its one.
+  const std::string flowed = ">> aaaa bbbb \n>> cccc dddd\n From me, \n" + long_word + " \nend\n  trailing\n-- \nAnn\n";
+  EXPECT_EQ(TTempDir::Content(path), flowed);
+  EXPECT_EQ(Text(), flowed);
+  editor.JoinFlowedLines();
+  EXPECT_EQ(Text(), ">> aaaa bbbb cccc dddd\nFrom me, " + long_word + " end\n trailing\n-- \nAnn\n");
+  EXPECT_FALSE(Store().Modified());
+  EXPECT_EQ(Store().UndoLevels(), 0);
+  editor.Save();
+  EXPECT_EQ(TTempDir::Content(path), flowed);
+  // What a reader that does not know format=flowed sees: the same words, quote marks aside.
+  editor.JoinFlowedLines();
+  auto words = [](const std::string& Text) {
+    std::vector<std::string> all = Words(Text);
+    std::erase_if(all, [](const std::string& Word) { return Word.find_first_not_of('>') == std::string::npos; });
+    return all;
+  };
+  EXPECT_EQ(words(Text()), words(flowed));
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Decoding
 
