@@ -337,6 +337,8 @@ class TKorvel : public QMainWindow {
     bool BackupFiles;
   };
   std::optional<TRegularEditing> FRegular;
+  // The save under way writes flowed lines.
+  bool FSavingFlowed = false;
   // Gives a draft the mail settings and no backup, and another file what it had before.
   void FollowDraftState(const std::string& FileName);
   void LeaveDraft();

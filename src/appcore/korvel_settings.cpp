@@ -151,6 +151,7 @@ TKorvelSettings LoadSettings(const TKVIniFile& Ini, const TKorvelSettings& Defau
   s.MailLineLength = mailLength >= 1 ? mailLength : Defaults.MailLineLength;
   s.MailDraftQuote = ReadText(Ini, kMail, "Quote", Defaults.MailDraftQuote, MaxSettingsText);
   s.LeaveOutSignature = Ini.ReadBool(kMail, "LeaveOutSignature", Defaults.LeaveOutSignature);
+  s.SaveFlowed = Ini.ReadBool(kMail, "Flowed", Defaults.SaveFlowed);
   return s;
 }
 
@@ -216,6 +217,7 @@ void SaveSettings(const TKorvelSettings& S, TKVIniFile& Ini) {
   Ini.WriteInteger(kMail, "LineLength", S.MailLineLength);
   Ini.WriteString(kMail, "Quote", S.MailDraftQuote);
   Ini.WriteBool(kMail, "LeaveOutSignature", S.LeaveOutSignature);
+  Ini.WriteBool(kMail, "Flowed", S.SaveFlowed);
 }
 
 // Print margin indexes of the viewer.

@@ -16,7 +16,7 @@
 //   [Editor]    Quote, WPMode, Dir, MergeDir, SaveDir, Breaks, Horz, Vert, PageBreak, LineNumMode,
 //               BackupMode, FileLocking, LeftMargin, RightMargin, StartUp, AutoScroll, PasteSelect,
 //               UseSaveDir, BlockReplaceStr, DoubleClickMode, TripleClick
-//   [Mail]      LineLength, Quote, LeaveOutSignature
+//   [Mail]      LineLength, Quote, LeaveOutSignature, Flowed
 // Integers and booleans are decimal (booleans 0 or 1), enumerations their ordinals.
 //
 // Damage never stops the program: a key whose value is no number, an ordinal outside its enumeration,
@@ -113,6 +113,9 @@ struct TKorvelSettings {
   int MailLineLength = 72;
   std::string MailDraftQuote = "> ";
   bool LeaveOutSignature = true;
+  // A draft's soft breaks are saved as flowed lines (the save-mode question's check box), and a draft
+  // opened is shown with its flowed lines joined.
+  bool SaveFlowed = false;
 };
 
 // $XDG_CONFIG_HOME/korvel/korvel.ini when XDG_CONFIG_HOME is an absolute path, else

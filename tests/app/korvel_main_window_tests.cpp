@@ -243,6 +243,35 @@ TEST_F(KorvelMainWindowTest, AMailProgramsDraftIsSavedWithLfAndLeavesNoBackupAnd
   EXPECT_TRUE(window.Editor().BackupFiles);
 }
 
+TEST_F(KorvelMainWindowTest, ADraftSavedFlowedShowsItsParagraphsAndOpensSoAgain) {
+  window.DraftFolders = TemporaryFolders();
+  const std::string draft = Open("", "neomutt-host-1000-77-3");
+  window.Editor().SetMaxLineLength(20);
+  QTest::keyClicks(&Host(), "> one two three four five six");
+  dialogs.Answers = {mrYes};
+  dialogs.OptionAnswers = {true};
+  ASSERT_TRUE(window.Save());
+  ASSERT_EQ(dialogs.Shown.size(), 1u);
+  EXPECT_EQ(dialogs.Shown[0].Option, "Save soft line breaks as flowed lines");
+  const std::string flowed = "> one two three four \n> five six";
+  EXPECT_EQ(TTempDir::Content(draft), flowed);
+  // The paragraph again, unmodified.
+  EXPECT_EQ(Text(), "> one two three four five six");
+  EXPECT_FALSE(window.Editor().GetModified());
+  // Opened again (the choice is remembered): joined; saved again: the same bytes, without a question.
+  window.DraftFolders.clear();
+  Open("x\n", "elsewhere.txt");
+  window.DraftFolders = TemporaryFolders();
+  ASSERT_TRUE(window.OpenFile(draft));
+  EXPECT_EQ(Text(), "> one two three four five six");
+  window.Editor().SetMaxLineLength(20);
+  window.ForceLineBreaks = true;
+  QTest::keyClicks(&Host(), "x");
+  Key(Qt::Key_Backspace);
+  ASSERT_TRUE(window.Save());
+  EXPECT_EQ(TTempDir::Content(draft), flowed);
+}
+
 TEST_F(KorvelMainWindowTest, RecentFilesThatAreGoneLeaveTheMenuAsItOpens) {
   const std::string first = Open("1\n", "first.txt");
   const std::string second = Open("2\n", "second.txt");

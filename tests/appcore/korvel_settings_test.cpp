@@ -68,6 +68,7 @@ TKorvelSettings Changed() {
   s.MailLineLength = 66;
   s.MailDraftQuote = "| ";
   s.LeaveOutSignature = false;
+  s.SaveFlowed = true;
   return s;
 }
 
@@ -119,6 +120,7 @@ void ExpectSame(const TKorvelSettings& A, const TKorvelSettings& B) {
   EXPECT_EQ(A.MailLineLength, B.MailLineLength);
   EXPECT_EQ(A.MailDraftQuote, B.MailDraftQuote);
   EXPECT_EQ(A.LeaveOutSignature, B.LeaveOutSignature);
+  EXPECT_EQ(A.SaveFlowed, B.SaveFlowed);
 }
 
 TEST_F(SettingsTest, NoFileGivesTheDefaults) {
@@ -150,6 +152,7 @@ TEST_F(SettingsTest, NoFileGivesTheDefaults) {
   EXPECT_EQ(s.MailLineLength, 72);
   EXPECT_EQ(s.MailDraftQuote, "> ");
   EXPECT_TRUE(s.LeaveOutSignature);
+  EXPECT_FALSE(s.SaveFlowed);
 }
 
 TEST_F(SettingsTest, EveryKeyIsWrittenAndReadBack) {
@@ -182,7 +185,7 @@ TEST_F(SettingsTest, KeysAreWrittenInTheFilesOrder) {
             "[Printer]\nTop=1.25\nBottom=0.50\nLeft=0.75\nRight=1.50\nHeader=0.50\nFooter=0.10\n\n"
             "[Compress]\nDefault=2\nCount=1\nName1=pkzip\nExt1=zip\nCommandLine1=pkzip &Z &F\n\n"
             "[Tabs]\nCount=1\nTab1=1.00\n\n"
-            "[Mail]\nLineLength=66\nQuote=\"| \"\nLeaveOutSignature=0\n");
+            "[Mail]\nLineLength=66\nQuote=\"| \"\nLeaveOutSignature=0\nFlowed=1\n");
 }
 
 TEST_F(SettingsTest, AFailedSaveKeepsThePreviousFile) {
@@ -333,7 +336,7 @@ TEST(ApplySettingsTest, TheEditorTakesAndGivesBackItsShare) {
     x.MergeDir = back.MergeDir; x.SaveDir = back.SaveDir; x.StartupOption = back.StartupOption;
     x.UseSaveDir = back.UseSaveDir; x.BlockReplaceStr = back.BlockReplaceStr;
     x.MailLineLength = back.MailLineLength; x.MailDraftQuote = back.MailDraftQuote;
-    x.LeaveOutSignature = back.LeaveOutSignature;
+    x.LeaveOutSignature = back.LeaveOutSignature; x.SaveFlowed = back.SaveFlowed;
     return x;
   }());
 }
