@@ -100,6 +100,7 @@ class TMailEditor : public TFileEditor {
  protected:
   // Saving with line breaks repeats a quoted line's marks ("> > ") on the lines its soft breaks begin.
   std::string ContinuationPrefix(Longint LineStart) override;
+  bool HasContinuationPrefixes() const override { return true; }
 
  private:
   // The prefix as used: at most 255 characters.

@@ -253,6 +253,8 @@ class TTextViewer : public TLinesViewer {
   // at LineStart begins (a quote's marks, so that a wrapped quoted line stays quoted); those lines are
   // laid out narrower by its width. None here.
   virtual std::string ContinuationPrefix(Longint LineStart);
+  // Whether ContinuationPrefix may give any (so that a plain save asks nothing per line).
+  virtual bool HasContinuationPrefixes() const;
   // The layout width of Text (0 without font information).
   Longint LayoutWidth(const std::string& Text);
   // The flowed writer's tests at text positions, and the prefix a quote's marks become.

@@ -309,6 +309,7 @@ void TTextViewer::SaveWithLineBreaks(const std::string& FileName, bool Flowed) {
 }
 
 std::string TTextViewer::ContinuationPrefix(Longint) { return {}; }
+bool TTextViewer::HasContinuationPrefixes() const { return false; }
 
 Longint TTextViewer::LayoutWidth(const std::string& Text) {
   if (Text.empty() || !FTextStore->UpdateFontInfo(TLinesBuffer::fiAll)) return 0;
@@ -348,21 +349,39 @@ void TTextViewer::WriteWithLineBreaks(TStream& Stream, const std::string& FileNa
   // break inside a word).
   bool continued = false;
   bool joined = false;
+  // The start of the current text line, and whether its prefix is known yet: found when flowed needs
+  // it at once, else only once the line wraps (most lines do not, and saving must stay fast).
+  Longint textLineStart = 0;
+  bool prefixKnown = false;
   const Longint fullWidth = FTextStore->MaxWidth;
+  const bool prefixes = Flowed || (fullWidth > 0 && HasContinuationPrefixes());
   for (;;) {
     const Longint start = pos;
     Longint width = 0;
     Longint count = 0;
-    if (!continued && (fullWidth > 0 || Flowed)) {
-      prefix = ContinuationPrefix(start);
-      written = Flowed ? FlowedQuotePrefix(prefix) : prefix;
-      prefixWidth = LayoutWidth(written);
-      // A prefix that leaves too little room for text is not repeated.
-      if (fullWidth > 0 && prefixWidth * 2 > fullWidth) prefix.clear(), written.clear();
+    // Plain text (no prefixes to repeat) asks nothing here.
+    if (prefixes) {
+      if (!continued) {
+        textLineStart = start;
+        prefixKnown = false;
+      }
+      if (!prefixKnown && (Flowed || continued)) {
+        prefixKnown = true;
+        prefix = ContinuationPrefix(textLineStart);
+        written = Flowed ? FlowedQuotePrefix(prefix) : prefix;
+        prefixWidth = LayoutWidth(written);
+        // A prefix that leaves too little room for text is not repeated.
+        if (fullWidth > 0 && prefixWidth * 2 > fullWidth) prefix.clear(), written.clear();
+      } else if (!prefixKnown) {
+        prefix.clear();
+        written.clear();
+      }
     }
     const bool prefixed = continued && !joined && !written.empty();
-    {
-      const TWidthScope narrower(*FTextStore, prefixed ? fullWidth - prefixWidth : fullWidth);
+    if (prefixed) {
+      const TWidthScope narrower(*FTextStore, fullWidth - prefixWidth);
+      FTextStore->NextLine(pos, width, count);
+    } else {
       FTextStore->NextLine(pos, width, count);
     }
     const bool softBreak = pos == start + count && pos < size && count > 0;
