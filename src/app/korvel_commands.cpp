@@ -297,8 +297,15 @@ void TKorvel::ExitItemClick() { close(); }
 
 // ---- Edit
 
-void TKorvel::Undo1Click() { Guarded([this] { FEditor->Undo(); }); }
-void TKorvel::Redo1Click() { Guarded([this] { FEditor->Redo(); }); }
+void TKorvel::Undo1Click() {
+  Guarded([this] { FEditor->Undo(); });
+  UpdateLineEndsPanel();
+}
+
+void TKorvel::Redo1Click() {
+  Guarded([this] { FEditor->Redo(); });
+  UpdateLineEndsPanel();
+}
 void TKorvel::Cut1Click() { Guarded([this] { FEditor->CutToClipboard(); }); }
 void TKorvel::Copy1Click() { Guarded([this] { FEditor->CopyToClipboard(); }); }
 void TKorvel::Paste1Click() { Guarded([this] { FEditor->PasteFromClipboard(); }); }
@@ -393,7 +400,7 @@ void TKorvel::Replace1Click() {
 
 void TKorvel::FindAgain1Click() {
   bool found = true;
-  Guarded([&] { found = FEditor->FindNext(nullptr); });
+  Guarded([&] { found = FEditor->FindAgain(); });
   if (!found) {
     ShowTextNotFound();
     FocusText();
@@ -420,6 +427,7 @@ void TKorvel::Font1Click() {
                     (chosen.underline() ? fsUnderline : 0u) | (chosen.strikeOut() ? fsStrikeOut : 0u));
       FEditor->Font().Assign(next);
     });
+    UpdateMinimumSize();
   }
   FocusText();
 }
@@ -431,6 +439,21 @@ void TKorvel::SetWrapMode(TWrapModes Mode) { Guarded([&] { FEditor->SetWrapMode(
 void TKorvel::WPMode1Click() {
   FEditor->WPMode = Command("WPMode1")->isChecked();
   FocusText();
+}
+
+void TKorvel::BlockSelection1Click() {
+  FEditor->BlockSelection = Command("BlockSelection1")->isChecked();
+  FocusText();
+}
+
+void TKorvel::LineEndsLF1Click() {
+  Guarded([this] { FEditor->ConvertLineEnds(false); });
+  UpdateLineEndsPanel();
+}
+
+void TKorvel::LineEndsCRLF1Click() {
+  Guarded([this] { FEditor->ConvertLineEnds(true); });
+  UpdateLineEndsPanel();
 }
 
 // ---- Help

@@ -136,6 +136,7 @@ void TKorvel::MailQuotes1Click() {
     TPreferencesLogic::Apply(dialog.Fields(), *FEditor, FSettings);
     FEditor->MailQuote = FSettings.MailQuote;
     FEditor->LeaveOutSignature = FSettings.LeaveOutSignature;
+    ApplyKeySetToMenus();
   });
 }
 

@@ -3,13 +3,25 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <string>
+#include <vector>
 
 #include "app/korvel_window.h"
 #include "appcore/kv_ini_file.h"
 #include "platform/message_dialog.h"
 #include "platform/qt/qt_file_name.h"
+
+namespace {
+
+TRect ScreenArea(const QScreen& Screen) {
+  const QRect area = Screen.availableGeometry();
+  return TRect{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
+}
+
+}  // namespace
 
 void TKorvel::LoadSettingsFile() {
   if (SettingsFile.empty()) return;
@@ -18,13 +30,24 @@ void TKorvel::LoadSettingsFile() {
   defaults.Font.Assign(FEditor->Font());
   defaults.MaxUndoLevels = FEditor->GetMaxUndoLevels();
   defaults.MailQuote = FEditor->MailQuote;
+  // Without stored geometry the window holds 80 by 25 characters of its font.
+  const QSize textWindow = TextWindowSize(80, 25);
+  defaults.Width = textWindow.width();
+  defaults.Height = textWindow.height();
   defaults.WindowState = isMaximized() ? wsMaximized : isMinimized() ? wsMinimized : wsNormal;
   {
     const TKVIniFile ini(SettingsFile);
     FSettings = LoadSettings(ini, defaults);
   }
   if (FSettings.WindowState == wsNormal) {
-    setGeometry(FSettings.Left, FSettings.Top, FSettings.Width, FSettings.Height);
+    // A stored place off every screen (another monitor, a damaged file) would hide the window for good.
+    std::vector<TRect> screens;
+    if (const QScreen* primary = QGuiApplication::primaryScreen()) screens.push_back(ScreenArea(*primary));
+    for (const QScreen* screen : QGuiApplication::screens()) {
+      if (screen != QGuiApplication::primaryScreen()) screens.push_back(ScreenArea(*screen));
+    }
+    const TRect placed = PlaceWindow(FSettings, defaults, screens);
+    setGeometry(placed.Left, placed.Top, placed.Width(), placed.Height());
   } else {
     setWindowState(FSettings.WindowState == wsMaximized ? Qt::WindowMaximized : Qt::WindowMinimized);
   }
@@ -32,6 +55,7 @@ void TKorvel::LoadSettingsFile() {
   FEditor->WPMode = FSettings.WPMode;
   FEditor->MailQuote = FSettings.MailQuote;
   FEditor->LeaveOutSignature = FSettings.LeaveOutSignature;
+  ApplyKeySetToMenus();
   FSettingsLoaded = true;
   // The editor's share is applied once its window has its size (showEvent).
   if (isVisible()) ApplySettings(FSettings, *FEditor);
@@ -57,6 +81,11 @@ void TKorvel::SaveSettingsFile() {
   // The directory may not exist yet; a failure to make it shows as the write's failure.
   QDir().mkpath(QFileInfo(FileNameToQString(SettingsFile)).absolutePath());
   TKVIniFile ini(SettingsFile);
+  if (!ini.ReadWhole()) {
+    // UpdateFile refuses and says why; once is enough.
+    if (FSettingsKeptSaid) return;
+    FSettingsKeptSaid = true;
+  }
   SaveSettings(FSettings, ini);
   ini.UpdateFile();
 }

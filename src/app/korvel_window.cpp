@@ -48,11 +48,12 @@ TKorvel::TKorvel(QWidget* Parent) : QMainWindow(Parent) {
   setCentralWidget(FHost);
   setWindowTitle(CaptionFor(""));
   setWindowIcon(QIcon::fromTheme(QStringLiteral("korvel"), OwnSpeedButtonIcon(TSpeedIcon::New)));
-  resize(800, 600);
   CreateCommands();
   CreateMenus();
   CreateSpeedBar();
   CreateStatusBar();
+  UpdateMinimumSize();
+  resize(TextWindowSize(80, 25));
   AskSaveFileName = [this](const std::string& Title, const std::string& Suggested) {
     return DialogSaveFileName(Title, Suggested);
   };
@@ -62,7 +63,9 @@ TKorvel::TKorvel(QWidget* Parent) : QMainWindow(Parent) {
   };
   HelpDirectory = DefaultHelpDirectory();
   ConnectEditorEvents();
+  CreateFileWatch();
   FHost->installEventFilter(this);
+  setAcceptDrops(true);
   // The editor counts lines and pages while nothing else happens.
   Application().OnIdle = [editor = FEditor.get()](TApplication& Sender, bool& Done) {
     editor->IdleHandler(Sender, Done);
@@ -105,7 +108,7 @@ void TKorvel::ConnectEditorEvents() {
   FEditor->OnSaveModified = [this](TFileEditor&, TModalResult& SaveRequest) { MailEditor1SaveModified(SaveRequest); };
   FEditor->OnSaveModePrompt = [this](TTextViewer&, TSaveMode& Mode) { MailEditor1SaveModePrompt(Mode); };
   FEditor->OnSaveNewFile = [this](TLinesViewer&) { MailEditor1SaveNewFile(); };
-  FEditor->OnStateChange = [this](TLinesViewer&) { MailEditor1StateChange(); };
+  FEditor->OnStateChange = [this](TLinesViewer&) { MailEditor1StateChange(true); };
   FEditor->OnCaretMoved = [this](TLinesViewer&) { MailEditor1CaretMoved(); };
   FEditor->OnWrapModeChange = [this](TTextViewer&) { MailEditor1WrapModeChange(); };
   FEditor->OnProgressEvent = [this](TLinesViewer&, Longint Done, Longint Total, bool& Cancel) {
@@ -199,6 +202,7 @@ bool TKorvel::Save() {
 
 void TKorvel::MailEditor1NewFileName() {
   const std::string& name = FEditor->GetFileName();
+  WatchEditedFile();
   setWindowTitle(CaptionFor(name));
   const bool wasDraft = EditingDraft();
   FollowDraftState(name);

@@ -35,7 +35,8 @@ TPreferencesDlg::TPreferencesDlg(QWidget* Parent) : QDialog(Parent) {
   FUseSaveDir = AddCheck("UseSaveDir", "Different Open && Save Directories");
   FDoubleClickMode = AddCheck("DoubleClickMode", "Extended Double Click ");
   FTripleClick = AddCheck("TripleClickForParagraph", "Triple Click Selects Paragraph");
-  FLeaveOutSignature = AddCheck("LeaveOutSignature", "Leave out the si&gnature when quoting");
+  FLeaveOutSignature = AddCheck("LeaveOutSignature", "Leave out the signature when &quoting");
+  FCommonKeys = AddCheck("CommonKeys", "Use common editin&g keys");
   // The items in the order of TPageBreakDisplayModes, TLineNumberModes and the start-up options.
   FSoftPageBreaks = new TRadioGroup(QStringLiteral("Show Soft Page Breaks"),
                                     {QStringLiteral("&Never"), QStringLiteral("&Always"),
@@ -65,6 +66,7 @@ TPreferencesDlg::TPreferencesDlg(QWidget* Parent) : QDialog(Parent) {
   auto* left = new QVBoxLayout;
   left->addLayout(fields);
   left->addLayout(checks);
+  left->addWidget(FCommonKeys);
   left->addWidget(FSoftPageBreaks);
   auto* groups = new QHBoxLayout;
   groups->addWidget(FLineNumbers, 0, Qt::AlignTop);
@@ -81,7 +83,7 @@ TPreferencesDlg::TPreferencesDlg(QWidget* Parent) : QDialog(Parent) {
   layout->addLayout(left, 1);
   layout->addLayout(buttons);
   SetTabOrder({FMailQuotes, FMaxUndoLevels, FShowLineBreaks, FHorzTracking, FVertTracking, FFileLocking, FBackupFiles,
-               FAutoScroll, FSelectAfterPaste, FUseSaveDir, FDoubleClickMode, FTripleClick, FLeaveOutSignature, FSoftPageBreaks,
+               FAutoScroll, FSelectAfterPaste, FUseSaveDir, FDoubleClickMode, FTripleClick, FLeaveOutSignature, FCommonKeys, FSoftPageBreaks,
                FLineNumbers, FStartupOptions, standard.OK, standard.Cancel, standard.Help});
 }
 
@@ -116,6 +118,7 @@ void TPreferencesDlg::SetFields(const TPreferencesFields& Fields) {
   FDoubleClickMode->setChecked(Fields.ExtendedDoubleClick);
   FTripleClick->setChecked(Fields.TripleClickParagraph);
   FLeaveOutSignature->setChecked(Fields.LeaveOutSignature);
+  FCommonKeys->setChecked(Fields.CommonKeys);
 }
 
 TPreferencesFields TPreferencesDlg::Fields() const {
@@ -136,6 +139,7 @@ TPreferencesFields TPreferencesDlg::Fields() const {
   f.ExtendedDoubleClick = FDoubleClickMode->isChecked();
   f.TripleClickParagraph = FTripleClick->isChecked();
   f.LeaveOutSignature = FLeaveOutSignature->isChecked();
+  f.CommonKeys = FCommonKeys->isChecked();
   return f;
 }
 

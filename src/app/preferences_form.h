@@ -47,6 +47,7 @@ class TPreferencesDlg : public QDialog {
   QCheckBox* FDoubleClickMode;
   QCheckBox* FTripleClick;
   QCheckBox* FLeaveOutSignature;
+  QCheckBox* FCommonKeys;
   TRadioGroup* FSoftPageBreaks;
   TRadioGroup* FLineNumbers;
   TRadioGroup* FStartupOptions;

@@ -11,11 +11,12 @@
 //   [Editor]    Wrap, MaxLineLength, SaveOption
 //   [Printer]   Top, Bottom, Left, Right, Header, Footer (inches, "%.2f")
 //   [Editor]    Font ("Name,Height,Size,Colour,Style"), MaxUndo
-//   [Compress]  Default, Count, Name1 Ext1 CommandLine1 .. (the section is written anew)
+//   [Compress]  Default, Count, Name1 Ext1 CommandLine1 .. (the section is written anew, in the
+//               utility list's sorted order, which Default counts in)
 //   [Tabs]      Count, Tab1 .. (inches; the section is written anew)
 //   [Editor]    Quote, WPMode, Dir, MergeDir, SaveDir, Breaks, Horz, Vert, PageBreak, LineNumMode,
 //               BackupMode, FileLocking, LeftMargin, RightMargin, StartUp, AutoScroll, PasteSelect,
-//               UseSaveDir, BlockReplaceStr, DoubleClickMode, TripleClick
+//               UseSaveDir, BlockReplaceStr, DoubleClickMode, TripleClick, CommonKeys
 //   [Mail]      LineLength, Quote, LeaveOutSignature, Flowed
 // Integers and booleans are decimal (booleans 0 or 1), enumerations their ordinals.
 //
@@ -108,6 +109,8 @@ struct TKorvelSettings {
   bool SelectAfterPaste = true;
   TDoubleClickModes DoubleClickMode = dcWordAndSpaces;
   bool TripleClickParagraph = true;
+  // The common editing keys of Linux desktops instead of the classic ones (appcore/key_sets.h).
+  bool CommonKeys = false;
   // ---- Mail: what a mail program's draft gets instead of the editor's own line length and quote
   // (a line length below 1 is damage), and whether quoting a reply leaves out its signature.
   int MailLineLength = 72;
@@ -127,6 +130,12 @@ std::string SettingsFilePath();
 TKorvelSettings LoadSettings(const TKVIniFile& Ini, const TKorvelSettings& Defaults);
 // The same with the struct's own defaults.
 TKorvelSettings LoadSettings(const TKVIniFile& Ini);
+// Where a normal window with the stored Left, Top, Width and Height goes on Screens (their available
+// areas, the first the primary; none known: the stored values stand). A size below 50 pixels or larger
+// than every screen takes the size of Defaults; a position at which the window's title bar (its top 30
+// pixels, at least 50 of them wide) lies on no screen takes Defaults' position on the first screen.
+TRect PlaceWindow(const TKorvelSettings& Settings, const TKorvelSettings& Defaults, const std::vector<TRect>& Screens);
+
 // Writes every key into Ini, in memory; the caller's Ini.UpdateFile() then puts the whole file in place
 // (a failure raises EWriteError "Unable to write to NAME" and keeps the previous file whole). The window
 // position and size are written only for a normal window.
@@ -135,7 +144,7 @@ void SaveSettings(const TKorvelSettings& Settings, TKVIniFile& Ini);
 // The editor's share of Settings onto Editor, in the order the file lists them: wrap mode, line length,
 // save mode, print margins, font, tab stops, undo levels, WPMode, line breaks, thumb tracking, page
 // breaks, line numbers, backups, locking, screen margins, autoscroll, paste selection, double and triple
-// click. (MailQuote belongs to the mail editor; the window applies it.) Apply once the editor's window
+// click, the key set. (MailQuote belongs to the mail editor; the window applies it.) Apply once the editor's window
 // has its size: the screen margins are clamped to its client width.
 void ApplySettings(const TKorvelSettings& Settings, TFileEditor& Editor);
 // The same properties read back from Editor into Settings; the rest of Settings is left alone.

@@ -13,8 +13,16 @@ bool TKvrunCompressRunner::FillTemplate(const std::string& Template, const std::
   return FillCompressTemplate(Template, Archive, FileName, CommandLine);
 }
 
-bool TKvrunCompressRunner::Run(const std::string& CommandLine, const std::function<void()>& Pump) {
+TCompressRun TKvrunCompressRunner::Run(const std::string& CommandLine, const std::function<bool()>& Continue) {
   TRunSetup setup = FSetup;
-  setup.Pump = Pump;
-  return RunCommand(CommandLine, setup);
+  setup.Pump = Continue;
+  switch (RunCommand(CommandLine, setup)) {
+    case TRunResult::Succeeded:
+      return TCompressRun::Succeeded;
+    case TRunResult::Abandoned:
+      return TCompressRun::Abandoned;
+    case TRunResult::Failed:
+      break;
+  }
+  return TCompressRun::Failed;
 }

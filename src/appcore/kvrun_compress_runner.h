@@ -13,7 +13,7 @@ class TKvrunCompressRunner : public TCompressRunner {
   std::string TempFileName() override;
   bool FillTemplate(const std::string& Template, const std::string& Archive, const std::string& FileName,
                     std::string& CommandLine) override;
-  bool Run(const std::string& CommandLine, const std::function<void()>& Pump) override;
+  TCompressRun Run(const std::string& CommandLine, const std::function<bool()>& Continue) override;
 
  private:
   TRunSetup FSetup;

@@ -51,7 +51,6 @@ class TWorkingDirectory {
 // otherwise store the sender's directories in the mailed archive.
 int MergeCompressed(TMailEditor& Editor, const std::string& Directory, const std::string& Name, int Compressor,
                     const TCompressUtilityList& Utilities) {
-  if (Compressor < 0 || Compressor >= Utilities.Count()) return TMailEditor::imCompressFailed;
   const TWorkingDirectory inDirectory(Directory);
   const std::string file = inDirectory.Entered() ? Name : JoinPath(Directory, Name);
   return Editor.InsertCompressedFile(Utilities.GetCommandLine(Compressor), Utilities.GetExt(Compressor), file);
@@ -60,6 +59,11 @@ int MergeCompressed(TMailEditor& Editor, const std::string& Directory, const std
 }  // namespace
 
 void RunMerge(TMailEditor& Editor, const TMergeRequest& Request, const TCompressUtilityList& Utilities) {
+  if (Request.Transform == mtCompress && (Request.Compressor < 0 || Request.Compressor >= Utilities.Count())) {
+    // Nothing would run for any of the files.
+    MessageDlg(MergeNoUtilityMessage, mtError, mbOK);
+    return;
+  }
   for (const std::string& name : Request.Files) {
     const std::string path = JoinPath(Request.Directory, name);
     switch (Request.Transform) {

@@ -1,5 +1,6 @@
 #include "appcore/preferences_dialog.h"
 
+#include "appcore/key_sets.h"
 #include "editor/file_editor.h"
 #include "platform/message_dialog.h"
 
@@ -23,6 +24,7 @@ TPreferencesFields TPreferencesLogic::Fill(TFileEditor& Editor, const TKorvelSet
   f.ExtendedDoubleClick = Editor.DoubleClickMode == dcWordAndSpaces;
   f.TripleClickParagraph = Editor.TripleClickParagraph;
   f.LeaveOutSignature = Window.LeaveOutSignature;
+  f.CommonKeys = Window.CommonKeys;
   return f;
 }
 
@@ -53,4 +55,6 @@ void TPreferencesLogic::Apply(const TPreferencesFields& Fields, TFileEditor& Edi
   Editor.DoubleClickMode = Fields.ExtendedDoubleClick ? dcWordAndSpaces : dcWordOnly;
   Editor.TripleClickParagraph = Fields.TripleClickParagraph;
   Window.LeaveOutSignature = Fields.LeaveOutSignature;
+  Window.CommonKeys = Fields.CommonKeys;
+  ApplyKeySet(Editor, Fields.CommonKeys);
 }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "appcore/program_paths.h"
@@ -62,14 +63,26 @@ class TFileRemover {
   std::string FName;
 };
 
-[[noreturn]] void CreateError(const std::string& Name, int Error) {
-  throw ERunError("Unable to create Parameter File (" + Name + ", " + std::to_string(Error) + ")");
+// "Unable to create Parameter File (NAME, ERRNO)", and what it means here after a colon when Cause is
+// given.
+[[noreturn]] void CreateError(const std::string& Name, int Error, const std::string& Cause = {}) {
+  throw ERunError("Unable to create Parameter File (" + Name + ", " + std::to_string(Error) + ")" +
+                  (Cause.empty() ? std::string() : ": " + Cause));
+}
+
+// Why Line cannot stand in a parameter file as What; empty when it can.
+std::string LineFault(const std::string& Line, const char* What) {
+  if (Line.size() > MaxParameterLine) {
+    return std::string(What) + " is longer than " + std::to_string(MaxParameterLine) + " bytes";
+  }
+  if (!IsParameterLine(Line)) return std::string(What) + " holds a control character";
+  return {};
 }
 
 void WriteParameterFile(const std::string& Name, const std::string& Directory, const std::string& CommandLine) {
-  if (!IsParameterLine(Directory) || !IsParameterLine(CommandLine)) {
-    const bool tooLong = Directory.size() > MaxParameterLine || CommandLine.size() > MaxParameterLine;
-    CreateError(Name, tooLong ? ENAMETOOLONG : EINVAL);
+  for (const auto& [line, what] : {std::pair{&CommandLine, "the command line"}, std::pair{&Directory, "the folder's path"}}) {
+    const std::string fault = LineFault(*line, what);
+    if (!fault.empty()) CreateError(Name, line->size() > MaxParameterLine ? ENAMETOOLONG : EINVAL, fault);
   }
   const std::string bytes = FormatParameterFile(Directory, CommandLine);
   ::unlink(Name.c_str());  // a stale file of a wrapped-around counter
@@ -87,6 +100,19 @@ void WriteParameterFile(const std::string& Name, const std::string& Directory, c
     done += static_cast<std::size_t>(n);
   }
   if (::close(fd) != 0) CreateError(Name, errno);
+}
+
+// The directory for line 2 of the parameter file: Directory itself when it fits a line, else a
+// symbolic link to it in the program's private temporary directory (Link, removed by the caller), so
+// that a folder of any depth can be entered by kvrun.
+std::string DirectoryForRunner(const std::string& Directory, const std::string& Link, const std::string& Name) {
+  if (Directory.size() <= MaxParameterLine) return Directory;
+  ::unlink(Link.c_str());  // a stale entry of a wrapped-around counter
+  if (::symlink(Directory.c_str(), Link.c_str()) != 0) {
+    CreateError(Name, errno, "the folder's path is longer than " + std::to_string(MaxParameterLine) +
+                                 " bytes and no shorter name could be made for it");
+  }
+  return Link;
 }
 
 // The code at the start of the file; nothing when it cannot be read or holds none.
@@ -140,34 +166,75 @@ pid_t Start(const std::vector<std::string>& Args) {
   return error == 0 ? pid : -1;
 }
 
-void Pump(const TRunSetup& Setup) {
-  if (Setup.Pump) {
-    Setup.Pump();
-  } else {
-    Application().ProcessMessages();
+// Pumps once; false when the caller's pump abandons the run.
+bool Pump(const TRunSetup& Setup) {
+  if (Setup.Pump) return Setup.Pump();
+  Application().ProcessMessages();
+  return true;
+}
+
+// The process holding kvrun's record lock on the file; 0 when none does.
+pid_t RunnerProcess(const std::string& Name) {
+  const int fd = ::open(Name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  struct flock probe {};
+  probe.l_type = F_RDLCK;
+  probe.l_whence = SEEK_SET;
+  const bool asked = ::fcntl(fd, F_GETLK, &probe) == 0;
+  ::close(fd);
+  return asked && probe.l_type != F_UNLCK ? probe.l_pid : 0;
+}
+
+bool HasEnded(pid_t Pid) {
+  int status = 0;
+  const pid_t ended = ::waitpid(Pid, &status, WNOHANG);
+  return ended == Pid || (ended < 0 && errno != EINTR);
+}
+
+class TRunnerWait {
+ public:
+  TRunnerWait(pid_t Started, const std::string& Name, const TRunSetup& Setup)
+      : FStarted(Started), FName(Name), FSetup(Setup) {}
+
+  // Waits for the runner's end; false when the caller abandoned the run.
+  bool Wait() {
+    while (!HasEnded(FStarted)) {
+      if (!PumpAndPause()) return false;
+    }
+    // A kvrun started directly has ended with its child; whatever still holds the lock is not kvrun.
+    if (FSetup.Terminal.empty()) return true;
+    const auto deadline = std::chrono::steady_clock::now() + FSetup.StartGrace;
+    while (IsLockedByRunner(FName) ||
+           (std::chrono::steady_clock::now() < deadline && ReadCode(FName) == UnprocessedCode)) {
+      if (!PumpAndPause()) return false;
+    }
+    return true;
   }
-}
 
-void PumpAndPause(const TRunSetup& Setup) {
-  Pump(Setup);
-  std::this_thread::sleep_for(PollInterval);
-}
+  // Asks kvrun to end (which ends the utility's process group) and waits a while for it.
+  void Stop() {
+    const pid_t runner = RunnerProcess(FName);
+    const pid_t target = runner > 0 ? runner : FSetup.Terminal.empty() ? FStarted : 0;
+    if (target > 0) ::kill(target, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + FSetup.StopGrace;
+    // A terminal closes its window when kvrun has ended.
+    while (std::chrono::steady_clock::now() < deadline && !(HasEnded(FStarted) && RunnerProcess(FName) == 0)) {
+      Pump(FSetup);  // the answer no longer matters: the run is being stopped
+      std::this_thread::sleep_for(PollInterval);
+    }
+  }
 
-void WaitForRunner(pid_t Pid, const std::string& Name, const TRunSetup& Setup) {
-  for (;;) {
-    Pump(Setup);
-    int status = 0;
-    const pid_t ended = ::waitpid(Pid, &status, WNOHANG);
-    if (ended == Pid || (ended < 0 && errno != EINTR)) break;
+ private:
+  bool PumpAndPause() {
+    if (!Pump(FSetup)) return false;
     std::this_thread::sleep_for(PollInterval);
+    return true;
   }
-  const auto deadline =
-      std::chrono::steady_clock::now() + (Setup.Terminal.empty() ? std::chrono::milliseconds(0) : Setup.StartGrace);
-  while (IsLockedByRunner(Name) ||
-         (std::chrono::steady_clock::now() < deadline && ReadCode(Name) == UnprocessedCode)) {
-    PumpAndPause(Setup);
-  }
-}
+
+  pid_t FStarted;
+  const std::string& FName;
+  const TRunSetup& FSetup;
+};
 
 bool HasDisplay() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
@@ -205,28 +272,34 @@ TRunSetup DefaultRunSetup() {
   return setup;
 }
 
-bool RunCommand(const std::string& CommandLine) { return RunCommand(CommandLine, DefaultRunSetup()); }
+TRunResult RunCommand(const std::string& CommandLine) { return RunCommand(CommandLine, DefaultRunSetup()); }
 
-bool RunCommand(const std::string& CommandLine, const TRunSetup& Setup) {
+TRunResult RunCommand(const std::string& CommandLine, const TRunSetup& Setup) {
   int cwdError = 0;
   const std::string directory = CurrentDirectory(cwdError);
   TDirectoryRestorer restore(directory);
   (void)::chdir(DirectoryOf(Setup.Runner).c_str());
   const std::string name = TempFileName();
   TFileRemover remove(name);
-  if (directory.empty()) CreateError(name, cwdError);
-  WriteParameterFile(name, directory, CommandLine);
+  if (directory.empty()) CreateError(name, cwdError, "the current folder cannot be named");
+  const std::string link = TempFileName();
+  TFileRemover removeLink(link);
+  WriteParameterFile(name, DirectoryForRunner(directory, link, name), CommandLine);
 
-  if (!IsProgramFile(Setup.Runner)) return false;
+  if (!IsProgramFile(Setup.Runner)) return TRunResult::Failed;
   std::vector<std::string> args;
   if (!Setup.Terminal.empty()) args = {Setup.Terminal, "-e"};
   args.push_back(Setup.Runner);
   args.push_back(name);
   const pid_t pid = Start(args);
-  if (pid < 0) return false;
-  WaitForRunner(pid, name, Setup);
+  if (pid < 0) return TRunResult::Failed;
+  TRunnerWait wait(pid, name, Setup);
+  if (!wait.Wait()) {
+    wait.Stop();
+    return TRunResult::Abandoned;
+  }
 
   const auto code = ReadCode(name);
   if (!code) throw ERunError("Unable to read Parameter File");
-  return *code == 0;
+  return *code == 0 ? TRunResult::Succeeded : TRunResult::Failed;
 }

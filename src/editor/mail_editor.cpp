@@ -2,12 +2,15 @@
 // mail_reformat.cpp.
 #include "editor/mail_editor.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "editor/edit_scopes.h"
 #include "editor/mail_quote_line.h"
 #include "editor/text_line_reader.h"
 #include "platform/clipboard.h"
+#include "platform/message_dialog.h"
 
 namespace {
 
@@ -196,6 +199,13 @@ std::string TMailEditor::ContinuationPrefix(Longint LineStart) {
 // ---------------------------------------------------------------------------------------------------
 // Decoding
 
+bool TMailEditor::MayReplace(const std::string& Path, const std::string& Name) {
+  struct stat status {};
+  if (::lstat(Path.c_str(), &status) != 0) return true;
+  return MessageDlg(Name + " already exists.\nDo you want to replace it?", mtConfirmation, mbYes | mbNo) ==
+         mrYes;
+}
+
 void TMailEditor::UUDecode() {
   TLinesBuffer* store = TextStore();
   if (store == nullptr) return;
@@ -207,6 +217,11 @@ void TMailEditor::UUDecode() {
   };
   decoder.OnStartDecode = [this](TUUDecoder& Sender, std::string& FileName, bool& Cancel) {
     if (OnStartDecode) OnStartDecode(Sender, FileName, Cancel);
+    // A name with a directory was chosen in a dialog that asked before it replaced a file. The text's
+    // own name (a cancelled dialog, or none) was chosen by nobody: it replaces nothing unasked.
+    if (!Cancel && !FileName.empty() && FileName.find('/') == std::string::npos) {
+      Cancel = !MayReplace(DecodeDirectory.empty() ? FileName : DecodeDirectory + "/" + FileName, FileName);
+    }
   };
   decoder.OnEndDecode = [this](TUUDecoder& Sender, TUdStates State, TUUErrors Error, const std::string& FileName) {
     if (OnEndDecode) OnEndDecode(Sender, State, Error, FileName);

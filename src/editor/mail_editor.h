@@ -71,6 +71,10 @@ class TMailEditor : public TFileEditor {
   // the same bytes (mail_flowed.cpp).
   void JoinFlowedLines();
   // Decodes every uuencoded file in the text (from its start) in busy mode; the cancel key stops it.
+  // The text's own lines are decoded, whatever the wrap mode. When the start handler leaves a file its
+  // name from the text (no directory: no Save dialog confirmed it) and a file of that name exists in
+  // DecodeDirectory, the user is asked "NAME already exists.\nDo you want to replace it?" (Yes, No);
+  // No skips that file.
   void UUDecode();
 
   // ---- Merging files (mail_editor_merge.cpp). Each merge is one undo step; a merge cancelled with the
@@ -114,4 +118,6 @@ class TMailEditor : public TFileEditor {
   static void CutSignature(TEditStream& Text);
   // Deletes what a merge inserted at Start since the text had SizeBefore bytes (mail_editor_merge.cpp).
   void DiscardMerged(Longint Start, Longint SizeBefore);
+  // True when nothing is at Path (called Name for the user), or the user agrees to replace it.
+  static bool MayReplace(const std::string& Path, const std::string& Name);
 };

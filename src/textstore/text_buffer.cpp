@@ -140,7 +140,7 @@ const std::string& TTextBuffer::LineBreak() {
   static const std::string kLFBreak = "\n";
   if (FFirstLF < 0) {
     FFirstLF = FSize;
-    FBareLF = false;
+    FBareLF = !FPreferCRLF;
     for (Longint pos = 0; pos < FSize;) {
       const char* p = GetCharPtr(pos);
       const Longint avail = FBlockLast - p + 1;
@@ -154,8 +154,12 @@ const std::string& TTextBuffer::LineBreak() {
       pos += avail;
     }
   }
-  // A text without a line break yet (a new text, an empty draft) takes this system's convention.
-  return FBareLF || FFirstLF >= FSize ? kLFBreak : kCRLFBreak;
+  return FBareLF ? kLFBreak : kCRLFBreak;
+}
+
+void TTextBuffer::SetPreferredLineBreak(bool CRLF) {
+  FPreferCRLF = CRLF;
+  FFirstLF = -1;
 }
 
 void TTextBuffer::LineBreakChangedAt(Longint Pos) {

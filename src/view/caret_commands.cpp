@@ -16,6 +16,12 @@ void SortColumns(TTextPos& Start, TTextPos& End) {
 
 bool TLinesViewer::ShiftHeld() const { return HandleAllocated() && Host().IsKeyDown(VK_SHIFT); }
 bool TLinesViewer::AltHeld() const { return HandleAllocated() && Host().IsKeyDown(VK_MENU); }
+
+TSelModes TLinesViewer::HeldSelectionMode() const {
+  if (AltHeld()) return slColumn;
+  if (ShiftHeld()) return BlockSelection ? slColumn : slStream;
+  return slNone;
+}
 void TLinesViewer::Beep() const { Application().MessageBeep(MB_ICONASTERISK); }
 
 // ---------------------------------------------------------------------------------------------------
@@ -34,7 +40,7 @@ void TLinesViewer::CollapseSelection(TTextPos Pos) {
 }
 
 void TLinesViewer::ExtendSelection() {
-  const TSelModes mode = ShiftHeld() ? slStream : AltHeld() ? slColumn : slNone;
+  const TSelModes mode = HeldSelectionMode();
   const TTextPos caret{FCaretCol, FCaretLine};
   if (mode == slNone) {
     if (FSelMode != slNone) InvalidateAll();

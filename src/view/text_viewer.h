@@ -199,13 +199,14 @@ class TTextViewer : public TLinesViewer {
   // Called by every SaveToFile with SaveMode; may change the mode.
   TSavePromptEvent OnSaveModePrompt;
   // Bytes of the selection as text: the offsets' difference, or for a column block the exact length of
-  // its column text (every row's slice and CR LF, measured after the layout has passed the block), so a
-  // block of GetSelLength() + 1 bytes always holds the text and its NUL.
+  // its column text (every row's slice and line break, measured after the layout has passed the
+  // block), so a block of GetSelLength() + 1 bytes always holds the text and its NUL.
   Longint GetSelLength() override;
   // The stream selection's bytes as held into Memory (at most its size).
   void CopySelectionTo(TGlobalBlock& Memory) override;
-  // The column text (each row: the characters between the block's pixel edges, then CR LF) into Memory;
-  // the result is the bytes written. Rows that no longer fit are left out, never written past the end.
+  // The column text (each row: the characters between the block's pixel edges, then the text's own
+  // line break, LineBreak) into Memory; the result is the bytes written. Rows that no longer fit are
+  // left out, never written past the end.
   // Outside column mode: EInternalError "Not in Column Selection Mode".
   Longint CopyColumnBlockTo(TGlobalBlock& Memory) override;
   void WriteToStream(TStream& Stream) override;

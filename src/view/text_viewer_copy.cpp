@@ -157,9 +157,11 @@ void TTextViewer::ForEachColumnRow(const TColumnRowSink& Row) {
 }
 
 Longint TTextViewer::ColumnTextLength() {
+  if (!FTextStore) return 0;
+  const auto breakLength = static_cast<Longint>(FTextStore->LineBreak().size());
   Longint total = 0;
   ForEachColumnRow([&](Longint, Longint Count) {
-    total += Count + 2;
+    total += Count + breakLength;
     return true;
   });
   return total;
@@ -191,12 +193,15 @@ Longint TTextViewer::CopyColumnBlockTo(TGlobalBlock& Memory) {
   char* data = lock.Data();
   if (data == nullptr) return 0;
   const Longint size = Memory.Size();
+  // Rows are joined as the text's own lines are, so a copy pasted elsewhere keeps its convention.
+  const std::string& lineBreak = FTextStore->LineBreak();
+  const auto breakLength = static_cast<Longint>(lineBreak.size());
   Longint total = 0;
   ForEachColumnRow([&](Longint From, Longint Count) {
-    if (total + Count + 2 > size) return false;
+    if (total + Count + breakLength > size) return false;
     if (Count > 0) total += FTextStore->ReadText(data + total, From, Count);
-    data[total++] = '\r';
-    data[total++] = '\n';
+    std::memcpy(data + total, lineBreak.data(), lineBreak.size());
+    total += breakLength;
     return true;
   });
   return total;
@@ -260,7 +265,7 @@ std::string TTextViewer::GetSelText() {
       std::string slice;
       FTextStore->ReadString(slice, From, static_cast<int>(std::min<Longint>(Count, kMaxShortText)));
       text += slice;
-      text += "\r\n";
+      text += FTextStore->LineBreak();
       return text.size() < static_cast<size_t>(kMaxShortText);
     });
     if (text.size() > static_cast<size_t>(kMaxShortText)) text.resize(kMaxShortText);

@@ -130,6 +130,41 @@ TEST_F(DialogFormsTest, GotoSwitchesItsOptionsAndJumpsToTheLineOnEnter) {
   EXPECT_EQ(window.Viewer().GetCaretLineNumber(), 0);
 }
 
+TEST_F(DialogFormsTest, EachShowingOfAddBookmarkStartsInTheNameWithOKTheDefault) {
+  OpenTenLines();
+  window.Command("AddBookmark1")->trigger();
+  TAddBookmarkDlg& add = *window.AddBookmarkDlg();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&add));
+  // The list comes next to the name in the Tab order, then the buttons.
+  QTest::keyClick(&add.NameEdit(), Qt::Key_Tab);
+  EXPECT_EQ(add.focusWidget(), &add.BookmarkList());
+  for (QPushButton* button : {&add.OKButton(), &add.CloseButton(), &add.AddButton()}) {
+    QTest::keyClick(add.focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(add.focusWidget(), button) << button->text().toStdString();
+  }
+  QTest::keyClick(add.focusWidget(), Qt::Key_Escape);
+  ASSERT_FALSE(add.isVisible());
+  window.Command("AddBookmark1")->trigger();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&add));
+  EXPECT_EQ(add.focusWidget(), &add.NameEdit());
+  EXPECT_TRUE(add.OKButton().isDefault());
+  EXPECT_FALSE(add.AddButton().isDefault());
+  QTest::keyClick(&add.NameEdit(), Qt::Key_Return);
+  EXPECT_FALSE(add.isVisible());
+  EXPECT_EQ(add.Logic().Items().size(), 1u);
+
+  // The Goto list is reached with Tab as well, and the arrow keys pick a bookmark in it.
+  window.Command("Goto1")->trigger();
+  TGotoDialog& go = *window.GotoDialog();
+  Choose(go.Options(), TGotoLogic::goLine);
+  go.DestinationEdit().setFocus();
+  QTest::keyClick(&go.DestinationEdit(), Qt::Key_Tab);
+  EXPECT_EQ(go.focusWidget(), &go.BookmarkList());
+  QTest::keyClick(&go.BookmarkList(), Qt::Key_Down);
+  EXPECT_EQ(go.Options().ItemIndex(), TGotoLogic::goBookmark);
+  EXPECT_EQ(go.DestinationEdit().text().toStdString(), "Bookmark1");
+}
+
 TEST_F(DialogFormsTest, AddBookmarkNamesNumbersAndDeletesAndGotoListsTheBookmarks) {
   OpenTenLines();
   EXPECT_FALSE(Enabled("GotoBookmark1"));

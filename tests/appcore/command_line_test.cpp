@@ -46,7 +46,8 @@ TEST_F(CommandLineTest, WrapValues) {
     bool ok;
   } cases[] = {
       {{"-W", "NONE"}, opNone, kNone, true},         {{"-w", "Screen"}, opWrapScreenWidth, kNone, true},
-      {{"-W", "70"}, opAbsoluteWrap, 70, true},      {{"-WO", "-12"}, opAbsoluteWrap, -12, true},
+      {{"-W", "70"}, opAbsoluteWrap, 70, true},      {{"-WO", "-12"}, opAbsoluteWrap, kNone, false},
+      {{"-W", "0"}, opAbsoluteWrap, 0, true},        {{"-W", "-2147483648"}, opAbsoluteWrap, kNone, false},
       {{"-W", "abc"}, opAbsoluteWrap, kNone, false}, {{"-W"}, opAbsoluteWrap, kNone, false},
       {{"-W", "7x"}, opAbsoluteWrap, kNone, false},  {{"-W", ""}, opAbsoluteWrap, kNone, false},
       {{"-W", "99999999999"}, opAbsoluteWrap, kNone, false},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include "appcore/compress_dialog_rules.h"
 #include "editor/file_editor_fixture.h"
 #include "support/temp_dir.h"
 
@@ -180,12 +181,28 @@ TEST_F(SettingsTest, KeysAreWrittenInTheFilesOrder) {
             "Font=DejaVu Sans Mono,-19,14,16744448,1\nMaxUndo=42\nQuote=\"| \"\nWPMode=0\nDir=/home/u/open\n"
             "MergeDir=/home/u/merge\nSaveDir=/home/u/save\nBreaks=0\nHorz=0\nVert=0\nPageBreak=2\nLineNumMode=1\n"
             "BackupMode=0\nFileLocking=0\nLeftMargin=4\nRightMargin=6\nStartUp=2\nAutoScroll=0\nPasteSelect=0\n"
-            "UseSaveDir=1\nBlockReplaceStr=\"> \"\nDoubleClickMode=0\nTripleClick=0\n\n"
+            "UseSaveDir=1\nBlockReplaceStr=\"> \"\nDoubleClickMode=0\nTripleClick=0\nCommonKeys=0\n\n"
             "[Filenames]\nFilename1=/home/u/a b.txt\nFilename2=/home/u/b.txt\nFilename3=\nFilename4=\nCount=2\n\n"
             "[Printer]\nTop=1.25\nBottom=0.50\nLeft=0.75\nRight=1.50\nHeader=0.50\nFooter=0.10\n\n"
             "[Compress]\nDefault=2\nCount=1\nName1=pkzip\nExt1=zip\nCommandLine1=pkzip &Z &F\n\n"
             "[Tabs]\nCount=1\nTab1=1.00\n\n"
             "[Mail]\nLineLength=66\nQuote=\"| \"\nLeaveOutSignature=0\nFlowed=1\n");
+}
+
+TEST_F(SettingsTest, TheCompressSectionIsWrittenInTheListsOrderThatDefaultCounts) {
+  TKVIniFile ini(path);
+  TKorvelSettings s;
+  s.CompressUtilities = {{"zip", "zip", "zip -q &Z &F"}, {"lha", "lzh", "lha a &Z &F"}, {"Arj", "arj", "arj a &Z &F"}};
+  s.DefaultCompressor = 1;  // the second of the dialog's sorted list: lha
+  SaveSettings(s, ini);
+  ini.UpdateFile();
+  const std::string text = TTempDir::Content(path);
+  EXPECT_NE(text.find("[Compress]\nDefault=1\nCount=3\nName1=Arj\nExt1=arj\nCommandLine1=arj a &Z &F\nName2=lha\n"
+                      "Ext2=lzh\nCommandLine2=lha a &Z &F\nName3=zip\n"),
+            std::string::npos)
+      << text;
+  const TKorvelSettings back = LoadSettings(TKVIniFile(path));
+  EXPECT_EQ(UtilityListOf(back.CompressUtilities).GetName(back.DefaultCompressor), "lha");
 }
 
 TEST_F(SettingsTest, AFailedSaveKeepsThePreviousFile) {
@@ -243,6 +260,48 @@ TEST_F(SettingsTest, DamagedValuesTakeTheirDefaults) {
   std::vector<TCompressUtilityEntry> utilities = BuiltInCompressUtilities();
   utilities.push_back({"gzip", "gzi", "gzip &F"});
   EXPECT_EQ(s.CompressUtilities, utilities);
+}
+
+TEST_F(SettingsTest, ALineLengthIsCheckedAsTheLineWrapDialogChecksIt) {
+  const TKorvelSettings d;
+  for (const char* value : {"-5", "-2147483648", "-1"}) {
+    EXPECT_EQ(Load(std::string("[Editor]\nMaxLineLength=") + value + "\n").MaxLineLength, d.MaxLineLength) << value;
+  }
+  EXPECT_EQ(Load("[Editor]\nMaxLineLength=0\n").MaxLineLength, 0);  // wraps nothing, as the dialog allows
+  EXPECT_EQ(Load("[Editor]\nMaxLineLength=132\n").MaxLineLength, 132);
+}
+
+TEST(WindowPlacementTest, AWindowComesOnAScreenAtASizeThatFits) {
+  const TKorvelSettings d;
+  const std::vector<TRect> screens = {{0, 0, 1920, 1080}, {1920, 0, 3200, 1024}};
+  const struct {
+    int Left, Top, Width, Height;
+    TRect Expected;
+  } cases[] = {
+      {100, 50, 800, 600, {100, 50, 900, 650}},                              // as stored
+      {2000, 100, 640, 480, {2000, 100, 2640, 580}},                         // on the second screen
+      {0, 30, 2147483647, 600, {0, 30, d.Width, 630}},                       // too wide: the default width
+      {0, 99999999, 600, 273, {0, d.Top, 600, d.Top + 273}},                 // below every screen
+      {-5000, 30, 600, 273, {d.Left, 30, d.Left + 600, 303}},                // left of every screen
+      {1900, 30, 600, 273, {1900, 30, 2500, 303}},                           // across two screens
+      {0, 1070, 600, 273, {0, d.Top, 600, d.Top + 273}},                     // only a sliver shows
+      {0, 30, -600, 0, {0, 30, d.Width, 30 + d.Height}},                     // no size
+      {3100, 900, 600, 273, {3100, 900, 3700, 1173}},                        // title bar reachable
+  };
+  for (const auto& c : cases) {
+    TKorvelSettings s;
+    s.Left = c.Left;
+    s.Top = c.Top;
+    s.Width = c.Width;
+    s.Height = c.Height;
+    const TRect placed = PlaceWindow(s, d, screens);
+    EXPECT_EQ(placed, c.Expected) << c.Left << "," << c.Top << " " << c.Width << "x" << c.Height << ": "
+                                  << placed.Left << "," << placed.Top << "-" << placed.Right << "," << placed.Bottom;
+  }
+  // Without a screen (none known yet) the stored values stand.
+  TKorvelSettings s;
+  s.Top = 99999999;
+  EXPECT_EQ(PlaceWindow(s, d, {}), (TRect{s.Left, s.Top, s.Left + s.Width, s.Top + s.Height}));
 }
 
 TEST_F(SettingsTest, AStoredUtilityWithAKnownNameReplacesIt) {

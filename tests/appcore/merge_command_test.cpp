@@ -68,13 +68,15 @@ TEST_F(MergeCommandTest, EachResultShowsItsMessage) {
   TTempDir::Put(dir.Path("f.txt"), "data");
   RunMerge(editor, Request({"empty"}, mtUUEncode), utilities);
   RunMerge(editor, Request({"f.txt"}, mtCompress, 0), utilities);  // "broken": no "&Z"
-  RunMerge(editor, Request({"f.txt"}, mtCompress, -1), utilities);
+  // Nothing ran without a utility: said once for all the files, not as a failed compression.
+  RunMerge(editor, Request({"f.txt", "empty"}, mtCompress, -1), utilities);
   ASSERT_EQ(messages.Shown.size(), 3u);
   EXPECT_EQ(messages.Shown[0].Msg, "File is Empty! - not encoded");
   EXPECT_EQ(messages.Shown[0].Type, mtError);
   EXPECT_EQ(messages.Shown[0].Buttons, static_cast<TMsgDlgButtons>(mbYes));
   EXPECT_EQ(messages.Shown[1].Msg, "Error compressing f.txt");
-  EXPECT_EQ(messages.Shown[2].Msg, "Error compressing f.txt");
+  EXPECT_EQ(messages.Shown[2].Msg, "No compression utility is selected");
+  EXPECT_EQ(messages.Shown[2].Type, mtError);
   EXPECT_EQ(Text(), "[]");
 
   editor.OnProgressEvent = [](TLinesViewer&, Longint, Longint, bool& Cancel) { Cancel = true; };
@@ -94,9 +96,9 @@ class TRecordingRunner : public TCompressRunner {
     CommandLine = "utility";
     return true;
   }
-  bool Run(const std::string&, const std::function<void()>&) override {
+  TCompressRun Run(const std::string&, const std::function<bool()>&) override {
     Directory = std::filesystem::current_path().string();
-    return false;
+    return TCompressRun::Failed;
   }
   std::string File;
   std::string Directory;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <random>
 #include <sstream>
 #include <string>
@@ -12,7 +14,9 @@
 #include "editor/mail_editor_fixture.h"
 #include "editor/mail_quote_line.h"
 #include "support/temp_dir.h"
+#include "support/test_message_dialog.h"
 #include "uucodec/uu_base.h"
+#include "uucodec/uu_encoder.h"
 
 namespace {
 
@@ -477,6 +481,88 @@ TEST_F(MailEditorTest, UUDecodeWritesTheFilesAndPassesTheDecodersEventsOn) {
   EXPECT_EQ(ended[0], udEnd);
   EXPECT_EQ(TTempDir::Content(dir.Path("hello.txt")), data);
   EXPECT_EQ(editor.GetState() & stBusy, 0);
+}
+
+// A mail with a file uuencoded into it by our encoder (with both checksum lines), as it arrives.
+class MailDecodeTest : public MailEditorTest {
+ protected:
+  MailDecodeTest() { editor.DecodeDirectory = dir.Dir(); }
+
+  std::string MailWith(const std::string& Bytes, const std::string& Name) {
+    const std::string input = dir.Path("input");
+    TTempDir::Put(input, Bytes);
+    auto scratch = EditStoreOf("");
+    bool cancel = false;
+    TUUEncoder().Encode(input, Name, *scratch, 0, cancel);
+    std::filesystem::remove(input);
+    return "Hi Anna,\r\n\r\nthe photos -- as promised, see also https://example.org/a-b?x=1.\r\n\r\n" +
+           StoreText(*scratch) + "\r\n-- \r\nJo\r\n";
+  }
+  static std::string Binary(std::size_t Count) {
+    std::mt19937 random(7);
+    std::string bytes(Count, '\0');
+    for (char& b : bytes) b = static_cast<char>(random() & 0xFF);
+    return bytes;
+  }
+
+  TTempDir dir;
+  TTestMessageDialog dialogs;
+  std::vector<std::string> ends;
+};
+
+// The decoder reads the text's own lines: a wrap narrower than the data lines damages nothing.
+TEST_F(MailDecodeTest, UUDecodeReadsTheTextsOwnLinesWhateverTheWrap) {
+  const std::string bytes = Binary(3000);
+  editor.OnEndDecode = [&](TUUDecoder&, TUdStates State, TUUErrors Error, const std::string& Name) {
+    ends.push_back(Name + " " + std::to_string(State) + " " + std::to_string(Error));
+  };
+  for (const int wrap : {40, 12}) {
+    SCOPED_TRACE("wrapped at " + std::to_string(wrap));
+    ends.clear();
+    const std::string mail = MailWith(bytes, "photos.zip");
+    Load(mail, wrap);
+    ASSERT_GT(editor.GetLastLine(), std::count(mail.begin(), mail.end(), '\n') + 60);  // the data lines wrap
+    editor.UUDecode();
+    EXPECT_EQ(ends, std::vector<std::string>{"photos.zip " + std::to_string(udComplete) + " 0"});
+    EXPECT_EQ(TTempDir::Content(dir.Path("photos.zip")), bytes);
+  }
+}
+
+// A name the start handler leaves as the text gave it (the user cancelled the Save dialog) never
+// replaces an existing file unasked; a name it hands back with a directory was confirmed by its dialog.
+TEST_F(MailDecodeTest, AnExistingFileOfTheTextsNameIsReplacedOnlyWhenTheUserSaysSo) {
+  const std::string bytes = Binary(500);
+  const std::string target = dir.Path("photos.zip");
+  std::string chosen;
+  editor.OnStartDecode = [&](TUUDecoder&, std::string& Name, bool&) {
+    if (!chosen.empty()) Name = chosen;
+  };
+  Load(MailWith(bytes, "photos.zip"));
+  TTempDir::Put(target, "the user's own file");
+  dialogs.Answers = {mrNo};
+  editor.UUDecode();
+  ASSERT_EQ(dialogs.Shown.size(), 1u);
+  EXPECT_EQ(dialogs.Shown[0].Msg, "photos.zip already exists.\nDo you want to replace it?");
+  EXPECT_EQ(dialogs.Shown[0].Type, mtConfirmation);
+  EXPECT_EQ(dialogs.Shown[0].Buttons, mbYes | mbNo);
+  EXPECT_EQ(TTempDir::Content(target), "the user's own file");
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"photos.zip"}));
+
+  dialogs.Answers = {mrYes};
+  editor.UUDecode();
+  EXPECT_EQ(dialogs.Shown.size(), 2u);
+  EXPECT_EQ(TTempDir::Content(target), bytes);
+
+  // Chosen in the Save dialog, which asked itself: no question; nor for a name that is free.
+  TTempDir::Put(target, "the user's own file");
+  chosen = target;
+  editor.UUDecode();
+  EXPECT_EQ(TTempDir::Content(target), bytes);
+  chosen.clear();
+  std::filesystem::remove(target);
+  editor.UUDecode();
+  EXPECT_EQ(TTempDir::Content(target), bytes);
+  EXPECT_EQ(dialogs.Shown.size(), 2u);
 }
 
 }  // namespace

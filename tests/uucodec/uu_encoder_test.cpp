@@ -58,6 +58,23 @@ TEST_F(UUEncoderTest, WritesTheFramedFormat) {
   EXPECT_EQ(FEncoder.Section(), 1);
 }
 
+TEST_F(UUEncoderTest, ControlBytesOfTheNameBecomeUnderscoresInTheHeaderLines) {
+  // A received file's name may hold a line break or an escape sequence; raw, they would break the
+  // encoded text for every decoder. Bytes from 0x80 up (UTF-8 names) stay.
+  EncodeBytes("Cat", 0, "/tmp/r\xC3\xA9sum\xC3\xA9\nbegin 644 x\r\x1B[31m\x7F\t.txt");
+  const auto lines = LinesOf(FStore.All());
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[0], "Section 1 of r\xC3\xA9sum\xC3\xA9_begin 644 x__[31m__.txt");
+  EXPECT_EQ(lines[1], "begin 644 r\xC3\xA9sum\xC3\xA9_begin 644 x__[31m__.txt");
+  TUUDecoder decoder;
+  const std::string out = FDir / "out";
+  std::filesystem::create_directory(out);
+  decoder.OutputDirectory = out;
+  decoder.Decode(FStore.Text, 0);
+  EXPECT_EQ(decoder.State(), udComplete);
+  EXPECT_EQ(uutest::ReadFile(out + "/r\xC3\xA9sum\xC3\xA9_begin 644 x__[31m__.txt"), "Cat");
+}
+
 TEST_F(UUEncoderTest, CutsTheFileIntoLinesOf45Bytes) {
   struct TCase {
     std::size_t Size;

@@ -489,6 +489,22 @@ TEST_F(LinesViewerTest, EveryStateChangeNotifiesWhileFocused) {
   EXPECT_EQ(viewer.GetState() & stSearchText, 0);
 }
 
+// A long operation started from a dialog, which keeps the focus, shows its progress all the same: the
+// start and the end of busy mode (and of printing) notify without the focus too, once each.
+TEST_F(LinesViewerTest, BusyModeNotifiesItsStartAndEndWithoutTheFocus) {
+  std::vector<Word> notified;
+  viewer.OnStateChange = [&](TLinesViewer& Sender) {
+    notified.push_back(Sender.GetState() & (stBusy | stPrinting));
+  };
+  viewer.EnterBusyMode(100);
+  viewer.SetState(stSearchText, true);
+  viewer.SetState(stPrinting, true);
+  viewer.SetState(stPrinting, false);
+  viewer.ExitBusyMode();
+  viewer.SetState(stSearchText, false);
+  EXPECT_EQ(notified, (std::vector<Word>{stBusy, stBusy | stPrinting, stBusy, 0}));
+}
+
 TEST_F(LinesViewerTest, FocusCreatesTheCaretAndFiresEnterAndExit) {
   std::vector<std::string> events;
   viewer.OnEnter = [&](TLinesViewer&) { events.push_back("enter"); };
