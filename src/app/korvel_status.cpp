@@ -97,6 +97,9 @@ bool TKorvel::event(QEvent* Event) {
     case QEvent::ContextMenu:
       FLocalMenu->popup(static_cast<QContextMenuEvent*>(Event)->globalPos());
       return true;
+    case QEvent::WindowActivate:
+      ScheduleFileCheck();
+      return QMainWindow::event(Event);
     default:
       return QMainWindow::event(Event);
   }

@@ -63,6 +63,7 @@ TKorvel::TKorvel(QWidget* Parent) : QMainWindow(Parent) {
   };
   HelpDirectory = DefaultHelpDirectory();
   ConnectEditorEvents();
+  CreateFileWatch();
   FHost->installEventFilter(this);
   setAcceptDrops(true);
   // The editor counts lines and pages while nothing else happens.
@@ -198,6 +199,7 @@ bool TKorvel::Save() {
 
 void TKorvel::MailEditor1NewFileName() {
   const std::string& name = FEditor->GetFileName();
+  WatchEditedFile();
   setWindowTitle(CaptionFor(name));
   if (!name.empty()) AddRecentFile(name);
 }

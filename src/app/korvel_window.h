@@ -28,6 +28,8 @@ class QDragEnterEvent;
 class QDragMoveEvent;
 class QDropEvent;
 class QMouseEvent;
+class QFileSystemWatcher;
+class QTimer;
 class QActionGroup;
 class QLabel;
 class QMenu;
@@ -307,6 +309,12 @@ class TKorvel : public QMainWindow {
   void FindRequested(TFindDialog& Dialog);
   void ReplaceRequested(TFindDialog& Dialog);
   void ShowTextNotFound();
+  // korvel_file_watch.cpp: the edited file watched, and looked at when the window becomes active; a
+  // change is handled once the event that reported it is over (CheckFile may ask a question).
+  void CreateFileWatch();
+  void WatchEditedFile();
+  void ScheduleFileCheck();
+  void CheckEditedFile();
   // korvel_dialogs.cpp
   TAddBookmarkDlg& EnsureAddBookmarkDlg();
   // A new text: the named bookmarks go with the old one.
@@ -363,4 +371,6 @@ class TKorvel : public QMainWindow {
   int FExitStatus = 0;
   // A print-only run (-P) was minimised for the print: the stored window state stays as it was.
   bool FKeepStoredWindowState = false;
+  QFileSystemWatcher* FFileWatch = nullptr;  // owned by this window
+  QTimer* FFileCheckTimer = nullptr;         // owned by this window
 };

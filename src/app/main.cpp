@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/korvel_window.h"
+#include "editor/recovery_journal.h"
 #include "appcore/command_line.h"
 #include "appcore/korvel_settings.h"
 #include "platform/printer.h"
@@ -91,6 +92,10 @@ int main(int argc, char* argv[]) {
     window.Viewer().PrinterChanged();
     window.SettingsFile = SettingsFilePath();
     window.LoadSettingsFile();
+    // Unsaved edits survive a crash; the tests' windows journal nothing.
+    window.Editor().SetJournalDirectory(DefaultJournalDirectory());
+    window.Editor().UseReadLease = true;
+    window.Editor().OfferLeftoverTemporaries = true;
     const TCommandLine options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     std::unique_ptr<TStartupProbe> probe;
     if (std::getenv("KORVEL_STARTUP_PROBE") != nullptr) probe = std::make_unique<TStartupProbe>(window);
