@@ -11,7 +11,7 @@
 //   [Editor]    Wrap, MaxLineLength, SaveOption
 //   [Printer]   Top, Bottom, Left, Right, Header, Footer (inches, "%.2f")
 //   [Editor]    Font ("Name,Height,Size,Colour,Style"), MaxUndo
-//   [Compress]  Default, Count, Name1 Ext1 CommandLine1 .. (the section is written anew, in the
+//   [Compress]  Default, Count, Name1 Ext1 CommandLine1 Terminal1 .. (the section is written anew, in the
 //               utility list's sorted order, which Default counts in)
 //   [Tabs]      Count, Tab1 .. (inches; the section is written anew)
 //   [Editor]    Quote, WPMode, Dir, MergeDir, SaveDir, Breaks, Horz, Vert, PageBreak, LineNumMode,
@@ -46,6 +46,7 @@ struct TCompressUtilityEntry {
   std::string Name;
   std::string Extension;  // at most 3 characters (longer values are cut when read)
   std::string CommandLine;
+  bool Terminal = false;  // run in a terminal window ("TerminalN=1")
   bool operator==(const TCompressUtilityEntry&) const = default;
 };
 

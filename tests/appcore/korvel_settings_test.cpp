@@ -42,7 +42,7 @@ TKorvelSettings Changed() {
   s.Font.SetColor(RGB(0, 128, 255));
   s.Font.SetStyle(fsBold);
   s.MaxUndoLevels = 42;
-  s.CompressUtilities.push_back({"gzip", "gz", "gzip &F"});
+  s.CompressUtilities.push_back({"gzip", "gz", "gzip &F", true});
   s.DefaultCompressor = 2;
   s.TabStops = {0.5, 1.25, 2.0};
   s.MailQuote = "| ";
@@ -165,7 +165,7 @@ TEST_F(SettingsTest, EveryKeyIsWrittenAndReadBack) {
   }
   TKorvelSettings expected = written;
   expected.CompressUtilities = BuiltInCompressUtilities();
-  expected.CompressUtilities.push_back({"gzip", "gz", "gzip &F"});
+  expected.CompressUtilities.push_back({"gzip", "gz", "gzip &F", true});
   ExpectSame(LoadSettings(TKVIniFile(path)), expected);
 }
 
