@@ -2,6 +2,7 @@
 // captions, shortcuts and the hints the status bar shows while an item is highlighted.
 #include <QAction>
 #include <QActionGroup>
+#include <QFileInfo>
 #include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
@@ -14,6 +15,7 @@
 #include "app/pending_commands.h"
 #include "app/speed_button_icons.h"
 #include "appcore/key_sets.h"
+#include "platform/qt/qt_file_name.h"
 
 namespace {
 
@@ -257,7 +259,15 @@ void TKorvel::CreateMenus() {
   for (const TMenuDef& def : MainMenuTable()) {
     QMenu* menu = menuBar()->addMenu(QString::fromUtf8(def.Caption));
     menu->menuAction()->setStatusTip(QString::fromUtf8(def.Hint));
-    if (std::string(def.Caption) == "&File") FFileMenu = menu;
+    if (std::string(def.Caption) == "&File") {
+      FFileMenu = menu;
+      // Files deleted or moved since they were opened leave the list as the menu opens.
+      connect(menu, &QMenu::aboutToShow, this, [this] {
+        if (FSettings.RecentFiles.DropMissing([](const std::string& Name) { return QFileInfo::exists(FileNameToQString(Name)); })) {
+          UpdateRecentMenu();
+        }
+      });
+    }
     for (const TItem& item : def.Items) {
       if (std::string(item.Name) == "ExitItem") {
         for (int k = 1; k <= 4; ++k) menu->addAction(Command("FileName" + std::to_string(k)));

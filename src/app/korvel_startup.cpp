@@ -1,5 +1,5 @@
 // The window's settings and start: korvel.ini read into the window and the editor and written back,
-// the start-up option, and the command line's effects.
+// the start-up option, the command line's effects, and what a mail program's draft is edited with.
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
@@ -54,6 +54,7 @@ void TKorvel::LoadSettingsFile() {
   Command("WPMode1")->setChecked(FSettings.WPMode);
   FEditor->WPMode = FSettings.WPMode;
   FEditor->MailQuote = FSettings.MailQuote;
+  FEditor->LeaveOutSignature = FSettings.LeaveOutSignature;
   ApplyKeySetToMenus();
   FSettingsLoaded = true;
   // The editor's share is applied once its window has its size (showEvent).
@@ -64,6 +65,8 @@ void TKorvel::LoadSettingsFile() {
 
 void TKorvel::SaveSettingsFile() {
   if (SettingsFile.empty()) return;
+  // A draft's mail settings are no settings of the editor's own.
+  LeaveDraft();
   CaptureSettings(*FEditor, FSettings);
   FSettings.MailQuote = FEditor->MailQuote;
   FSettings.WPMode = Command("WPMode1")->isChecked();
@@ -90,6 +93,7 @@ void TKorvel::SaveSettingsFile() {
 bool TKorvel::ApplyCommandLine(const TCommandLine& Options) {
   ForceLineBreaks = Options.ForceLineBreaks;
   AutoSave = Options.AutoSave;
+  MailMode = Options.MailMode;
   bool go = Options.Continue;
   if (!Options.FileName.empty()) go = OpenFile(Options.FileName) && go;
   for (const std::string& message : Options.Messages) MessageDlg(message, mtError, mbOK);
@@ -134,4 +138,31 @@ void TKorvel::ApplyStartupOption() {
   // Deferred until the window shows.
   FOpenSuggestion = FSettings.RecentFiles.Count() > 0 ? last : std::string();
   QTimer::singleShot(0, this, [this] { OpenItemClick(); });
+}
+
+// ---- Mail drafts
+
+void TKorvel::FollowDraftState(const std::string& FileName) {
+  const bool draft = !FileName.empty() && IsMailDraft(FileName, MailMode, DraftFolders);
+  if (!draft) {
+    LeaveDraft();
+    return;
+  }
+  if (FRegular) return;
+  FRegular = TRegularEditing{FEditor->GetWrapMode(), FEditor->GetMaxLineLength(), FEditor->MailQuote,
+                             FEditor->BackupFiles};
+  FEditor->BackupFiles = false;
+  FEditor->MailQuote = FSettings.MailDraftQuote;
+  FEditor->SetMaxLineLength(FSettings.MailLineLength);
+  FEditor->SetWrapMode(opAbsoluteWrap);
+}
+
+void TKorvel::LeaveDraft() {
+  if (!FRegular) return;
+  const TRegularEditing regular = *FRegular;
+  FRegular.reset();
+  FEditor->BackupFiles = regular.BackupFiles;
+  FEditor->MailQuote = regular.MailQuote;
+  FEditor->SetMaxLineLength(regular.MaxLineLength);
+  FEditor->SetWrapMode(regular.WrapMode);
 }

@@ -194,6 +194,9 @@ bool TKorvel::OpenFile(const std::string& FileName) {
 
 bool TKorvel::Save() {
   Guarded([this] { FEditor->Save(); });
+  // Saved flowed, the text is the flowed file: its paragraphs are shown again.
+  if (FSavingFlowed && EditingDraft() && !FEditor->GetModified()) FEditor->JoinFlowedLines();
+  FSavingFlowed = false;
   return !FEditor->GetModified();
 }
 
@@ -201,7 +204,13 @@ void TKorvel::MailEditor1NewFileName() {
   const std::string& name = FEditor->GetFileName();
   WatchEditedFile();
   setWindowTitle(CaptionFor(name));
-  if (!name.empty()) AddRecentFile(name);
+  const bool wasDraft = EditingDraft();
+  FollowDraftState(name);
+  // A draft is gone once the mail program has sent it.
+  if (!name.empty() && !EditingDraft()) AddRecentFile(name);
+  // A flowed draft, opened or just saved so, shows its paragraphs.
+  if (EditingDraft() && ((!wasDraft && FSettings.SaveFlowed) || FSavingFlowed)) FEditor->JoinFlowedLines();
+  FSavingFlowed = false;
 }
 
 void TKorvel::AddRecentFile(const std::string& Name) {
@@ -231,7 +240,9 @@ void TKorvel::MailEditor1SaveModified(TModalResult& SaveRequest) {
 }
 
 void TKorvel::MailEditor1SaveModePrompt(TSaveMode& Mode) {
-  Mode = AskSaveMode(ForceLineBreaks, FEditor->GetWrapMode(), Mode);
+  // A draft's question offers flowed lines, and remembers the choice.
+  Mode = AskSaveMode(ForceLineBreaks, FEditor->GetWrapMode(), Mode, EditingDraft() ? &FSettings.SaveFlowed : nullptr);
+  FSavingFlowed = Mode == smFlowed;
 }
 
 void TKorvel::MailEditor1SaveNewFile() { SaveItemClick(); }

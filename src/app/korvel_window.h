@@ -16,10 +16,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "appcore/command_line.h"
 #include "appcore/korvel_settings.h"
+#include "appcore/mail_draft.h"
 #include "appcore/recent_files.h"
 #include "editor/mail_editor.h"
 
@@ -133,6 +136,12 @@ class TKorvel : public QMainWindow {
   // breaks, -O answers the save question with Yes.
   bool ForceLineBreaks = false;
   bool AutoSave = false;
+  // -M: every file opened is a mail program's draft (as a file in a temporary folder always is).
+  bool MailMode = false;
+  // The folders whose files are drafts (mail_draft.h): the system's temporary folders.
+  std::vector<std::string> DraftFolders = TemporaryFolders();
+  // Whether the file now edited is a mail program's draft (mail_draft.h).
+  bool EditingDraft() const { return FRegular.has_value(); }
 
   // The commands (handlers of the menus and buttons).
   void New1Click();
@@ -368,6 +377,20 @@ class TKorvel : public QMainWindow {
   bool FSettingsKeptSaid = false;
   std::string FOpenSuggestion;  // the file the Open dialog proposes at start-up (full path)
   bool FHadSelection = false;
+  // ---- Mail drafts (korvel_startup.cpp). While a draft is edited, what the editor had before it:
+  // put back when another file is opened and before the settings are written.
+  struct TRegularEditing {
+    TWrapModes WrapMode;
+    int MaxLineLength;
+    std::string MailQuote;
+    bool BackupFiles;
+  };
+  std::optional<TRegularEditing> FRegular;
+  // The save under way writes flowed lines.
+  bool FSavingFlowed = false;
+  // Gives a draft the mail settings and no backup, and another file what it had before.
+  void FollowDraftState(const std::string& FileName);
+  void LeaveDraft();
   int FExitStatus = 0;
   // A print-only run (-P) was minimised for the print: the stored window state stays as it was.
   bool FKeepStoredWindowState = false;

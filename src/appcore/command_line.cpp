@@ -93,6 +93,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Args) {
         case 'l': case 'L': line.ForceLineBreaks = true; break;
         case 'o': case 'O': line.AutoSave = true; break;
         case 's': case 'S': line.Offset = true; break;
+        case 'm': case 'M': line.MailMode = true; break;
         case 'w': case 'W':
           line.WrapGiven = true;
           line.WrapValue = i + 1 < Args.size() ? Args[++i] : std::string();

@@ -18,6 +18,7 @@
 namespace {
 
 constexpr const char* kEditor = "Editor";
+constexpr const char* kMail = "Mail";
 constexpr const char* kFilenames = "Filenames";
 constexpr const char* kPrinter = "Printer";
 constexpr const char* kCompress = "Compress";
@@ -53,7 +54,8 @@ void ReadCompressUtilities(const TKVIniFile& Ini, TKorvelSettings& S) {
     const std::string number = std::to_string(n);
     TCompressUtilityEntry entry{ReadText(Ini, kCompress, "Name" + number, ""),
                                 ReadText(Ini, kCompress, "Ext" + number, "", kMaxExtension),
-                                ReadText(Ini, kCompress, "CommandLine" + number, "")};
+                                ReadText(Ini, kCompress, "CommandLine" + number, ""),
+                                Ini.ReadBool(kCompress, "Terminal" + number, false)};
     // An entry without a name could never be chosen or defined again.
     if (entry.Name.empty()) continue;
     const auto [known, added] = byName.emplace(entry.Name, S.CompressUtilities.size());
@@ -77,9 +79,7 @@ std::vector<TCompressUtilityEntry> BuiltInCompressUtilities() {
   // One list of built-in utilities for the settings and the utilities list alike.
   TCompressUtilityList list;
   AddDefaultCompressUtilities(list);
-  std::vector<TCompressUtilityEntry> entries;
-  for (int i = 0; i < list.Count(); ++i) entries.push_back({list.GetName(i), list.GetExt(i), list.GetCommandLine(i)});
-  return entries;
+  return EntriesOf(list);
 }
 
 bool IsValidMeasure(double Inches) { return std::isfinite(Inches) && Inches >= 0 && Inches <= MaxMeasureInches; }
@@ -150,6 +150,12 @@ TKorvelSettings LoadSettings(const TKVIniFile& Ini, const TKorvelSettings& Defau
   s.BlockReplaceStr = ReadText(Ini, kEditor, "BlockReplaceStr", Defaults.BlockReplaceStr, MaxSettingsText);
   s.DoubleClickMode = ReadEnum(Ini, kEditor, "DoubleClickMode", Defaults.DoubleClickMode, dcWordAndSpaces);
   s.TripleClickParagraph = Ini.ReadBool(kEditor, "TripleClick", Defaults.TripleClickParagraph);
+
+  const int mailLength = Ini.ReadInteger(kMail, "LineLength", Defaults.MailLineLength);
+  s.MailLineLength = mailLength >= 1 ? mailLength : Defaults.MailLineLength;
+  s.MailDraftQuote = ReadText(Ini, kMail, "Quote", Defaults.MailDraftQuote, MaxSettingsText);
+  s.LeaveOutSignature = Ini.ReadBool(kMail, "LeaveOutSignature", Defaults.LeaveOutSignature);
+  s.SaveFlowed = Ini.ReadBool(kMail, "Flowed", Defaults.SaveFlowed);
   s.CommonKeys = Ini.ReadBool(kEditor, "CommonKeys", Defaults.CommonKeys);
   return s;
 }
@@ -223,6 +229,8 @@ void SaveSettings(const TKorvelSettings& S, TKVIniFile& Ini) {
     Ini.WriteString(kCompress, "Name" + number, utilities[i].Name);
     Ini.WriteString(kCompress, "Ext" + number, utilities[i].Extension);
     Ini.WriteString(kCompress, "CommandLine" + number, utilities[i].CommandLine);
+    // Written only when set, so that the section of a file without such utilities reads as before.
+    if (utilities[i].Terminal) Ini.WriteBool(kCompress, "Terminal" + number, true);
   }
   Ini.EraseSection(kTabs);
   Ini.WriteInteger(kTabs, "Count", static_cast<int>(S.TabStops.size()));
@@ -249,6 +257,11 @@ void SaveSettings(const TKorvelSettings& S, TKVIniFile& Ini) {
   Ini.WriteString(kEditor, "BlockReplaceStr", S.BlockReplaceStr);
   Ini.WriteInteger(kEditor, "DoubleClickMode", S.DoubleClickMode);
   Ini.WriteBool(kEditor, "TripleClick", S.TripleClickParagraph);
+
+  Ini.WriteInteger(kMail, "LineLength", S.MailLineLength);
+  Ini.WriteString(kMail, "Quote", S.MailDraftQuote);
+  Ini.WriteBool(kMail, "LeaveOutSignature", S.LeaveOutSignature);
+  Ini.WriteBool(kMail, "Flowed", S.SaveFlowed);
   Ini.WriteBool(kEditor, "CommonKeys", S.CommonKeys);
 }
 

@@ -11,12 +11,13 @@
 //   [Editor]    Wrap, MaxLineLength, SaveOption
 //   [Printer]   Top, Bottom, Left, Right, Header, Footer (inches, "%.2f")
 //   [Editor]    Font ("Name,Height,Size,Colour,Style"), MaxUndo
-//   [Compress]  Default, Count, Name1 Ext1 CommandLine1 .. (the section is written anew, in the
+//   [Compress]  Default, Count, Name1 Ext1 CommandLine1 Terminal1 .. (the section is written anew, in the
 //               utility list's sorted order, which Default counts in)
 //   [Tabs]      Count, Tab1 .. (inches; the section is written anew)
 //   [Editor]    Quote, WPMode, Dir, MergeDir, SaveDir, Breaks, Horz, Vert, PageBreak, LineNumMode,
 //               BackupMode, FileLocking, LeftMargin, RightMargin, StartUp, AutoScroll, PasteSelect,
 //               UseSaveDir, BlockReplaceStr, DoubleClickMode, TripleClick, CommonKeys
+//   [Mail]      LineLength, Quote, LeaveOutSignature, Flowed
 // Integers and booleans are decimal (booleans 0 or 1), enumerations their ordinals.
 //
 // Damage never stops the program: a key whose value is no number, an ordinal outside its enumeration,
@@ -45,6 +46,7 @@ struct TCompressUtilityEntry {
   std::string Name;
   std::string Extension;  // at most 3 characters (longer values are cut when read)
   std::string CommandLine;
+  bool Terminal = false;  // run in a terminal window ("TerminalN=1")
   bool operator==(const TCompressUtilityEntry&) const = default;
 };
 
@@ -110,6 +112,14 @@ struct TKorvelSettings {
   bool TripleClickParagraph = true;
   // The common editing keys of Linux desktops instead of the classic ones (appcore/key_sets.h).
   bool CommonKeys = false;
+  // ---- Mail: what a mail program's draft gets instead of the editor's own line length and quote
+  // (a line length below 1 is damage), and whether quoting a reply leaves out its signature.
+  int MailLineLength = 72;
+  std::string MailDraftQuote = "> ";
+  bool LeaveOutSignature = true;
+  // A draft's soft breaks are saved as flowed lines (the save-mode question's check box), and a draft
+  // opened is shown with its flowed lines joined.
+  bool SaveFlowed = false;
 };
 
 // $XDG_CONFIG_HOME/korvel/korvel.ini when XDG_CONFIG_HOME is an absolute path, else

@@ -24,6 +24,7 @@ struct TPreferencesFields {
   bool UseSaveDir = false;
   bool ExtendedDoubleClick = false;  // dcWordAndSpaces
   bool TripleClickParagraph = false;
+  bool LeaveOutSignature = false;  // the window's: Paste Quote leaves out a reply's signature
   bool CommonKeys = false;  // "Use common editing keys"
 };
 

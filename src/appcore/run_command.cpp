@@ -140,7 +140,7 @@ bool IsLockedByRunner(const std::string& Name) {
 
 // Starts Args[0] with Args, its input from /dev/null and the signals the program may have changed at
 // their defaults; -1 when it could not be started.
-pid_t Start(const std::vector<std::string>& Args) {
+pid_t Start(const std::vector<std::string>& Args, const std::string& OutputFile) {
   std::vector<char*> argv;
   for (const auto& arg : Args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
@@ -148,6 +148,11 @@ pid_t Start(const std::vector<std::string>& Args) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  if (!OutputFile.empty()) {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, OutputFile.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  }
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   sigset_t defaults;
@@ -274,7 +279,7 @@ TRunSetup DefaultRunSetup() {
 
 TRunResult RunCommand(const std::string& CommandLine) { return RunCommand(CommandLine, DefaultRunSetup()); }
 
-TRunResult RunCommand(const std::string& CommandLine, const TRunSetup& Setup) {
+TRunResult RunCommand(const std::string& CommandLine, const TRunSetup& Setup, int* Code) {
   int cwdError = 0;
   const std::string directory = CurrentDirectory(cwdError);
   TDirectoryRestorer restore(directory);
@@ -291,7 +296,7 @@ TRunResult RunCommand(const std::string& CommandLine, const TRunSetup& Setup) {
   if (!Setup.Terminal.empty()) args = {Setup.Terminal, "-e"};
   args.push_back(Setup.Runner);
   args.push_back(name);
-  const pid_t pid = Start(args);
+  const pid_t pid = Start(args, Setup.Terminal.empty() ? Setup.OutputFile : std::string());
   if (pid < 0) return TRunResult::Failed;
   TRunnerWait wait(pid, name, Setup);
   if (!wait.Wait()) {
@@ -301,5 +306,36 @@ TRunResult RunCommand(const std::string& CommandLine, const TRunSetup& Setup) {
 
   const auto code = ReadCode(name);
   if (!code) throw ERunError("Unable to read Parameter File");
+  if (Code != nullptr) *Code = *code;
   return *code == 0 ? TRunResult::Succeeded : TRunResult::Failed;
+}
+
+std::string LastOutputLines(const std::string& File, int Count) {
+  constexpr off_t Tail = 64 * 1024;
+  const int fd = ::open(File.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return {};
+  const off_t size = ::lseek(fd, 0, SEEK_END);
+  std::string text;
+  if (size > 0) {
+    const off_t from = size > Tail ? size - Tail : 0;
+    text.resize(static_cast<std::size_t>(size - from));
+    const ssize_t n = ::pread(fd, text.data(), text.size(), from);
+    text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  }
+  ::close(fd);
+  // kvrun's prompt is for a person at a terminal; nobody answers it here.
+  const std::string prompt = "Press \"Enter\" to continue...";
+  if (text.size() >= prompt.size() && text.compare(text.size() - prompt.size(), prompt.size(), prompt) == 0) {
+    text.resize(text.size() - prompt.size());
+  }
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  std::size_t start = text.size();
+  for (int lines = 0; lines < Count && start > 0; ++lines) {
+    const std::size_t lf = text.rfind('\n', start - 1);
+    start = lf == std::string::npos ? 0 : lf + (lines + 1 < Count ? 0 : 1);
+    if (lf == std::string::npos) break;
+  }
+  // The line breaks that stood before the lines kept go with the lines cut off.
+  while (start < text.size() && text[start] == '\n') ++start;
+  return text.substr(start);
 }

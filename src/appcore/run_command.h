@@ -20,6 +20,10 @@
 
 #include "platform/exceptions.h"
 
+// The last Count lines of File's text (without a final empty line and without kvrun's closing prompt);
+// empty when it cannot be read. Reads at most the last 64 KiB.
+std::string LastOutputLines(const std::string& File, int Count);
+
 // A parameter file that cannot be written ("Unable to create Parameter File (NAME, ERRNO)", followed by
 // ": " and the cause where it is known, such as "the command line is longer than 255 bytes") or read
 // back ("Unable to read Parameter File").
@@ -42,6 +46,9 @@ struct TRunSetup {
   std::function<bool()> Pump;
   // How long an abandoned kvrun gets to end its utility before the wait gives up on it.
   std::chrono::milliseconds StopGrace{5000};
+  // Without a terminal: kvrun's output and the utility's (standard output and error) go to this file,
+  // made anew with mode 0600, for the message when the utility fails. Empty: they go where Korvel's go.
+  std::string OutputFile;
 };
 
 // The terminal for kvrun's window: the first of $TERMINAL, x-terminal-emulator and xterm that is found
@@ -49,7 +56,8 @@ struct TRunSetup {
 // ($DISPLAY, $WAYLAND_DISPLAY).
 std::string FindTerminal();
 
-// kvrun beside the running program, in the terminal FindTerminal() gives.
+// kvrun beside the running program, in the terminal FindTerminal() gives (a caller that wants no
+// terminal clears it).
 TRunSetup DefaultRunSetup();
 
 enum class TRunResult {
@@ -60,6 +68,8 @@ enum class TRunResult {
 
 // Runs CommandLine (the program name, a space, the parameters as kvrun splits them) through the
 // runner. Raises ERunError as above, and EFCreateError when the temporary directory cannot be made.
-TRunResult RunCommand(const std::string& CommandLine, const TRunSetup& Setup);
+// Code, when given, receives the result code kvrun wrote (the utility's exit status, 256 + a signal,
+// -1 when it was not found or could not start); it stays as it is when no code could be read.
+TRunResult RunCommand(const std::string& CommandLine, const TRunSetup& Setup, int* Code = nullptr);
 // The same with DefaultRunSetup().
 TRunResult RunCommand(const std::string& CommandLine);

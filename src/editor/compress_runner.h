@@ -21,4 +21,10 @@ class TCompressRunner {
   // Runs CommandLine. Continue is called while the program runs, to keep the window responsive; when it
   // answers false the user abandoned the run, which stops the program and answers Abandoned.
   virtual TCompressRun Run(const std::string& CommandLine, const std::function<bool()>& Continue) = 0;
+  // Whether the next runs get a terminal window (for a utility that asks questions); without one the
+  // program's output is kept for FailureDetails. The runner's own choice until set.
+  virtual void SetUseTerminal(bool) {}
+  // What the last failed run said of itself, for the message: the command, its exit code and the last
+  // lines of its output, one per line; empty when there is nothing to add.
+  virtual std::string FailureDetails() const { return {}; }
 };

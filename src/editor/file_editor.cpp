@@ -272,7 +272,7 @@ void TFileEditor::SaveToFile(const std::string& Name) {
 TSaveMode TFileEditor::ChosenSaveMode() {
   TSaveMode mode = SaveMode;
   if (OnSaveModePrompt) OnSaveModePrompt(*this, mode);
-  return mode == smParagraph ? smParagraph : smLineBreaks;
+  return mode == smParagraph || mode == smFlowed ? mode : smLineBreaks;
 }
 
 void TFileEditor::SaveOverCurrentFile() {
@@ -370,7 +370,7 @@ void TFileEditor::WriteTemporary(const std::string& Temporary, const std::string
     if (Mode == smParagraph) {
       WriteToStream(*stream);
     } else {
-      WriteWithLineBreaks(*stream, Temporary);
+      WriteWithLineBreaks(*stream, Temporary, Mode == smFlowed);
     }
     stream->Flush();
   } catch (...) {

@@ -7,6 +7,8 @@
 #include <algorithm>
 
 #include "editor/edit_scopes.h"
+#include "editor/mail_quote_line.h"
+#include "editor/text_line_reader.h"
 #include "platform/clipboard.h"
 #include "platform/message_dialog.h"
 
@@ -127,7 +129,9 @@ void TMailEditor::PasteQuoted() {
   for (int i = 0; i < std::clamp(store->TabCount, 0, TLinesBuffer::MaxTabStops); ++i) {
     quoted.SetTabStop(i, store->GetTabStop(i));
   }
-  if (quoted.InsertFromHandle(block, 0) == 0) {
+  quoted.InsertFromHandle(block, 0);
+  if (LeaveOutSignature) CutSignature(quoted);
+  if (quoted.Size() == 0) {
     // Nothing to paste: the selection stays, as with a plain paste.
     Beep();
     return;
@@ -136,6 +140,21 @@ void TMailEditor::PasteQuoted() {
     TUndoStepScope step(FLinkUndo, *store);
     DeleteSelection();
     InsertQuoted(quoted);
+  }
+}
+
+void TMailEditor::CutSignature(TEditStream& Text) {
+  TTextLineReader reader(Text, 0);
+  Longint cut = -1;
+  for (const TTextLine* line; (line = reader.Peek()) != nullptr; reader.Consume()) {
+    const bool empty = line->Text.empty() || line->Text.find_first_not_of(" \t") == std::string::npos;
+    if (line->Text == "-- ") {
+      if (cut < 0) cut = line->Start;
+      Text.DeleteText(cut, Text.Size() - cut);
+      return;
+    }
+    // The empty lines just before the signature go with it.
+    cut = empty && !line->PageBreak() ? (cut < 0 ? line->Start : cut) : -1;
   }
 }
 
@@ -161,6 +180,20 @@ void TMailEditor::GetQuotePrefix(std::string& Prefix) {
     seenPunctuation = seenPunctuation || punctuation;
     Prefix += ch;
   }
+  // The whole prefix, nested marks and the blank after them included, is what re-formatting replaces.
+  if (seenPunctuation) Prefix = FullQuotePrefix(line, Prefix.size());
+}
+
+std::string TMailEditor::ContinuationPrefix(Longint LineStart) {
+  TLinesBuffer* store = TextStore();
+  if (store == nullptr || LineStart >= store->Size()) return {};
+  const char first = *store->GetCharPtr(LineStart);
+  if (first != '>' && first != '|') return {};
+  std::string head;
+  store->ReadString(head, LineStart, 255);
+  head.resize(std::min(head.size(), head.find_first_of("\r\n\f")));
+  if (!IsQuoteMark(head, 0)) return {};
+  return FullQuotePrefix(head, 0);
 }
 
 // ---------------------------------------------------------------------------------------------------

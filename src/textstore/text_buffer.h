@@ -126,11 +126,11 @@ class TTextBuffer {
 
   // The break that the program inserts into this text (Enter, quoting, reformatting, merging, saving
   // with line breaks, search codes): "\r\n" when the text's first line break is CR LF, "\n" when it is
-  // a bare LF; a text without a line break takes the preferred break (CR LF unless set). The first call
-  // scans up to the first LF (the whole text when it has none); the answer is kept until an edit at or
-  // before that LF.
+  // a bare LF; a text without a line break takes the preferred break (LF, this system's convention,
+  // unless set: a new text or an empty draft gets LF). The first call scans up to the first LF (the
+  // whole text when it has none); the answer is kept until an edit at or before that LF.
   const std::string& LineBreak();
-  // The break a text without any line break takes (the Line Ends command sets it).
+  // The break a text without any line break takes (LF until the Line Ends command sets it).
   void SetPreferredLineBreak(bool CRLF);
 
  protected:
@@ -154,5 +154,5 @@ class TTextBuffer {
   // Position of the first LF found by LineBreak; -1 when not yet scanned, FSize when there is none.
   Longint FFirstLF = -1;
   bool FBareLF = false;
-  bool FPreferCRLF = true;
+  bool FPreferCRLF = false;
 };

@@ -246,7 +246,24 @@ class TTextViewer : public TLinesViewer {
   // The text with CR LF after every display line (see SaveToFile) into Stream, called FileName in a
   // cancel's message; busy mode is the caller's. While FSaving the cached offsets refer to the written
   // bytes afterwards, which the caller must undo when the file does not become the text.
-  void WriteWithLineBreaks(TStream& Stream, const std::string& FileName);
+  // Flowed: as format=flowed (RFC 3676): a soft break after a blank stays a line end after that blank,
+  // one inside a word is no break; a hard line loses its trailing blanks (the signature separator "-- "
+  // keeps its one); a quote's marks become '>' for each level and a blank, repeated on every line; an
+  // unquoted line beginning with a blank, '>' or "From " gets one blank in front.
+  void WriteWithLineBreaks(TStream& Stream, const std::string& FileName, bool Flowed = false);
+  // What WriteWithLineBreaks puts again at the start of each line that a soft break of the text line
+  // at LineStart begins (a quote's marks, so that a wrapped quoted line stays quoted); those lines are
+  // laid out narrower by its width. None here.
+  virtual std::string ContinuationPrefix(Longint LineStart);
+  // Whether ContinuationPrefix may give any (so that a plain save asks nothing per line).
+  virtual bool HasContinuationPrefixes() const;
+  // The layout width of Text (0 without font information).
+  Longint LayoutWidth(const std::string& Text);
+  // The flowed writer's tests at text positions, and the prefix a quote's marks become.
+  bool IsBlankAt(Longint Pos);
+  Longint FlowedHardLineLength(Longint From, Longint Count);
+  bool NeedsSpaceStuffing(Longint Start, Longint Count);
+  static std::string FlowedQuotePrefix(const std::string& Prefix);
 
   void WMGetText(TMessage& Message) override;
   void WMGetTextLength(TMessage& Message) override;
@@ -434,7 +451,7 @@ class TTextViewer : public TLinesViewer {
   Longint ColumnTextLength();
   void CarryLayoutPast(Longint Offset);
   bool HasSelectedText() const;
-  void SaveWithLineBreaks(const std::string& FileName);
+  void SaveWithLineBreaks(const std::string& FileName, bool Flowed = false);
 
   void InstallIdleHook();
   void RemoveIdleHook();

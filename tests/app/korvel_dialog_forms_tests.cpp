@@ -402,6 +402,8 @@ TEST_F(DialogFormsTest, PreferencesRefuseUndoLevelsThatAreNoNumberAndApply) {
     Type(d.MailQuotes(), "| ");
     d.CheckBox("ShowLineBreaks").setChecked(true);
     d.CheckBox("DoubleClickMode").setChecked(true);
+    EXPECT_TRUE(d.CheckBox("LeaveOutSignature").isChecked());
+    d.CheckBox("LeaveOutSignature").setChecked(false);
     Choose(d.RadioGroup("StartupOptions"), 2);
     Click(d, "OKBtn");
   }));
@@ -412,6 +414,7 @@ TEST_F(DialogFormsTest, PreferencesRefuseUndoLevelsThatAreNoNumberAndApply) {
   EXPECT_TRUE(window.Editor().GetShowLineBreaks());
   EXPECT_EQ(window.Editor().DoubleClickMode, dcWordAndSpaces);
   EXPECT_EQ(window.Settings().StartupOption, 2);
+  EXPECT_FALSE(window.Editor().LeaveOutSignature);
   EXPECT_TRUE(FocusInText());
 }
 
@@ -440,7 +443,7 @@ TEST_F(DialogFormsTest, ReformatQuotedTextReplacesThePrefixFoundWithTheOneGiven)
   Open("> one two\n> three\n");
   window.Command("SelectAll1")->trigger();
   ASSERT_TRUE(RunDialog<TReformatDlg>("ReformatQuotedText1", [&](TReformatDlg& d) {
-    EXPECT_EQ(d.OldQuoteStr().text().toStdString(), ">");
+    EXPECT_EQ(d.OldQuoteStr().text().toStdString(), "> ");
     EXPECT_EQ(d.NewQuoteStr().text().toStdString(), window.Editor().MailQuote);
     EXPECT_EQ(d.focusWidget(), &d.NewQuoteStr());
     Screenshot(d, "reformat.png");

@@ -199,6 +199,92 @@ TEST_F(KorvelMainWindowTest, AFifoOrADeviceIsRefusedWithAMessageInsteadOfHanging
   EXPECT_EQ(window.windowTitle().toStdString(), "Korvel");
 }
 
+// The File menu as the user opens it.
+QMenu* FileMenu(TKorvel& Window) {
+  for (QAction* action : Window.menuBar()->actions()) {
+    if (action->text() == QStringLiteral("&File")) return action->menu();
+  }
+  return nullptr;
+}
+
+TEST_F(KorvelMainWindowTest, AMailProgramsDraftIsSavedWithLfAndLeavesNoBackupAndNoRecentEntry) {
+  const std::string regular = Open("x\n", "regular.txt");
+  const TWrapModes regularWrap = window.Editor().GetWrapMode();
+  // A draft as mutt leaves it in $TMPDIR: empty.
+  window.DraftFolders = TemporaryFolders();
+  const std::string draft = Open("", "mutt-host-1000-4242-1");
+  EXPECT_TRUE(window.EditingDraft());
+  EXPECT_EQ(window.Editor().MailQuote, "> ");
+  EXPECT_EQ(window.Editor().GetWrapMode(), opAbsoluteWrap);
+  EXPECT_EQ(window.Editor().GetMaxLineLength(), 72);
+  QTest::keyClicks(&Host(), "a");
+  Key(Qt::Key_Return);
+  QTest::keyClicks(&Host(), "b");
+  Key(Qt::Key_Return);
+  window.ForceLineBreaks = true;
+  ASSERT_TRUE(window.Save());
+  QTest::keyClicks(&Host(), "c");
+  ASSERT_TRUE(window.Save());
+  EXPECT_EQ(TTempDir::Content(draft), "a\nb\nc");
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(temp.Path(""))) {
+    files.push_back(entry.path().filename().string());
+  }
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"mutt-host-1000-4242-1", "regular.txt"}));
+  EXPECT_EQ(window.RecentFiles().Count(), 1);
+  EXPECT_EQ(window.RecentFiles().File(0), regular);
+  // A file elsewhere gets the editor's own settings back.
+  window.DraftFolders.clear();
+  Open("y\n", "other.txt");
+  EXPECT_FALSE(window.EditingDraft());
+  EXPECT_EQ(window.Editor().MailQuote, ">");
+  EXPECT_EQ(window.Editor().GetWrapMode(), regularWrap);
+  EXPECT_TRUE(window.Editor().BackupFiles);
+}
+
+TEST_F(KorvelMainWindowTest, ADraftSavedFlowedShowsItsParagraphsAndOpensSoAgain) {
+  window.DraftFolders = TemporaryFolders();
+  const std::string draft = Open("", "neomutt-host-1000-77-3");
+  window.Editor().SetMaxLineLength(20);
+  QTest::keyClicks(&Host(), "> one two three four five six");
+  dialogs.Answers = {mrYes};
+  dialogs.OptionAnswers = {true};
+  ASSERT_TRUE(window.Save());
+  ASSERT_EQ(dialogs.Shown.size(), 1u);
+  EXPECT_EQ(dialogs.Shown[0].Option, "Save soft line breaks as flowed lines");
+  const std::string flowed = "> one two three four \n> five six";
+  EXPECT_EQ(TTempDir::Content(draft), flowed);
+  // The paragraph again, unmodified.
+  EXPECT_EQ(Text(), "> one two three four five six");
+  EXPECT_FALSE(window.Editor().GetModified());
+  // Opened again (the choice is remembered): joined; saved again: the same bytes, without a question.
+  window.DraftFolders.clear();
+  Open("x\n", "elsewhere.txt");
+  window.DraftFolders = TemporaryFolders();
+  ASSERT_TRUE(window.OpenFile(draft));
+  EXPECT_EQ(Text(), "> one two three four five six");
+  window.Editor().SetMaxLineLength(20);
+  window.ForceLineBreaks = true;
+  QTest::keyClicks(&Host(), "x");
+  Key(Qt::Key_Backspace);
+  ASSERT_TRUE(window.Save());
+  EXPECT_EQ(TTempDir::Content(draft), flowed);
+}
+
+TEST_F(KorvelMainWindowTest, RecentFilesThatAreGoneLeaveTheMenuAsItOpens) {
+  const std::string first = Open("1\n", "first.txt");
+  const std::string second = Open("2\n", "second.txt");
+  Open("3\n", "third.txt");
+  std::filesystem::remove(second);
+  ASSERT_NE(FileMenu(window), nullptr);
+  Q_EMIT FileMenu(window)->aboutToShow();
+  EXPECT_EQ(window.RecentFiles().Count(), 2);
+  EXPECT_EQ(window.RecentFiles().File(1), first);
+  EXPECT_TRUE(window.Command("FileName2")->isVisible());
+  EXPECT_FALSE(window.Command("FileName3")->isVisible());
+}
+
 TEST_F(KorvelMainWindowTest, RecentFilesMoveToTheTopAndReopen) {
   std::array<std::string, 4> paths;
   for (int i = 0; i < 4; ++i) paths[i] = Open("file " + std::to_string(i) + "\n", "r" + std::to_string(i) + ".txt");
@@ -247,7 +333,7 @@ TEST_F(KorvelMainWindowTest, OptionsAnswerTheSaveQuestions) {
   QTest::keyClicks(&Host(), "x");
   EXPECT_TRUE(window.close());
   EXPECT_TRUE(dialogs.Shown.empty());
-  EXPECT_EQ(TTempDir::Content(path), "xa\r\nbc");
+  EXPECT_EQ(TTempDir::Content(path), "xa\nbc");
 }
 
 TEST_F(KorvelMainWindowTest, SettingsStartWithTheDefaultsAndComeBackFromTheFile) {
@@ -353,6 +439,7 @@ TEST_F(KorvelMainWindowTest, CommandLineWrapValuesAndErrors) {
   };
   for (const auto& c : cases) {
     TKorvel other;
+    other.DraftFolders.clear();
     other.show();
     other.Editor().SetWrapMode(opNone);
     other.Editor().SetMaxLineLength(76);

@@ -161,6 +161,8 @@ TEST_F(KorvelMainWindowTest, PrintingFromTheCommandLineLeavesTheStoredWindowStat
   TTempDir::Put(text, "text\n");
   {
     TKorvel other;
+    // The file lies in a temporary folder; here it is no mail draft.
+    other.DraftFolders.clear();
     other.SettingsFile = ini;
     other.LoadSettingsFile();
     other.show();

@@ -22,10 +22,19 @@ TEST_F(CommandLineTest, OptionsAndFile) {
   EXPECT_TRUE(line.ForceLineBreaks);
   EXPECT_TRUE(line.AutoSave);
   EXPECT_FALSE(line.Offset);
+  EXPECT_FALSE(line.MailMode);
   EXPECT_TRUE(line.WrapGiven);
   EXPECT_EQ(line.WrapMode, opPrinter);
   EXPECT_FALSE(line.MaxLineLengthGiven);
   EXPECT_EQ(line.FileName, file);
+}
+
+TEST_F(CommandLineTest, MailModeCombinesWithTheOtherLetters) {
+  const TCommandLine line = ParseCommandLine({"-mL", file});
+  EXPECT_TRUE(line.MailMode);
+  EXPECT_TRUE(line.ForceLineBreaks);
+  EXPECT_EQ(line.FileName, file);
+  EXPECT_TRUE(ParseCommandLine({"-M"}).MailMode);
 }
 
 TEST_F(CommandLineTest, WrapValues) {

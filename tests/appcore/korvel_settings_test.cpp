@@ -42,7 +42,7 @@ TKorvelSettings Changed() {
   s.Font.SetColor(RGB(0, 128, 255));
   s.Font.SetStyle(fsBold);
   s.MaxUndoLevels = 42;
-  s.CompressUtilities.push_back({"gzip", "gz", "gzip &F"});
+  s.CompressUtilities.push_back({"gzip", "gz", "gzip &F", true});
   s.DefaultCompressor = 2;
   s.TabStops = {0.5, 1.25, 2.0};
   s.MailQuote = "| ";
@@ -66,6 +66,10 @@ TKorvelSettings Changed() {
   s.BlockReplaceStr = "> ";
   s.DoubleClickMode = dcWordOnly;
   s.TripleClickParagraph = false;
+  s.MailLineLength = 66;
+  s.MailDraftQuote = "| ";
+  s.LeaveOutSignature = false;
+  s.SaveFlowed = true;
   return s;
 }
 
@@ -114,6 +118,10 @@ void ExpectSame(const TKorvelSettings& A, const TKorvelSettings& B) {
   EXPECT_EQ(A.BlockReplaceStr, B.BlockReplaceStr);
   EXPECT_EQ(A.DoubleClickMode, B.DoubleClickMode);
   EXPECT_EQ(A.TripleClickParagraph, B.TripleClickParagraph);
+  EXPECT_EQ(A.MailLineLength, B.MailLineLength);
+  EXPECT_EQ(A.MailDraftQuote, B.MailDraftQuote);
+  EXPECT_EQ(A.LeaveOutSignature, B.LeaveOutSignature);
+  EXPECT_EQ(A.SaveFlowed, B.SaveFlowed);
 }
 
 TEST_F(SettingsTest, NoFileGivesTheDefaults) {
@@ -142,6 +150,10 @@ TEST_F(SettingsTest, NoFileGivesTheDefaults) {
   EXPECT_EQ(s.LeftMargin, 10);
   EXPECT_EQ(s.RightMargin, 10);
   EXPECT_EQ(s.DoubleClickMode, dcWordAndSpaces);
+  EXPECT_EQ(s.MailLineLength, 72);
+  EXPECT_EQ(s.MailDraftQuote, "> ");
+  EXPECT_TRUE(s.LeaveOutSignature);
+  EXPECT_FALSE(s.SaveFlowed);
 }
 
 TEST_F(SettingsTest, EveryKeyIsWrittenAndReadBack) {
@@ -153,7 +165,7 @@ TEST_F(SettingsTest, EveryKeyIsWrittenAndReadBack) {
   }
   TKorvelSettings expected = written;
   expected.CompressUtilities = BuiltInCompressUtilities();
-  expected.CompressUtilities.push_back({"gzip", "gz", "gzip &F"});
+  expected.CompressUtilities.push_back({"gzip", "gz", "gzip &F", true});
   ExpectSame(LoadSettings(TKVIniFile(path)), expected);
 }
 
@@ -173,7 +185,8 @@ TEST_F(SettingsTest, KeysAreWrittenInTheFilesOrder) {
             "[Filenames]\nFilename1=/home/u/a b.txt\nFilename2=/home/u/b.txt\nFilename3=\nFilename4=\nCount=2\n\n"
             "[Printer]\nTop=1.25\nBottom=0.50\nLeft=0.75\nRight=1.50\nHeader=0.50\nFooter=0.10\n\n"
             "[Compress]\nDefault=2\nCount=1\nName1=pkzip\nExt1=zip\nCommandLine1=pkzip &Z &F\n\n"
-            "[Tabs]\nCount=1\nTab1=1.00\n");
+            "[Tabs]\nCount=1\nTab1=1.00\n\n"
+            "[Mail]\nLineLength=66\nQuote=\"| \"\nLeaveOutSignature=0\nFlowed=1\n");
 }
 
 TEST_F(SettingsTest, TheCompressSectionIsWrittenInTheListsOrderThatDefaultCounts) {
@@ -222,8 +235,9 @@ TEST_F(SettingsTest, DamagedValuesTakeTheirDefaults) {
       "LineNumMode=2\nDoubleClickMode=5\nStartUp=3\nBreaks=no\nQuote=" + std::string(300, 'q') +
       "\n[Filenames]\nCount=7\nFilename1=/a\n[Printer]\nTop=-1\nBottom=1e300\nLeft=nan\nRight=abc\n"
       "[Tabs]\nCount=100000\nTab1=0.5\nTab2=-3\n[Compress]\nCount=1000000000\nName1=gzip\nExt1=gzip\n"
-      "CommandLine1=gzip &F\nName2=\nExt2=x\n");
+      "CommandLine1=gzip &F\nName2=\nExt2=x\n[Mail]\nLineLength=0\n");
   const TKorvelSettings d;
+  EXPECT_EQ(s.MailLineLength, 72);
   EXPECT_EQ(s.WindowState, wsNormal);
   EXPECT_EQ(s.Top, d.Top);
   EXPECT_EQ(s.WrapMode, d.WrapMode);
@@ -380,6 +394,8 @@ TEST(ApplySettingsTest, TheEditorTakesAndGivesBackItsShare) {
     x.DefaultCompressor = back.DefaultCompressor; x.MailQuote = back.MailQuote; x.OpenDir = back.OpenDir;
     x.MergeDir = back.MergeDir; x.SaveDir = back.SaveDir; x.StartupOption = back.StartupOption;
     x.UseSaveDir = back.UseSaveDir; x.BlockReplaceStr = back.BlockReplaceStr;
+    x.MailLineLength = back.MailLineLength; x.MailDraftQuote = back.MailDraftQuote;
+    x.LeaveOutSignature = back.LeaveOutSignature; x.SaveFlowed = back.SaveFlowed;
     return x;
   }());
 }

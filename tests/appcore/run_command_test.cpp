@@ -161,6 +161,30 @@ TEST_F(RunCommandTest, FailedRunsAnswerFalse) {
   EXPECT_EQ(RunCommand("true", idle), TRunResult::Failed);
 }
 
+TEST_F(RunCommandTest, WithoutATerminalTheOutputIsCapturedWithTheExitCode) {
+  PutScript(Temp.Path("noisy"), "echo 'adding: notes.txt'\necho 'zip warning: name not matched: notes.txt' >&2\n"
+                                "echo 'zip error: Nothing to do! (try: zip -j -q a.zip . -i notes.txt)'\nexit 12");
+  Setup.OutputFile = Temp.Path("output");
+  int code = 0;
+  EXPECT_EQ(RunCommand(Temp.Path("noisy") + " x", Setup, &code), TRunResult::Failed);
+  EXPECT_EQ(code, 12);
+  // The utility's own lines, then kvrun's.
+  EXPECT_EQ(LastOutputLines(Setup.OutputFile, 3),
+            "zip warning: name not matched: notes.txt\nzip error: Nothing to do! (try: zip -j -q a.zip . -i notes.txt)\n"
+            "Program failed with exit code 12");
+  EXPECT_EQ(LastOutputLines(Setup.OutputFile, 1), "Program failed with exit code 12");
+  EXPECT_NE(LastOutputLines(Setup.OutputFile, 50).find("adding: notes.txt"), std::string::npos);
+  EXPECT_EQ(LastOutputLines(Setup.OutputFile, 50).find("Press"), std::string::npos);  // kvrun's own prompt
+  ::unlink(Setup.OutputFile.c_str());
+  // A program that is not there: kvrun's own message and -1.
+  Setup.OutputFile = Temp.Path("output2");
+  EXPECT_EQ(RunCommand("no-such-compressor x", Setup, &code), TRunResult::Failed);
+  EXPECT_EQ(code, -1);
+  EXPECT_FALSE(LastOutputLines(Setup.OutputFile, 5).empty());
+  ::unlink(Setup.OutputFile.c_str());
+  EXPECT_EQ(LastOutputLines(Temp.Path("none"), 5), "");
+}
+
 TEST_F(RunCommandTest, ParameterFileErrors) {
   try {
     RunCommand("zip a\nb", Setup);

@@ -62,7 +62,8 @@ class UUDecoderTest : public ::testing::Test {
     TUUEncoder().Encode(FRoot / "input", Name, store.Text, 0, cancel);
     Lines lines;
     std::string text = store.All();
-    for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    // An empty store takes LF.
+    for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
       lines.push_back(text.substr(at, end - at));
     }
     return lines;

@@ -13,14 +13,15 @@ namespace {
 
 using uutest::GeneratedBytes;
 
-// The lines of Text, which must all end with CR LF.
+// The lines of Text, which must all end with LF, the break of a text that had none (the encoder's
+// own convention is tested on its own).
 std::vector<std::string> LinesOf(const std::string& Text) {
   std::vector<std::string> lines;
   std::size_t at = 0;
-  for (std::size_t end; (end = Text.find("\r\n", at)) != std::string::npos; at = end + 2) {
+  for (std::size_t end; (end = Text.find('\n', at)) != std::string::npos; at = end + 1) {
     lines.push_back(Text.substr(at, end - at));
   }
-  EXPECT_EQ(at, Text.size()) << "text does not end with CR LF";
+  EXPECT_EQ(at, Text.size()) << "text does not end with LF";
   return lines;
 }
 
@@ -203,7 +204,7 @@ TEST_F(UUEncoderTest, RaisesRatherThanCutTheTextAtMaxTextSize) {
   // Only whole lines went in.
   const std::string text = FStore.All();
   EXPECT_LE(FStore.Text.Size(), 500);
-  EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+  EXPECT_EQ(text.back(), '\n');
 }
 
 // The peer reads what our store holds, written out as a file.

@@ -115,9 +115,10 @@ INSTANTIATE_TEST_SUITE_P(
         TSaveCase{"LfTextKeepsLf", "abc\ndef\n", 0, smLineBreaks, "abc\ndef\n"},
         TSaveCase{"EveryBreakBecomesTheFirstOnesKind", "abc\r\ndef\nghi\n", 0, smLineBreaks, "abc\r\ndef\r\nghi\r\n"},
         TSaveCase{"WrappedLfTextGetsLf", "hello world!\nx", 10, smLineBreaks, "hello \nworld!\nx"},
-        TSaveCase{"WrappedLineEndsAfterItsBlank", "hello world!", 10, smLineBreaks, "hello \r\nworld!"},
+        TSaveCase{"WrappedLineEndsAfterItsBlank", "hello world!", 10, smLineBreaks, "hello \nworld!"},
+        TSaveCase{"WrappedCrLfTextGetsCrLf", "hello world!\r\n", 10, smLineBreaks, "hello \r\nworld!\r\n"},
         TSaveCase{"ParagraphModeKeepsTheWrappedLine", "hello world!\n", 10, smParagraph, "hello world!\n"},
-        TSaveCase{"FormFeedOnItsOwn", "abc\fdef", 0, smLineBreaks, "abc\r\n\fdef"},
+        TSaveCase{"FormFeedOnItsOwn", "abc\fdef", 0, smLineBreaks, "abc\n\fdef"},
         TSaveCase{"FormFeedsInARow", "\f\f\fx", 0, smLineBreaks, "\f\f\fx"},
         TSaveCase{"EmptyText", "", 0, smLineBreaks, ""},
         TSaveCase{"LoneCrIsNoLineEnd", "a\rb", 0, smLineBreaks, "a\rb"}),
@@ -170,7 +171,7 @@ TEST_F(CopySaveTest, ANewSelectionFindsBothOffsetsFromConsistentAnchors) {
 
 TEST_F(CopySaveTest, APromptWithoutHandlerSavesLineBreaksAndAHandlerChoosesTheMode) {
   OpenWrapped("hello world!", 10);
-  EXPECT_EQ(SavedAs(smPrompt), "hello \r\nworld!");
+  EXPECT_EQ(SavedAs(smPrompt), "hello \nworld!");
   TSaveMode offered = smParagraph;
   viewer.OnSaveModePrompt = [&](TTextViewer&, TSaveMode& Mode) {
     offered = Mode;
