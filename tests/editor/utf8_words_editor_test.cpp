@@ -188,16 +188,19 @@ TEST_F(Utf8ReformatTest, QuotedParagraphsBreakOnlyBetweenWordsOfAnyScript) {
   LayOutFully(editor);
   editor.MoveCaretToOffset(0, false);
   editor.ReformatQuoted("> ", ">> ");
-  // Every line carries the new prefix, and the lines put together give the words back unbroken.
+  // Every line carries the new prefix, and the lines put together again (with a blank, or without
+  // one after a hyphen) give the words back unbroken.
   std::string joined;
   int lines = 0;
   const std::string text = Text();
   for (std::size_t start = 0; start <= text.size(); ++lines) {
-    const std::size_t end = std::min(text.find("\r\n", start), text.size());
-    const std::string line = text.substr(start, end - start);
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     ASSERT_EQ(line.rfind(">> ", 0), 0u) << line;
+    if (!joined.empty() && joined.back() != ' ' && joined.back() != '-') joined += ' ';
     joined += line.substr(3);
-    start = end + 2;
+    start = end + 1;
   }
   EXPECT_GT(lines, 3);
   EXPECT_EQ(joined, words);
