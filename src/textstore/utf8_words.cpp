@@ -259,12 +259,15 @@ bool TCharBackReader::PreviousOwn(TTextChar& Char) {
 }
 
 bool TCharBackReader::BaseWord(bool Otherwise) {
+  // Without a base the run takes the test of its first character, as a forward reader gives it.
   TCharBackReader ahead(FStore, FPos);
   TTextChar ch;
+  bool first = Otherwise;
   while (ahead.PreviousOwn(ch)) {
     if (!ch.Extending) return ch.Word;
+    first = ch.Word;
   }
-  return Otherwise;
+  return first;
 }
 
 bool TCharBackReader::Previous(TTextChar& Char) {

@@ -7,8 +7,8 @@
 // a letter (L), a mark (M), a number (N) or a connector punctuation (Pc); an invalid byte never is. A
 // character that extends the one before it (a mark, or a zero-width joiner or non-joiner) takes that
 // character's word test, so that no word ends inside a character as the reader sees it ("❤" and the
-// variation selector after it are no word, "e" and the accent after it are); at the text's start it
-// keeps its own.
+// variation selector after it are no word, "e" and the accent after it are); at the text's start the
+// first of them keeps its own, and those after it take that.
 // Search without letter case compares code points by Unicode simple case folding, so a fold may change
 // the byte length ("ẞ" and "ß", "ſ" and "s", the Kelvin sign and "k") but always maps one code point to
 // one. The tables are utf8proc's; ASCII and the two-byte sequences (Latin, Greek, Cyrillic, ...) are
