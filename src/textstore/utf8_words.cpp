@@ -320,9 +320,18 @@ bool IsWordCharAt(TTextBuffer& Store, Longint Pos) {
 
 bool IsWordCharBefore(TTextBuffer& Store, Longint Pos) {
   if (Pos <= 0 || Pos > Store.Size()) return false;
+  // The few bytes before Pos answer unless the character there extends another (whole-word search
+  // asks at every occurrence).
+  std::array<unsigned char, kLongestSequence> bytes{};
+  const Longint from = std::max<Longint>(0, Pos - kLongestSequence);
+  const Longint count = Store.ReadText(bytes.data(), from, Pos - from);
+  if (count <= 0) return false;
+  if (Store.GetEncoding() != teUtf8) return kWordChar[bytes[static_cast<size_t>(count - 1)]];
+  const TTextChar ch = Utf8CharBefore(bytes.data(), count);
+  if (!ch.Extending) return ch.Word;
   TCharBackReader reader(Store, Pos);
-  TTextChar ch;
-  return reader.Previous(ch) && ch.Word;
+  TTextChar previous;
+  return reader.Previous(previous) && previous.Word;
 }
 
 Longint WordRunEnd(TTextBuffer& Store, Longint From, bool Word) {
