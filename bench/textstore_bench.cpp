@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bench_files.h"
+#include "layout_bench.h"
 #include "platform/file_stream.h"
 #include "support/test_canvas.h"
 #include "textstore/text_stream.h"
@@ -37,28 +38,18 @@ void BM_Attach(benchmark::State& state) {
 }
 BENCHMARK(BM_Attach)->Unit(benchmark::kMicrosecond);
 
-void LayOutEveryLine(benchmark::State& state, Longint MaxWidth) {
+void LayOutMailText(benchmark::State& state, Longint MaxWidth) {
   TTestCanvas canvas(96);  // before the store, which measures with it until the end
   auto store = OpenBenchText();
   store->SetCanvas(&canvas);
   store->MaxWidth = MaxWidth;
-  Longint total = 0;
-  for (auto _ : state) {
-    Longint pos = 0, width = 0, count = 0, lines = 0;
-    while (pos < store->Size()) {
-      store->NextLine(pos, width, count);
-      ++lines;
-    }
-    benchmark::DoNotOptimize(lines);
-    total += store->Size();
-  }
-  state.SetBytesProcessed(total);
+  LayOutEveryLine(state, *store);
 }
 
-void BM_NextLine_NoWrap(benchmark::State& state) { LayOutEveryLine(state, 0); }
+void BM_NextLine_NoWrap(benchmark::State& state) { LayOutMailText(state, 0); }
 BENCHMARK(BM_NextLine_NoWrap)->Unit(benchmark::kMillisecond);
 
-void BM_NextLine_Wrap600(benchmark::State& state) { LayOutEveryLine(state, 600); }
+void BM_NextLine_Wrap600(benchmark::State& state) { LayOutMailText(state, 600); }
 BENCHMARK(BM_NextLine_Wrap600)->Unit(benchmark::kMillisecond);
 
 // Searches the whole text for a pattern that does not occur in it.

@@ -9,6 +9,7 @@ packages=(
   sharutils coreutils sed poppler-utils xvfb xauth xdotool imagemagick util-linux
   zip unzip
   libutf8proc-dev
+  fonts-wqy-microhei fonts-noto-color-emoji
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -90,12 +90,16 @@ TFindDialog::TFindDialog(bool Replace, QWidget* Parent) : QDialog(Parent), FRepl
   UpdateButtons();
 }
 
-std::string TFindDialog::FindText() const { return QStringToAnsi(FFindEdit->text()); }
-void TFindDialog::SetFindText(const std::string& Text) { FFindEdit->setText(AnsiToQString(Text.substr(0, MaxSearchText))); }
+std::string TFindDialog::FindText(TTextEncoding Encoding) const { return QStringToText(FFindEdit->text(), Encoding); }
+void TFindDialog::SetFindText(const std::string& Text, TTextEncoding Encoding) {
+  FFindEdit->setText(TextToQString(Text, Encoding).left(MaxSearchText));
+}
 
-std::string TFindDialog::ReplaceText() const { return FReplaceEdit != nullptr ? QStringToAnsi(FReplaceEdit->text()) : std::string(); }
-void TFindDialog::SetReplaceText(const std::string& Text) {
-  if (FReplaceEdit != nullptr) FReplaceEdit->setText(AnsiToQString(Text.substr(0, MaxSearchText)));
+std::string TFindDialog::ReplaceText(TTextEncoding Encoding) const {
+  return FReplaceEdit != nullptr ? QStringToText(FReplaceEdit->text(), Encoding) : std::string();
+}
+void TFindDialog::SetReplaceText(const std::string& Text, TTextEncoding Encoding) {
+  if (FReplaceEdit != nullptr) FReplaceEdit->setText(TextToQString(Text, Encoding).left(MaxSearchText));
 }
 
 void TFindDialog::SetOptions(Word Options) {

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/text_encoding.h"
+
 #include "platform/types.h"
 #include "view/find_dialog_placement.h"
 
@@ -21,10 +23,11 @@ class TFindDialog : public QDialog, public TFindDialogPlacement {
   TFindDialog(bool Replace, QWidget* Parent);
 
   bool IsReplace() const { return FReplace; }
-  std::string FindText() const;
-  void SetFindText(const std::string& Text);
-  std::string ReplaceText() const;
-  void SetReplaceText(const std::string& Text);
+  // The fields' texts as bytes of a text of Encoding (the one searched).
+  std::string FindText(TTextEncoding Encoding = teWindows1252) const;
+  void SetFindText(const std::string& Text, TTextEncoding Encoding = teWindows1252);
+  std::string ReplaceText(TTextEncoding Encoding = teWindows1252) const;
+  void SetReplaceText(const std::string& Text, TTextEncoding Encoding = teWindows1252);
   // The search options: frDown, frMatchCase, frWholeWord, and for the request being made frFindNext,
   // frReplace or frReplaceAll.
   Word Options() const { return FOptions; }

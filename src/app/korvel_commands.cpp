@@ -64,6 +64,9 @@ void TKorvel::New1Click() {
   Guarded([this] { FEditor->Clear(); });
   // Kept, with the print title, when the user chose to keep the text.
   if (FEditor->GetModified()) return;
+  // A new text is UTF-8.
+  Guarded([this] { FEditor->ChangeEncoding(teUtf8); });
+  ShowEncoding();
   ClearBookmarks();
   FPrintTitle.clear();
 }
@@ -101,12 +104,18 @@ void TKorvel::RevertItemClick() {
   // locked) changes nothing, so the mark comes back and closing still offers the edits for saving.
   const bool modified = FEditor->GetModified();
   FEditor->SetModified(false);
-  // Setting the name of the file being edited opens it again.
+  // Setting the name of the file being edited opens it again (in the encoding the user sees it in).
   if (Guarded([&] { FEditor->SetFileName(name); })) {
     ClearBookmarks();
   } else if (modified) {
     FEditor->SetModified(true);
   }
+}
+
+void TKorvel::Encoding1Click() {
+  Guarded([this] { FEditor->ChangeEncoding(FEditor->GetTextEncoding() == teUtf8 ? teWindows1252 : teUtf8); });
+  ShowEncoding();
+  FocusText();
 }
 
 void TKorvel::Save1Click() { Save(); }
@@ -363,7 +372,7 @@ void TKorvel::ShowTextNotFound() { MessageDlg("Text not found", mtError, mbOK); 
 void TKorvel::FindRequested(TFindDialog& Dialog) {
   bool found = true;
   try {
-    found = FEditor->Find(&Dialog, Dialog.FindText(), Dialog.Options());
+    found = FEditor->Find(&Dialog, Dialog.FindText(FEditor->GetTextEncoding()), Dialog.Options());
   } catch (const std::exception& e) {
     MessageDlg(e.what(), mtError, mbOK);
   }
@@ -375,7 +384,8 @@ void TKorvel::FindRequested(TFindDialog& Dialog) {
 void TKorvel::ReplaceRequested(TFindDialog& Dialog) {
   bool found = true;
   try {
-    found = FEditor->ReplaceNext(&Dialog, Dialog.FindText(), Dialog.ReplaceText(), Dialog.Options());
+    found = FEditor->ReplaceNext(&Dialog, Dialog.FindText(FEditor->GetTextEncoding()),
+                                 Dialog.ReplaceText(FEditor->GetTextEncoding()), Dialog.Options());
   } catch (const std::exception& e) {
     MessageDlg(e.what(), mtError, mbOK);
   }
@@ -386,14 +396,14 @@ void TKorvel::ReplaceRequested(TFindDialog& Dialog) {
 void TKorvel::Find1Click() {
   TFindDialog& dialog = EnsureFindDialog(false);
   if (dialog.isVisible()) dialog.close();
-  dialog.SetFindText(FEditor->GetWordAtCaret());
+  dialog.SetFindText(FEditor->GetWordAtCaret(), FEditor->GetTextEncoding());
   dialog.show();
   dialog.FocusWindow();
 }
 
 void TKorvel::Replace1Click() {
   TFindDialog& dialog = EnsureFindDialog(true);
-  if (!dialog.isVisible()) dialog.SetFindText(FEditor->GetWordAtCaret());
+  if (!dialog.isVisible()) dialog.SetFindText(FEditor->GetWordAtCaret(), FEditor->GetTextEncoding());
   dialog.show();
   dialog.FocusWindow();
 }

@@ -159,7 +159,8 @@ void TKorvel::ReformatQuotedText1Click() {
   std::string found;
   if (!Guarded([&] { FEditor->GetQuotePrefix(found); })) return;
   TReformatDlg& dialog = Ensure(FReformatDlg, [this] { return new TReformatDlg(this); });
-  dialog.SetFields(TReformatLogic::Fill(found, FEditor->MailQuote));
+  // Both prefixes in the text's own bytes, which the dialog hands back unchanged.
+  dialog.SetFields(TReformatLogic::Fill(found, FEditor->QuotePrefix()));
   if (dialog.exec() != QDialog::Accepted ||
       !TReformatLogic::ConfirmFromHere((FEditor->GetState() & stSelection) != 0)) {
     FocusText();

@@ -49,7 +49,7 @@ QSize TKorvel::TextWindowSize(int Columns, int Rows) const {
   // The status bar: every permanent panel at its widest usual text, and the hints' panel wide enough
   // for "ESC to Cancel"; the spacing between panels and the size grip beside them.
   int status = LabelWidthFor(*FStatusPanel, QString::fromLatin1(BusyPanelText));
-  for (const QLabel* panel : {FPositionPanel, FModifiedPanel, FInsertPanel, FWrapInfoPanel, FLineEndsPanel}) {
+  for (const QLabel* panel : {FPositionPanel, FModifiedPanel, FInsertPanel, FWrapInfoPanel, FLineEndsPanel, FEncodingPanel}) {
     status += std::max(panel->minimumWidth(), panel->sizeHint().width()) + 2 * style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing);
   }
   status += style()->pixelMetric(QStyle::PM_SizeGripSize) + 16;

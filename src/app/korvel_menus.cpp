@@ -52,6 +52,8 @@ std::vector<TMenuDef> MainMenuTable() {
            {"Save1", "&Save", "Ctrl+S", "Save Changes", &TKorvel::Save1Click},
            {"SaveItem", "Save &As...", "", "Save to new file", &TKorvel::SaveItemClick},
            {"SaveSelection1", "Save Se&lection", "", "Saves the current selection", &TKorvel::SaveSelection1Click},
+           {"Encoding1", "Show as Windows-125&2", "", "Show the text's bytes in the other encoding",
+            &TKorvel::Encoding1Click},
            Separator,
            {"UUDecode1", "&UUDecode", "Ctrl+U", "UUDecode encoded text", &TKorvel::UUDecode1Click},
            Separator,

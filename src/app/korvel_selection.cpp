@@ -33,24 +33,26 @@ std::string SelectionText(TFileEditor& Editor) {
 }  // namespace
 
 void TKorvel::OfferPrimarySelection() {
-  ::OfferPrimarySelection([this] { return FEditor ? SelectionText(*FEditor) : std::string(); });
+  ::OfferPrimarySelection([this] { return FEditor ? SelectionText(*FEditor) : std::string(); },
+                         FEditor->GetTextEncoding() == teUtf8);
 }
 
 std::string TKorvel::SelectionBytes() const { return FEditor ? SelectionText(*FEditor) : std::string(); }
 
 void TKorvel::PastePrimarySelectionAt(int X, int Y) {
   // Taken before the click moves the caret, since the click ends this window's own selection.
-  PasteTextAt(X, Y, PrimarySelectionText());
+  PasteTextAt(X, Y, PrimarySelectionText(FEditor->GetTextEncoding() == teUtf8));
 }
 
 void TKorvel::PasteTextAt(int X, int Y, const std::string& text) {
   // As a left click, so that the caret goes to the clicked column even where vertical moves keep
   // the column chosen last (word-processor mode asks whether the left button is down).
   FHost->DeliverLeftClick(X, Y);
+  const bool utf8 = FEditor->GetTextEncoding() == teUtf8;
   if (text.empty()) return;
   auto* clipboard = dynamic_cast<TQtClipboard*>(&Clipboard());
   if (clipboard == nullptr) return;
-  TQtClipboard::TSubstituteText substitute(*clipboard, text);
+  TQtClipboard::TSubstituteText substitute(*clipboard, text, utf8 ? CF_UTF8TEXT : CF_TEXT);
   Guarded([this] { FEditor->PasteFromClipboard(); });
 }
 

@@ -12,6 +12,8 @@
 
 #include "app/bookmark_dialog.h"
 #include "app/korvel_window.h"
+
+#include "platform/text_encoding.h"
 #include "app/pending_commands.h"
 #include "app/print_status.h"
 #include "appcore/command_state.h"
@@ -58,12 +60,16 @@ void TKorvel::CreateStatusBar() {
   FInsertPanel->setText(QString::fromStdString(InsertPanelText(FEditor->GetState())));
   FWrapInfoPanel = NewPanel(bar, "WrapInfoPanel", "Wrap on Window boundaries");
   FLineEndsPanel = NewPanel(bar, "LineEndsPanel", "CR LF");
+  // Short, so the panels fit the default window; the tip gives the full name.
+  FEncodingPanel = NewPanel(bar, "EncodingPanel", "UTF-8");
+  FEncodingPanel->setAlignment(Qt::AlignCenter);
   bar->addWidget(FStatusPanel, 1);
   bar->addPermanentWidget(FPositionPanel);
   bar->addPermanentWidget(FModifiedPanel);
   bar->addPermanentWidget(FInsertPanel);
   bar->addPermanentWidget(FWrapInfoPanel);
   bar->addPermanentWidget(FLineEndsPanel);
+  bar->addPermanentWidget(FEncodingPanel);
   // The progress meter fills the wrap panel while a long operation runs.
   FProgressMeter = std::make_unique<TProgressMeter>();
   FProgressMeter->ParentColor = false;
@@ -83,6 +89,16 @@ QString TKorvel::ModifiedText() const { return FModifiedPanel->text(); }
 QString TKorvel::InsertText() const { return FInsertPanel->text(); }
 QString TKorvel::WrapInfoText() const { return FWrapInfoPanel->text(); }
 QString TKorvel::LineEndsText() const { return FLineEndsPanel->text(); }
+QString TKorvel::EncodingText() const { return FEncodingPanel->text(); }
+
+void TKorvel::ShowEncoding() {
+  const TTextEncoding encoding = FEditor->GetTextEncoding();
+  FEncodingPanel->setText(encoding == teUtf8 ? QStringLiteral("UTF-8") : QStringLiteral("1252"));
+  FEncodingPanel->setToolTip(QString::fromLatin1(EncodingName(encoding)));
+  if (QAction* action = Command("Encoding1")) {
+    action->setText(encoding == teUtf8 ? QStringLiteral("Show as Windows-125&2") : QStringLiteral("Show as UTF-&8"));
+  }
+}
 bool TKorvel::ProgressVisible() const { return !FProgressHost->isHidden(); }
 
 void TKorvel::SetStatusText(const QString& Text) { FStatusPanel->setText(Text); }
@@ -164,6 +180,7 @@ void TKorvel::UpdateCommandStates(Word State) {
 
 void TKorvel::MailEditor1CaretMoved() {
   FPositionPanel->setText(QString::fromStdString(CaretPositionText(*FEditor)));
+  ShowEncoding();
   // An edit before the first break can change the text's convention; the answer is kept by the store.
   UpdateLineEndsPanel();
 }

@@ -211,6 +211,7 @@ void TKorvel::MailEditor1NewFileName() {
   // A flowed draft, opened or just saved so, shows its paragraphs.
   if (EditingDraft() && ((!wasDraft && FSettings.SaveFlowed) || FSavingFlowed)) FEditor->JoinFlowedLines();
   FSavingFlowed = false;
+  ShowEncoding();
 }
 
 void TKorvel::AddRecentFile(const std::string& Name) {

@@ -87,6 +87,7 @@ class TKorvel : public QMainWindow {
   QString ModifiedText() const;
   QString InsertText() const;
   QString WrapInfoText() const;
+  QString EncodingText() const;
   // "LF" or "CR LF": the break the text uses and Enter inserts.
   QString LineEndsText() const;
   bool ProgressVisible() const;
@@ -148,6 +149,10 @@ class TKorvel : public QMainWindow {
   void NewWindow1Click();
   void OpenItemClick();
   void RevertItemClick();
+  // Shows the text in the other encoding (UTF-8 or Windows-1252); the bytes stay as they are.
+  void Encoding1Click();
+  // The encoding panel and the caption of the command that switches.
+  void ShowEncoding();
   void Save1Click();
   void SaveItemClick();
   void SaveSelection1Click();
@@ -344,6 +349,7 @@ class TKorvel : public QMainWindow {
   QLabel* FModifiedPanel = nullptr;
   QLabel* FInsertPanel = nullptr;
   QLabel* FWrapInfoPanel = nullptr;
+  QLabel* FEncodingPanel = nullptr;
   QLabel* FLineEndsPanel = nullptr;
   std::unique_ptr<TProgressMeter> FProgressMeter;
   TQtControlHost* FProgressHost = nullptr;  // child of the wrap panel

@@ -50,9 +50,9 @@ std::string CaretPositionText(Word State, bool RenumberPending, Longint LineNumb
          "/" + std::to_string(PageCount);
 }
 
-std::string CaretPositionText(const TTextViewer& Viewer) {
+std::string CaretPositionText(TTextViewer& Viewer) {
   return CaretPositionText(Viewer.GetState(), Viewer.RenumberPending(), Viewer.GetCaretLineNumber(),
-                           Viewer.GetCaretCol(), Viewer.GetPageOfCaret(), Viewer.GetPageCount());
+                           Viewer.GetCaretCharColumn(), Viewer.GetPageOfCaret(), Viewer.GetPageCount());
 }
 
 std::string ModifiedPanelText(Word State) { return (State & stModified) != 0 ? "Modified" : ""; }

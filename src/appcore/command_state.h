@@ -52,7 +52,7 @@ extern const char* const BusyPanelText;  // "ESC to Cancel"
 std::string CaretPositionText(Word State, bool RenumberPending, Longint LineNumber, Longint Column, Longint Page,
                               Longint PageCount);
 // The same from the viewer's own values.
-std::string CaretPositionText(const TTextViewer& Viewer);
+std::string CaretPositionText(TTextViewer& Viewer);
 // "Modified" or empty.
 std::string ModifiedPanelText(Word State);
 // "Insert" or "Overwrite".

@@ -136,7 +136,7 @@ void TBigEditor::KeyPress(char& Key) {
 
 void TBigEditor::UnicodeKeyPress(char32_t Code) {
   TTextViewer::UnicodeKeyPress(Code);
-  if (CanChangeText()) Beep();
+  TypeCodePoint(Code);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -75,7 +75,14 @@ class TBigEditor : public TTextViewer {
   // mode the character under the caret is replaced, except at a line break or the end of the text, where
   // Ch is inserted. A caret standing beyond the end of its line first gets the missing spaces inserted.
   // Character 12 is a page break.
+  // Types a Windows-1252 character (a UTF-8 text gets its UTF-8 bytes).
   void TypeChar(char Ch);
+  // Types any character: its UTF-8 bytes in a UTF-8 text; in a Windows-1252 text its byte there, or a
+  // beep when Windows-1252 lacks it.
+  void TypeCodePoint(char32_t Code);
+  // Types the bytes of one character of the text's encoding, in insert or overwrite mode.
+  void TypeBytes(const std::string& Bytes);
+  TTextEncoding TextEncoding() const;
   // Inserts the text's line break (LineBreak: LF in a text whose first break is a bare LF, else CR LF)
   // at the caret, without indentation; the caret goes to the start of the new line.
   void NewLine();
@@ -86,6 +93,8 @@ class TBigEditor : public TTextViewer {
   // Deletes the selection, or the character at the caret (a line break as one unit, joining the lines);
   // from the space after a line end it deletes the line break. Beeps at the end of the text.
   void DeleteChar();
+  // Deletes Count bytes at the caret (0: the next character, a line break whole, a cluster in UTF-8).
+  void DeleteAtCaret(Longint Count);
   // Deletes the whole word under the caret; beeps when the caret is not on a word character.
   void DeleteWord();
   // Deletes the caret's display line with its break; on the last line only its text.
@@ -215,8 +224,8 @@ class TBigEditor : public TTextViewer {
   // The inherited handler (OnKeyPress), then TypeChar with the character as the handler left it; a
   // character the handler turned into 0 is dropped.
   void KeyPress(char& Key) override;
-  // A typed character that Windows-1252 lacks cannot go into the text: a beep (on a read-only text the
-  // write protection speaks instead, as for any character typed).
+  // A typed character that Windows-1252 lacks: TypeCodePoint (in a Windows-1252 text a beep; on a
+  // read-only text the write protection speaks instead, as for any character typed).
   void UnicodeKeyPress(char32_t Code) override;
   // The inherited answer with DLGC_WANTCHARS, and DLGC_WANTTAB as WantTabs says.
   void WMGetDlgCode(TMessage& Message) override;

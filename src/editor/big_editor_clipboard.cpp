@@ -7,6 +7,7 @@
 #include "editor/edit_scopes.h"
 #include "platform/clipboard.h"
 #include "platform/message_dialog.h"
+#include "platform/text_encoding.h"
 
 namespace {
 
@@ -16,6 +17,23 @@ Longint TextLengthOf(TGlobalBlock& Block) {
   if (lock.Data() == nullptr) return 0;
   const void* nul = std::memchr(lock.Data(), 0, static_cast<std::size_t>(Block.Size()));
   return nul != nullptr ? static_cast<const char*>(nul) - lock.Data() : Block.Size();
+}
+
+// The text of Block (up to its NUL) converted to UTF-8 (ToUtf8) or to Windows-1252, NUL-ended.
+TGlobalBlock ConvertedBlock(TGlobalBlock Block, bool ToUtf8, Longint& Unconvertible) {
+  std::string text;
+  if (!Block.IsEmpty()) {
+    const Longint length = TextLengthOf(Block);
+    TGlobalBlockLock lock(Block);
+    text.assign(lock.Data(), static_cast<std::size_t>(length));
+  }
+  long long lost = 0;
+  text = ToUtf8 ? Windows1252ToUtf8(text) : Utf8ToWindows1252(text, &lost);
+  Unconvertible = static_cast<Longint>(lost);
+  TGlobalBlock converted(static_cast<Longint>(text.size()) + 1);
+  TGlobalBlockLock lock(converted);
+  if (!text.empty()) std::memcpy(lock.Data(), text.data(), text.size());
+  return converted;
 }
 
 }  // namespace
@@ -39,11 +57,19 @@ void TBigEditor::PasteFromClipboard() {
   {
     // Only for taking the block: the question below must not keep the clipboard open.
     TClipboardOpening opening(clip);
-    column = FColumnFormat != 0 && clip.HasFormat(FColumnFormat);
-    if (column) {
-      block = clip.GetAsHandle(FColumnFormat);
-    } else if (clip.HasFormat(CF_TEXT)) {
-      block = clip.GetAsHandle(CF_TEXT, unconvertible);
+    // A column block of the other encoding is converted: its format says which it is.
+    const bool utf8 = TextEncoding() == teUtf8;
+    const Word ownColumn = utf8 ? FColumnFormatUtf8 : FColumnFormat;
+    const Word otherColumn = utf8 ? FColumnFormat : FColumnFormatUtf8;
+    const TClipboardFormat textFormat = utf8 ? CF_UTF8TEXT : CF_TEXT;
+    if (ownColumn != 0 && clip.HasFormat(ownColumn)) {
+      column = true;
+      block = clip.GetAsHandle(ownColumn);
+    } else if (otherColumn != 0 && clip.HasFormat(otherColumn)) {
+      column = true;
+      block = ConvertedBlock(clip.GetAsHandle(otherColumn), utf8, unconvertible);
+    } else if (clip.HasFormat(textFormat)) {
+      block = clip.GetAsHandle(textFormat, unconvertible);
     }
   }
   const Longint wanted = block.IsEmpty() ? 0 : TextLengthOf(block);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "editor/big_editor.h"
+#include "textstore/utf8_clusters.h"
 
 namespace {
 
@@ -39,14 +40,26 @@ void TBigEditor::Backspace() {
     if (before != kLF && before != kFormFeed) CaretLeft();
   }
   // The undo record brings the caret back to where it stood before the Backspace.
-  FUndoCaretPos = GetCaretOffset();
+  const Longint end = GetCaretOffset();
+  FUndoCaretPos = end;
   CaretLeft();
-  DeleteChar();
+  // In a UTF-8 text Backspace takes the last code point of the cluster before the caret (an accent
+  // typed after its letter goes alone); a line break goes whole.
+  const Longint start = GetCaretOffset();
+  if (TextEncoding() == teUtf8 && start < end && !FEditStore->IsLineBreak(start) && (FState & stSelection) == 0) {
+    const Longint from = PreviousCharStart(*FEditStore, end, start);
+    if (from > start) MoveCaretToOffset(from, false);
+    DeleteAtCaret(end - from);
+  } else {
+    DeleteChar();
+  }
   // Meant only for a record this deletion starts: a Backspace that continues a run starts none.
   FUndoCaretPos = 0;
 }
 
-void TBigEditor::DeleteChar() {
+void TBigEditor::DeleteChar() { DeleteAtCaret(0); }
+
+void TBigEditor::DeleteAtCaret(Longint Count) {
   if (!CanChangeText()) {
     FUndoCaretPos = 0;
     return;
@@ -68,8 +81,10 @@ void TBigEditor::DeleteChar() {
   const Longint line = FCurLine;
   const bool lineBreak = store.IsLineBreak(pos);
   const bool pageBreak = store.IsPageBreak(pos);
-  // A line break goes as one unit: CR LF together.
-  const Longint count = lineBreak && static_cast<Byte>(*store.GetCharPtr(pos)) == kCR ? 2 : 1;
+  // A line break goes as one unit: CR LF together; a character of a UTF-8 text as its cluster.
+  const Longint count = lineBreak && static_cast<Byte>(*store.GetCharPtr(pos)) == kCR ? 2
+                        : lineBreak || Count <= 0 ? (lineBreak ? 1 : NextCaretStop(store, pos, store.Size()) - pos)
+                                                  : Count;
   store.DeleteText(pos, count);
   ResyncCaretLine();
   const bool rewrapped = FCurLine != line || FCurNext != oldNext - count;

@@ -3,6 +3,13 @@
 
 #include "editor/big_editor.h"
 
+#include <string>
+
+#include "editor/edit_scopes.h"
+#include "platform/code_page.h"
+#include "platform/text_encoding.h"
+#include "textstore/utf8_clusters.h"
+
 void TBigEditor::ToggleInsert() { SetInsertOn(!GetInsertOn()); }
 
 Longint TBigEditor::PrepareInsert() {
@@ -47,7 +54,37 @@ void TBigEditor::InsertSpaces(Longint& Pos, Longint Count) {
 }
 
 void TBigEditor::TypeChar(char Ch) {
-  if (!CanChangeText()) return;
+  const auto ch = static_cast<Byte>(Ch);
+  // A UTF-8 text gets the character's own bytes; the key map hands Windows-1252.
+  if (ch >= 0x80 && TextEncoding() == teUtf8) {
+    TypeCodePoint(AnsiToUnicode(ch));
+    return;
+  }
+  TypeBytes(std::string(1, Ch));
+}
+
+void TBigEditor::TypeCodePoint(char32_t Code) {
+  if (TextEncoding() != teUtf8) {
+    // Windows-1252 stores what it has; the rest cannot be typed there.
+    const int ansi = UnicodeToAnsi(Code);
+    if (ansi < 0) {
+      if (CanChangeText()) Beep();
+      return;
+    }
+    TypeBytes(std::string(1, static_cast<char>(ansi)));
+    return;
+  }
+  std::string bytes;
+  AppendUtf8(bytes, Code);
+  TypeBytes(bytes);
+}
+
+TTextEncoding TBigEditor::TextEncoding() const {
+  return FEditStore != nullptr ? FEditStore->GetEncoding() : teWindows1252;
+}
+
+void TBigEditor::TypeBytes(const std::string& Bytes) {
+  if (!CanChangeText() || Bytes.empty()) return;
   // Typing over a selection replaces the selection only, in overwrite mode too.
   const bool replacesSelection = (FState & stSelection) != 0;
   const Longint pos = PrepareInsert();
@@ -57,11 +94,18 @@ void TBigEditor::TypeChar(char Ch) {
   TEditStream& store = *FEditStore;
   const bool overwrite = !replacesSelection && !GetInsertOn() && pos < store.Size() && !store.IsLineBreak(pos);
   const bool replacesPageBreak = overwrite && store.IsPageBreak(pos);
+  const auto typed = static_cast<Longint>(Bytes.size());
+  // Overwrite replaces one character: a cluster of a UTF-8 text.
+  const Longint replaced = overwrite ? NextCaretStop(store, pos, store.Size()) - pos : 0;
   Longint added = 0;
-  if (overwrite) {
-    store.OverwriteChar(pos, Ch);
+  if (overwrite && replaced == 1 && typed == 1) {
+    store.OverwriteChar(pos, Bytes[0]);
+  } else if (overwrite) {
+    TUndoStepScope step(FLinkUndo, store);
+    store.DeleteText(pos, replaced);
+    added = InsertBytes(Bytes.data(), pos, typed) - replaced;
   } else {
-    added = InsertBytes(&Ch, pos, 1);
+    added = InsertBytes(Bytes.data(), pos, typed);
     if (added == 0) {
       // No room left under MaxTextSize.
       Beep();
@@ -77,7 +121,7 @@ void TBigEditor::TypeChar(char Ch) {
   } else {
     InvalidateLine(FCurLine);
   }
-  MoveCaretToOffset(pos + 1, false);
+  MoveCaretToOffset(pos + typed, false);
 }
 
 void TBigEditor::NewLine() {

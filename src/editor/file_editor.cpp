@@ -139,17 +139,37 @@ void TFileEditor::SetFileName(const std::string& Name) {
     stream = OpenEditedFile(Name);
   }
   if (!QuerySaveModified()) return;
+  // The file being edited opens again (a revert, a reload) in the encoding the user sees it in: the
+  // choice is never revisited behind the user's back.
+  const TTextEncoding shown = GetTextEncoding();
   LoadFromStream(nullptr);
   if (FResetRefused) return;
   if (stream == nullptr) stream = OpenEditedFile(Name);
   stream->GuardReads();
   const TFileIdentity identity = stream->GuardedIdentity();
-  LoadFromStream(std::move(stream));
+  if (reopening) {
+    const std::optional<TTextEncoding> forced = ForcedEncoding();
+    ForceEncoding(forced.value_or(shown));
+    try {
+      LoadFromStream(std::move(stream));
+    } catch (...) {
+      ForceEncoding(forced);
+      throw;
+    }
+    ForceEncoding(forced);
+  } else {
+    LoadFromStream(std::move(stream));
+  }
   FFileName = Name;
   FEditedFile = identity;
   if (TFileStream* file = EditedFileStream(); file != nullptr) TakeLease(*file);
   FSeenHandle = FSeenName = identity;
   FileAttributes = DosAttributesOf(Name);
+  if (const char* utf16 = LastEncodingGuess().Utf16Name; utf16 != nullptr) {
+    MessageDlg(Name + " is " + utf16 + " text, which Korvel cannot show: it is opened as its bytes in " +
+                   EncodingName(GetTextEncoding()) + ".",
+               mtWarning, mbOK);
+  }
   BindJournal();
   bool cancelled = false;
   AskReadOnly(Name, cancelled);

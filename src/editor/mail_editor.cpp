@@ -11,6 +11,7 @@
 #include "editor/text_line_reader.h"
 #include "platform/clipboard.h"
 #include "platform/message_dialog.h"
+#include "platform/text_encoding.h"
 
 namespace {
 
@@ -27,7 +28,10 @@ constexpr std::size_t InsertChunk = 64 * 1024;
 TMailEditor::TMailEditor() = default;
 TMailEditor::~TMailEditor() = default;
 
-std::string TMailEditor::QuotePrefix() const { return MailQuote.substr(0, 255); }
+std::string TMailEditor::QuotePrefix() const {
+  const std::string prefix = MailQuote.substr(0, 255);
+  return GetTextEncoding() == teUtf8 ? Windows1252ToUtf8(prefix) : prefix;
+}
 
 bool TMailEditor::CanChange() {
   TEditStream* store = EditStore();
@@ -115,10 +119,12 @@ bool TMailEditor::QuoteLines(TLinesBuffer& Source, bool Cancellable) {
 void TMailEditor::PasteQuoted() {
   TEditStream* store = EditStore();
   TClipboard& clip = Clipboard();
-  if (store == nullptr || !clip.HasFormat(CF_TEXT)) return;
+  // The clipboard's text in the text's encoding.
+  const TClipboardFormat format = store != nullptr && store->GetEncoding() == teUtf8 ? CF_UTF8TEXT : CF_TEXT;
+  if (store == nullptr || !clip.HasFormat(format)) return;
   if (!CanChange()) return;
   TClipboardOpening opening(clip);
-  TGlobalBlock block = clip.GetAsHandle(CF_TEXT);
+  TGlobalBlock block = clip.GetAsHandle(format);
   // The quotation is laid out as this text would lay it out.
   TEditStream quoted;
   quoted.SetMaxUndoLevels(0);
@@ -126,6 +132,7 @@ void TMailEditor::PasteQuoted() {
   quoted.SetMode(store->GetMode());
   quoted.MaxWidth = store->MaxWidth;
   quoted.TabCount = store->TabCount;
+  quoted.SetEncoding(store->GetEncoding());
   for (int i = 0; i < std::clamp(store->TabCount, 0, TLinesBuffer::MaxTabStops); ++i) {
     quoted.SetTabStop(i, store->GetTabStop(i));
   }

@@ -19,8 +19,11 @@ class TMailEditor : public TFileEditor {
   TMailEditor();
   ~TMailEditor() override;
 
-  // The prefix put in front of quoted lines (at most 255 characters are used).
+  // The prefix put in front of quoted lines (at most 255 characters are used), in Windows-1252 as the
+  // settings keep it.
   std::string MailQuote = ">";
+  // MailQuote as the text's bytes (UTF-8 in a UTF-8 text), at most 255 characters.
+  std::string QuotePrefix() const;
   // Paste Quote leaves out the signature: from the first line that is "-- " (with the empty lines
   // before it) to the end of the pasted text.
   bool LeaveOutSignature = true;
@@ -107,8 +110,6 @@ class TMailEditor : public TFileEditor {
   bool HasContinuationPrefixes() const override { return true; }
 
  private:
-  // The prefix as used: at most 255 characters.
-  std::string QuotePrefix() const;
   // False, after the store's write protection ran, when the text is read-only.
   bool CanChange();
   // InsertQuoted; with Cancellable (a merged file) a cancel or a read error takes all the quoted lines

@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "editor/edit_scopes.h"
 #include "editor/mail_editor.h"
 #include "platform/code_page.h"
 #include "platform/file_stream.h"
+#include "platform/text_encoding.h"
 #include "textstore/text_stream.h"
 #include "uucodec/uu_base.h"
 #include "uucodec/uu_encoder.h"
@@ -77,16 +79,28 @@ void TMailEditor::InsertFile(const std::string& FileName, bool OemToAnsi) {
     TThrottledWork work(*this);
     try {
       char block[MergeBlockSize];
+      // A UTF-8 text gets the OEM characters as UTF-8.
+      const bool oemToUtf8 = OemToAnsi && store->GetEncoding() == teUtf8;
+      std::string converted;
       Longint done = 0;
       for (;;) {
-        const Longint count = source->Read(block, MergeBlockSize);
-        if (count <= 0) break;
-        if (OemToAnsi) OemToAnsiBuff(block, static_cast<std::size_t>(count));
+        const Longint read = source->Read(block, MergeBlockSize);
+        if (read <= 0) break;
+        const char* bytes = block;
+        Longint count = read;
+        if (oemToUtf8) {
+          converted.clear();
+          for (Longint k = 0; k < read; ++k) AppendUtf8(converted, OemToUnicode(static_cast<Byte>(block[k])));
+          bytes = converted.data();
+          count = static_cast<Longint>(converted.size());
+        } else if (OemToAnsi) {
+          OemToAnsiBuff(block, static_cast<std::size_t>(read));
+        }
         const Longint before = store->Size();
-        store->InsertText(block, pos, count);
+        store->InsertText(bytes, pos, count);
         const Longint inserted = store->Size() - before;
         pos += inserted;
-        done += count;
+        done += read;
         if (inserted < count) {
           // The text is full (MaxTextSize): what fitted stays, as with a paste cut short.
           Beep();
@@ -126,6 +140,7 @@ void TMailEditor::InsertQuotedFile(const std::string& FileName) {
     quoted.SetMode(store->GetMode());
     quoted.MaxWidth = store->MaxWidth;
     quoted.TabCount = store->TabCount;
+    quoted.SetEncoding(store->GetEncoding());
     for (int i = 0; i < std::clamp(store->TabCount, 0, TLinesBuffer::MaxTabStops); ++i) {
       quoted.SetTabStop(i, store->GetTabStop(i));
     }

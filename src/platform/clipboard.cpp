@@ -1,5 +1,7 @@
 #include "platform/clipboard.h"
 
+#include "platform/text_encoding.h"
+
 #include <cstring>
 #include <vector>
 
@@ -112,16 +114,41 @@ bool TClipboard::FetchCounting(TClipboardFormat Format, std::string& Data, Longi
   return Fetch(Format, Data);
 }
 
+namespace {
+
+bool IsTextFormat(TClipboardFormat Format) { return Format == CF_TEXT || Format == CF_UTF8TEXT; }
+TClipboardFormat OtherTextFormat(TClipboardFormat Format) { return Format == CF_TEXT ? CF_UTF8TEXT : CF_TEXT; }
+
+// Data of one text format as the other, up to its first NUL.
+std::string ConvertText(const std::string& Data, TClipboardFormat To, Longint& Unconvertible) {
+  const std::string text(Data.c_str());
+  if (To == CF_UTF8TEXT) return Windows1252ToUtf8(text);
+  long long lost = 0;
+  std::string converted = Utf8ToWindows1252(text, &lost);
+  Unconvertible += static_cast<Longint>(lost);
+  return converted;
+}
+
+}  // namespace
+
+bool TClipboard::TakeData(TClipboardFormat Format, std::string& Data, Longint& Unconvertible) {
+  if (FChanged) {
+    const auto it = FPending.find(Format);
+    if (it == FPending.end()) return false;
+    Data = it->second;
+    return true;
+  }
+  if (FetchCounting(Format, Data, Unconvertible)) return true;
+  Unconvertible = 0;
+  return false;
+}
+
 TGlobalBlock TClipboard::GetAsHandle(TClipboardFormat Format, Longint& Unconvertible) {
   Unconvertible = 0;
   std::string data;
-  if (FChanged) {
-    const auto it = FPending.find(Format);
-    if (it == FPending.end()) return {};
-    data = it->second;
-  } else if (!FetchCounting(Format, data, Unconvertible)) {
-    Unconvertible = 0;
-    return {};
+  if (!TakeData(Format, data, Unconvertible)) {
+    if (!IsTextFormat(Format) || !TakeData(OtherTextFormat(Format), data, Unconvertible)) return {};
+    data = ConvertText(data, Format, Unconvertible);
   }
   TGlobalBlock block(static_cast<Longint>(data.size()) + 1);
   TGlobalBlockLock lock(block);
@@ -130,8 +157,8 @@ TGlobalBlock TClipboard::GetAsHandle(TClipboardFormat Format, Longint& Unconvert
 }
 
 bool TClipboard::HasFormat(TClipboardFormat Format) {
-  if (FChanged) return FPending.count(Format) != 0;
-  return Has(Format);
+  const auto has = [this](TClipboardFormat F) { return FChanged ? FPending.count(F) != 0 : Has(F); };
+  return has(Format) || (IsTextFormat(Format) && has(OtherTextFormat(Format)));
 }
 
 void TClipboard::SetAsText(const std::string& Text) {

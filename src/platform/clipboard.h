@@ -24,6 +24,10 @@ using TClipboardFormat = Word;
 
 // Plain ANSI text.
 constexpr TClipboardFormat CF_TEXT = 1;
+// Plain text as UTF-8 bytes (a UTF-8 text's copy; this program's own copies keep invalid bytes). The
+// two text formats stand for each other: asking for one that is absent converts the other, so
+// HasFormat answers for both alike.
+constexpr TClipboardFormat CF_UTF8TEXT = 2;
 // Registered formats are numbered from here.
 constexpr TClipboardFormat FirstRegisteredFormat = 0xC000;
 
@@ -90,6 +94,8 @@ class TClipboard {
   void NotifyChange();
 
  private:
+  // Format's data as it stands (pending or on the system clipboard), without conversion.
+  bool TakeData(TClipboardFormat Format, std::string& Data, Longint& Unconvertible);
   void BeginChange();
   void EndOpening();
 

@@ -141,6 +141,13 @@ int TControlCanvas::TextExtent(const char* Text, int Count) { return Device().Te
 void TControlCanvas::TextOut(int X, int Y, const char* Text, int Count) {
   Device().TextOut(X, Y, Text, Count);
 }
+bool TControlCanvas::GetCodePointWidths(char32_t PageStart, TCharWidths& Widths) {
+  return Device().GetCodePointWidths(PageStart, Widths);
+}
+void TControlCanvas::PlacedTextOut(int X, int Y, const char* Text, int Count, const TPlacedChar* Chars, int CharCount,
+                                   int Width) {
+  Device().PlacedTextOut(X, Y, Text, Count, Chars, CharCount, Width);
+}
 void TControlCanvas::FillRect(const TRect& Rect) { Device().FillRect(Rect); }
 void TControlCanvas::InvertRect(const TRect& Rect) { Device().InvertRect(Rect); }
 void TControlCanvas::MoveTo(int X, int Y) { Device().MoveTo(X, Y); }

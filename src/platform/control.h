@@ -207,6 +207,9 @@ class TControlCanvas : public TCanvas {
   bool GetTextMetrics(TTextMetric& Metrics) override;
   int TextExtent(const char* Text, int Count) override;
   void TextOut(int X, int Y, const char* Text, int Count) override;
+  bool GetCodePointWidths(char32_t PageStart, TCharWidths& Widths) override;
+  void PlacedTextOut(int X, int Y, const char* Text, int Count, const TPlacedChar* Chars, int CharCount,
+                     int Width) override;
   void FillRect(const TRect& Rect) override;
   void InvertRect(const TRect& Rect) override;
   void MoveTo(int X, int Y) override;

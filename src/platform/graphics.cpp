@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
+
+#include "platform/text_encoding.h"
 
 void TFont::Changed() {
   if (OnChange) OnChange(*this);
@@ -95,4 +98,77 @@ int TCanvas::TabbedTextOut(int X, int Y, const char* Text, int Count, const int*
 
 int TCanvas::TabbedTextExtent(const char* Text, int Count, const int* Stops, int StopCount, int DefaultTab) {
   return Tabbed(false, 0, 0, Text, Count, Stops, StopCount, DefaultTab);
+}
+
+bool TCanvas::GetCodePointWidths(char32_t PageStart, TCharWidths& Widths) {
+  TTextMetric metrics;
+  if (!GetTextMetrics(metrics)) return false;
+  const int cell = std::max(1, metrics.AveCharWidth);
+  for (int k = 0; k < 256; ++k) Widths[static_cast<size_t>(k)] = static_cast<Word>(CharacterCells(PageStart + k) * cell);
+  return true;
+}
+
+void TCanvas::PlacedTextOut(int X, int Y, const char* Text, int Count, const TPlacedChar* Chars, int CharCount,
+                            int Width) {
+  (void)Count;
+  (void)Width;
+  for (int i = 0; i < CharCount; ++i) {
+    const TPlacedChar& ch = Chars[i];
+    if (ch.Width == 0) continue;
+    const char shown = ch.Code < 0x80 ? Text[ch.Offset] : '?';
+    TextOut(X + ch.X, Y, &shown, 1);
+  }
+}
+
+namespace {
+
+// Text's characters placed by Canvas's widths; the result is their width.
+int PlaceUtf8(TCanvas& Canvas, const std::string& Text, std::vector<TPlacedChar>& Chars) {
+  TCharWidths bytes{};
+  if (!Canvas.GetCharWidths(bytes)) return 0;
+  TCharWidths page{};
+  char32_t pageStart = 0xFFFFFFFF;
+  const auto* p = reinterpret_cast<const unsigned char*>(Text.data());
+  const auto* end = p + Text.size();
+  int x = 0;
+  for (const unsigned char* at = p; at < end;) {
+    TPlacedChar ch;
+    ch.Offset = static_cast<int>(at - p);
+    ch.X = x;
+    const int n = *at < 0x80 ? 1 : Utf8SequenceLength(at, end);
+    if (*at < 0x80) {
+      ch.Code = *at;
+      ch.Width = bytes[*at];
+    } else if (n >= 2) {
+      ch.Code = DecodeUtf8(at, n);
+      ch.Length = n;
+      if ((ch.Code & ~char32_t{0xFF}) != pageStart) {
+        pageStart = ch.Code & ~char32_t{0xFF};
+        if (!Canvas.GetCodePointWidths(pageStart, page)) page.fill(bytes['?']);
+      }
+      ch.Width = page[ch.Code & 0xFF];
+    } else {
+      ch.Code = TPlacedChar::kInvalid;
+      ch.Width = bytes[0x81];
+    }
+    Chars.push_back(ch);
+    x += ch.Width;
+    at += ch.Length;
+  }
+  return x;
+}
+
+}  // namespace
+
+int Utf8TextExtent(TCanvas& Canvas, const std::string& Text) {
+  std::vector<TPlacedChar> chars;
+  return PlaceUtf8(Canvas, Text, chars);
+}
+
+void Utf8TextOut(TCanvas& Canvas, int X, int Y, const std::string& Text) {
+  std::vector<TPlacedChar> chars;
+  const int width = PlaceUtf8(Canvas, Text, chars);
+  if (chars.empty()) return;
+  Canvas.PlacedTextOut(X, Y, Text.data(), static_cast<int>(Text.size()), chars.data(), static_cast<int>(chars.size()),
+                       width);
 }

@@ -77,6 +77,16 @@ struct TTextMetric {
 
 using TCharWidths = std::array<Word, 256>;
 
+// One character of a UTF-8 run as TCanvas::PlacedTextOut draws it, where the text layout measured it.
+struct TPlacedChar {
+  static constexpr char32_t kInvalid = 0xFFFFFFFF;  // Code of an invalid byte
+  int X = 0;          // from the run's X, pixels
+  int Width = 0;      // measured width (0: a combining mark or joiner, drawn with the character before it)
+  int Offset = 0;     // its first byte in the run's text
+  int Length = 1;     // its bytes
+  char32_t Code = 0;  // code point, or kInvalid
+};
+
 class TCanvas {
  public:
   virtual ~TCanvas() = default;
@@ -91,6 +101,16 @@ class TCanvas {
   // Widths of the characters 0 .. 255 in the current font; False when no font or device is available.
   virtual bool GetCharWidths(TCharWidths& Widths) = 0;
   virtual bool GetTextMetrics(TTextMetric& Metrics) = 0;
+  // Widths of the code points PageStart .. PageStart + 255 (PageStart a multiple of 256) as drawn by
+  // PlacedTextOut, fallback fonts included; a zero-width code point (CharacterCells 0) is 0. The
+  // default gives CharacterCells times the average character width.
+  virtual bool GetCodePointWidths(char32_t PageStart, TCharWidths& Widths);
+  // Draws the UTF-8 Text (Count bytes, no tabs or line ends) with its top-left at (X, Y) on the brush
+  // colour, each character at X + Chars[i].X (Chars in order, covering the text), over Width pixels.
+  // Invalid bytes and marked code points (IsMarkedCodePoint) are drawn as a hollow box of their width.
+  // The default draws one character at a time through TextOut: ASCII as itself, others as '?'.
+  virtual void PlacedTextOut(int X, int Y, const char* Text, int Count, const TPlacedChar* Chars, int CharCount,
+                             int Width);
   // Width of a run of characters without tabs.
   virtual int TextExtent(const char* Text, int Count) = 0;
   // Draws a run without tabs with its top-left at (X, Y), on the brush colour (opaque).
@@ -118,6 +138,12 @@ class TCanvas {
   TBrush FBrush;
   TPen FPen;
 };
+
+// UTF-8 text without tabs on Canvas, each character at the sum of the canvas's widths before it (the
+// byte table for ASCII, GetCodePointWidths for the rest, invalid bytes as marks of the width of 0x81):
+// its width, and drawing it with its top-left at (X, Y).
+int Utf8TextExtent(TCanvas& Canvas, const std::string& Text);
+void Utf8TextOut(TCanvas& Canvas, int X, int Y, const std::string& Text);
 
 // The position a tab moves a line of width Width to: see TCanvas::TabbedTextOut. StopIndex is the
 // first stop not yet passed and moves past the stop taken.

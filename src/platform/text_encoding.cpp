@@ -1,5 +1,9 @@
 #include "platform/text_encoding.h"
 
+#include <utf8proc.h>
+
+#include "platform/code_page.h"
+
 const char* EncodingName(TTextEncoding Encoding) { return Encoding == teUtf8 ? "UTF-8" : "Windows-1252"; }
 
 int Utf8SequenceLength(const unsigned char* P, const unsigned char* End) {
@@ -108,4 +112,68 @@ TEncodingGuess GuessEncoding(const char* Bytes, std::size_t Count) {
   if (nonAscii == 0) return guess;
   guess.Encoding = (multiByte > 0 && invalid * 100 <= nonAscii) ? teUtf8 : teWindows1252;
   return guess;
+}
+
+int CharacterCells(char32_t C) {
+  if (C < 0x20 || (C >= 0x7F && C < 0xA0)) return 1;
+  // An emoji's skin tone stays with the emoji before it, and a flag's two regional indicators share
+  // its two cells, so that these sequences take the width of the one glyph they are drawn as.
+  if (C >= 0x1F3FB && C <= 0x1F3FF) return 0;
+  if (C >= 0x1F1E6 && C <= 0x1F1FF) return 1;
+  const auto code = static_cast<utf8proc_int32_t>(C);
+  switch (utf8proc_category(code)) {
+    case UTF8PROC_CATEGORY_MN:
+    case UTF8PROC_CATEGORY_ME:
+      return 0;
+    case UTF8PROC_CATEGORY_CF:
+      // The soft hyphen shows as a hyphen.
+      return C == 0xAD ? 1 : 0;
+    default:
+      break;
+  }
+  const int cells = utf8proc_charwidth(code);
+  return cells >= 2 ? 2 : 1;
+}
+
+bool IsMarkedCodePoint(char32_t C) {
+  if (C < 0x20 || (C >= 0x7F && C < 0xA0)) return true;
+  const utf8proc_category_t category = utf8proc_category(static_cast<utf8proc_int32_t>(C));
+  return category == UTF8PROC_CATEGORY_CN || category == UTF8PROC_CATEGORY_CS;
+}
+
+int Utf8CutTail(const unsigned char* Begin, const unsigned char* End) {
+  for (int back = 1; back <= 3 && End - back >= Begin; ++back) {
+    const unsigned char b = End[-back];
+    if (b < 0x80) return 0;
+    if (b >= 0xC0) return Utf8SequenceLength(End - back, End) < 0 ? back : 0;
+  }
+  return 0;
+}
+
+std::string Windows1252ToUtf8(const std::string& Text) {
+  std::string out;
+  out.reserve(Text.size());
+  for (const char c : Text) AppendUtf8(out, AnsiToUnicode(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string Utf8ToWindows1252(const std::string& Text, long long* Unconvertible) {
+  std::string out;
+  out.reserve(Text.size());
+  long long lost = 0;
+  const auto* p = reinterpret_cast<const unsigned char*>(Text.data());
+  const auto* end = p + Text.size();
+  while (p < end) {
+    const int n = Utf8SequenceLength(p, end);
+    if (n <= 0) {
+      out += static_cast<char>(*p++);
+      continue;
+    }
+    const int ansi = UnicodeToAnsi(DecodeUtf8(p, n));
+    if (ansi < 0) ++lost;
+    out += ansi < 0 ? '?' : static_cast<char>(ansi);
+    p += n;
+  }
+  if (Unconvertible != nullptr) *Unconvertible = lost;
+  return out;
 }

@@ -26,6 +26,38 @@ char32_t DecodeUtf8(const unsigned char* P, int Length);
 // Appends the UTF-8 form of CodePoint (at most U+10FFFF, no surrogate; others append U+FFFD).
 void AppendUtf8(std::string& Dest, char32_t CodePoint);
 
+// How many cells a code point takes in a fixed-pitch font: 0 for combining marks, format characters
+// (the zero-width joiner, variation selectors), emoji skin tones and other zero-width code points, which
+// stay with the character before them; 2 for East Asian wide and full-width characters; 1 for each
+// regional indicator (a flag's two share its two cells) and otherwise, controls and unassigned code
+// points included (they are drawn as a one-cell mark). From utf8proc's tables.
+int CharacterCells(char32_t CodePoint);
+
+// True for the regional indicators, two of which make a flag.
+inline bool IsRegionalIndicator(char32_t C) { return C >= 0x1F1E6 && C <= 0x1F1FF; }
+
+// True for a code point drawn as a visible mark instead of a glyph: C0 and C1 controls, DEL,
+// noncharacters and unassigned code points.
+bool IsMarkedCodePoint(char32_t CodePoint);
+
+// Length of the character at P (P < End): the well-formed sequence there, else 1 (an invalid byte, or
+// a sequence cut by End).
+inline int Utf8CharLength(const unsigned char* P, const unsigned char* End) {
+  if (*P < 0x80) return 1;
+  const int n = Utf8SequenceLength(P, End);
+  return n > 0 ? n : 1;
+}
+
+// How many of the last bytes of Begin .. End - 1 are a proper prefix of a well-formed sequence (0 to 3):
+// the bytes a block boundary has cut from the rest of their character.
+int Utf8CutTail(const unsigned char* Begin, const unsigned char* End);
+
+// Windows-1252 bytes as UTF-8 (every byte has a character: see AnsiToUnicode).
+std::string Windows1252ToUtf8(const std::string& Text);
+// UTF-8 as Windows-1252: a character it lacks becomes '?', counted in Unconvertible (when given); an
+// invalid byte is kept as it is.
+std::string Utf8ToWindows1252(const std::string& Text, long long* Unconvertible = nullptr);
+
 // True when Bytes are well-formed UTF-8 throughout.
 bool IsValidUtf8(const char* Bytes, std::size_t Count);
 

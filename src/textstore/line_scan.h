@@ -65,6 +65,14 @@ inline unsigned IrregularBytes(__m128i V) {
   return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(controls, upper)));
 }
 
+// As IrregularBytes, for a UTF-8 text also every byte from 128 on (each starts or continues a
+// character that is measured by code point).
+template <bool Utf8>
+inline unsigned IrregularBytesOf(__m128i V) {
+  if constexpr (Utf8) return IrregularBytes(V) | static_cast<unsigned>(_mm_movemask_epi8(V));
+  return IrregularBytes(V);
+}
+
 // Bit k: byte k of V is a tab.
 inline unsigned TabBytes(__m128i V) {
   return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(V, _mm_set1_epi8(kTab))));

@@ -165,7 +165,28 @@ bool TLinesBuffer::ReadWidths(TCanvas& Display, TCanvas* PrinterCanvas) {
   }
   FDisplay.UniformWidth = UniformWidthOf(FDisplay.Widths);
   FPrinter.UniformWidth = UniformWidthOf(FPrinter.Widths);
+  // Pages of code points are asked for when first met; the printer's through the display font scaled
+  // to it, as its byte widths were.
+  const auto codePoints = [](const TDeviceMetrics& Metrics, TCodePointWidths::TFill Fill) {
+    // 0x81 is undefined in Windows-1252: its width is that of the device's placeholder mark.
+    return std::make_shared<const TCodePointWidths>(std::move(Fill), Metrics.UniformWidth, Metrics.Widths[0x81],
+                                                    Metrics.AverageWidth);
+  };
+  FDisplay.CodePoints = codePoints(FDisplay, [this](char32_t Page, TCharWidths& Widths) {
+    return FCanvas != nullptr && FCanvas->GetCodePointWidths(Page, Widths);
+  });
+  if (PrinterCanvas != nullptr) {
+    FPrinter.CodePoints = codePoints(FPrinter, [this](char32_t Page, TCharWidths& Widths) {
+      TCanvas* printer = Printer() != nullptr ? &Printer()->Canvas() : nullptr;
+      if (FCanvas == nullptr || printer == nullptr) return false;
+      TPrinterFontScope scope(*FCanvas, printer);
+      return printer->GetCodePointWidths(Page, Widths);
+    });
+  } else {
+    FPrinter.CodePoints = FDisplay.CodePoints;
+  }
   const TDeviceMetrics& source = PrinterCanvas != nullptr ? FPrinter : FDisplay;
+  FLayout.CodePoints = source.CodePoints;
   FLayout.Widths = source.Widths;
   FLayout.AverageWidth = source.AverageWidth;
   FLayout.UniformWidth = source.UniformWidth;

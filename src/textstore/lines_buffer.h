@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/graphics.h"
+#include "textstore/code_point_widths.h"
 #include "textstore/text_buffer.h"
 #include "textstore/utf8_words.h"
 
@@ -123,6 +124,13 @@ class TLinesBuffer : public TTextBuffer {
   // Draws Count bytes from Pos at (X, Y) on the output device, tabs expanded from X to that device's
   // tab stops and then to multiples of its default tab.
   void DrawText(int X, int Y, Longint Pos, Longint Count);
+  // Draws the UTF-8 run Text[0 .. Count - 1] (no tabs or line ends) at (X, Y), each character where
+  // the scanner measures it with Widths (ASCII) and CodePoints; the result is its width.
+  static int DrawCharacters(TCanvas& Canvas, int X, int Y, const char* Text, int Count, const Word* Widths,
+                            const TCodePointWidths& CodePoints);
+  // The display's widths of non-ASCII characters when the text is UTF-8 (nullptr for Windows-1252 or
+  // without font information), for measuring as the store does.
+  std::shared_ptr<const TCodePointWidths> DisplayCodePoints();
   // The start of the text line that holds the character before Pos: for a Pos just after a line
   // break, the start of the previous text line (an empty one included); for any other Pos, the start
   // of its own line. Line starts are 0 and positions after an LF. Pos <= 0 stays.
@@ -152,10 +160,14 @@ class TLinesBuffer : public TTextBuffer {
   // result is False; a CR as the range's last byte then counts as an ordinary character. TabStops
   // must hold TabCount entries (pixels from the line start); DefaultTab >= 1. UniformWidth, when not
   // 0, promises that every printable byte (32..126, 160..255) is that wide in Widths, so runs of them
-  // are measured by counting.
+  // are measured by counting. CodePoints, when given, makes the block UTF-8: a well-formed sequence is
+  // one character of CodePoints' width (a zero-width one never passes the limit and a break before it
+  // moves past it, so it stays with its base), every other byte one character of the invalid mark's
+  // width; Widths then only serve ASCII. A sequence cut by LastIndex counts as invalid bytes: callers
+  // that have more text hold it back for the next block (see Utf8CutTail).
   static bool ScanLine(const char* Block, Longint& Index, Longint LastIndex, Longint MaxWidth, bool WordWrap,
                        TScanState& State, const Word* Widths, int DefaultTab, int TabCount,
-                       const int* TabStops, int UniformWidth = 0);
+                       const int* TabStops, int UniformWidth = 0, const TCodePointWidths* CodePoints = nullptr);
 
  protected:
   // Makes the width and tab caches be rebuilt on next use (a new text may be measured on another
@@ -170,6 +182,12 @@ class TLinesBuffer : public TTextBuffer {
     int DefaultTab = 8;
     int UniformWidth = 0;  // see ScanLine
     std::uint64_t UniformReciprocal = 0;  // for dividing by UniformWidth (layout metrics only)
+    // Widths of non-ASCII characters, for UTF-8 texts (shared by the layout metrics with their source).
+    std::shared_ptr<const TCodePointWidths> CodePoints;
+    // What ScanLine measures a text of Encoding with: the code point widths for UTF-8, else none.
+    const TCodePointWidths* For(TTextEncoding Encoding) const {
+      return Encoding == teUtf8 ? CodePoints.get() : nullptr;
+    }
   };
 
   void RequireFontInfo(unsigned Needed);

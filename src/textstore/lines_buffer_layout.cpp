@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "platform/printer.h"
+#include "platform/text_encoding.h"
 #include "textstore/line_scan.h"
 
 using namespace line_scan;
@@ -41,15 +43,17 @@ inline Longint FirstSolidFrom(const Byte* Bytes, Longint From, Longint End, Long
 
 // How TUniformLine classifies 64 bytes at a time: bit k of Tabs is set when byte k is a tab, of
 // Others when it is any other irregular byte.
+template <bool Utf8>
 struct TSse2Classifier {
+  static constexpr bool kUtf8 = Utf8;
   static void Classify64(const Byte* At, std::uint64_t& Tabs, std::uint64_t& Others) {
     const auto* at = reinterpret_cast<const __m128i*>(At);
     const __m128i a = _mm_loadu_si128(at), b = _mm_loadu_si128(at + 1), c = _mm_loadu_si128(at + 2),
                   d = _mm_loadu_si128(at + 3);
     Tabs = TabBytes(a) | std::uint64_t{TabBytes(b)} << 16 | std::uint64_t{TabBytes(c)} << 32 |
            std::uint64_t{TabBytes(d)} << 48;
-    Others = (IrregularBytes(a) | std::uint64_t{IrregularBytes(b)} << 16 | std::uint64_t{IrregularBytes(c)} << 32 |
-              std::uint64_t{IrregularBytes(d)} << 48) &
+    Others = (IrregularBytesOf<Utf8>(a) | std::uint64_t{IrregularBytesOf<Utf8>(b)} << 16 |
+              std::uint64_t{IrregularBytesOf<Utf8>(c)} << 32 | std::uint64_t{IrregularBytesOf<Utf8>(d)} << 48) &
              ~Tabs;
   }
 };
@@ -58,7 +62,9 @@ struct TSse2Classifier {
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && !defined(KORVEL_NO_AVX2)
 #define KORVEL_LAYOUT_AVX2 1
 // The same with 32-byte vectors, for processors that have them (half the instructions).
+template <bool Utf8>
 struct TAvx2Classifier {
+  static constexpr bool kUtf8 = Utf8;
   [[gnu::target("avx2")]] static void Classify64(const Byte* At, std::uint64_t& Tabs, std::uint64_t& Others) {
     const auto* at = reinterpret_cast<const __m256i*>(At);
     const __m256i low = _mm256_loadu_si256(at), high = _mm256_loadu_si256(at + 1);
@@ -74,7 +80,9 @@ struct TAvx2Classifier {
                                                _mm256_xor_si256(V, _mm256_set1_epi8(static_cast<char>(0x80))));
     const __m256i upper =
         _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0xA1)), _mm256_add_epi8(V, _mm256_set1_epi8(1)));
-    return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(controls, upper)));
+    const auto irregular = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(controls, upper)));
+    if constexpr (Utf8) return irregular | static_cast<std::uint32_t>(_mm256_movemask_epi8(V));
+    return irregular;
   }
 };
 
@@ -172,7 +180,7 @@ class TUniformLine {
   [[gnu::always_inline]] TOutcome ScanTail() {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(FBytes + FAt));
     std::uint64_t tabs = TabBytes(bytes);
-    const std::uint64_t others = (IrregularBytes(bytes) & ~tabs) | std::uint64_t{1} << 16;
+    const std::uint64_t others = (IrregularBytesOf<TClassifier::kUtf8>(bytes) & ~tabs) | std::uint64_t{1} << 16;
     const int stop = __builtin_ctzll(others);
     for (tabs &= (others - 1) & ~others; tabs != 0; tabs &= tabs - 1) {
       if (const TOutcome outcome = TakeTab(FAt + __builtin_ctzll(tabs)); outcome != oGoOn) return outcome;
@@ -283,22 +291,126 @@ class TUniformLine {
   TUniformRuns& FRunHistory;
 };
 
-// TUniformLine for every processor, and for those with 32-byte vectors.
-template <bool Wraps>
+// Bit k: byte k of V is a control (below 32, or 127).
+inline unsigned ControlBytes(__m128i V) {
+  const __m128i low =
+      _mm_cmplt_epi8(_mm_xor_si128(V, _mm_set1_epi8(static_cast<char>(0x80))), _mm_set1_epi8(static_cast<char>(0xA0)));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, _mm_cmpeq_epi8(V, _mm_set1_epi8(0x7F)))));
+}
+
+// Bit k: byte k of V lies in Low .. High (bytes from 128 on, as signed values).
+inline unsigned BytesIn(__m128i V, int Low, int High) {
+  if (Low == -128) return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(V, _mm_set1_epi8(static_cast<char>(High + 1)))));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(V, _mm_set1_epi8(static_cast<char>(Low - 1))),
+                                                               _mm_cmplt_epi8(V, _mm_set1_epi8(static_cast<char>(High + 1))))));
+}
+
+// The two-byte UTF-8 sequences of one cell in every fixed-pitch font: U+0080 .. U+02FF, U+0380 ..
+// U+047F and U+04C0 .. U+057F (Latin, Greek, Cyrillic, Armenian, without the combining marks).
+inline unsigned OneCellLeads(__m128i V) {
+  return BytesIn(V, -62, -53) | BytesIn(V, -50, -47) | BytesIn(V, -45, -43);  // C2..CB, CE..D1, D3..D5
+}
+
+// The set bits of a 16-bit mask, without the library call a baseline x86-64 build makes of popcount.
+inline int Popcount16(unsigned X) {
+  X = X - ((X >> 1) & 0x5555u);
+  X = (X & 0x3333u) + ((X >> 2) & 0x3333u);
+  X = (X + (X >> 4)) & 0x0F0Fu;
+  return static_cast<int>((X + (X >> 8)) & 0x1Fu);
+}
+
+// The number of characters (bytes that are no continuation bytes) in Bytes[0 .. End - 1].
+inline Longint CellsBefore(const Byte* Bytes, Longint End) {
+  Longint continuations = 0, at = 0;
+  for (; at + 16 <= End; at += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Bytes + at));
+    continuations += Popcount16(BytesIn(v, -128, -65));
+  }
+  for (; at < End; ++at) continuations += (Bytes[at] & 0xC0) == 0x80;
+  return End - continuations;
+}
+
+// NextLine's fast path for a UTF-8 text in a fixed-pitch font whose line holds ASCII and the one-cell
+// two-byte sequences of OneCellLeads, and no tab: every character takes one pitch, so the line is
+// measured by counting its bytes less its continuation bytes, sixteen at a time. It decides as
+// ScanLine does; anything else (a tab, another control than the line end, other sequences, invalid
+// bytes, a line not ending while 16 bytes remain, spaces past the limit up to such a place) is left
+// to the general way (result 0). Limit 0: no wrap.
+Longint LayOutUniformUtf8Line(const Byte* Bytes, Longint Avail, Longint Limit, int Pitch, Longint& Count,
+                              Longint& Width) {
+  const Longint maxCells = Limit == 0 ? std::numeric_limits<Longint>::max() : Limit / Pitch;
+  Longint cells = 0;
+  unsigned carry = 0;  // the last byte looked at was a lead: the next one continues it
+  for (Longint at = 0; at + 16 <= Avail; at += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Bytes + at));
+    const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
+    const unsigned continuations = BytesIn(v, -128, -65);
+    const unsigned leads = OneCellLeads(v);
+    const unsigned expected = ((leads << 1) | carry) & 0xFFFF;
+    // Where the way of counting stops: a control, another byte from 128 on, a continuation byte out of
+    // place or missing.
+    const unsigned stops = ControlBytes(v) | (high & ~leads & ~continuations) | (continuations ^ expected);
+    const int first = __builtin_ctz(stops | 0x10000u);
+    const Longint before = cells + first - Popcount16(continuations & ((1u << first) - 1));
+    if (before > maxCells) {
+      // The character that does not fit is in this window: the first from the limit on that is no
+      // space or hyphen.
+      Longint n = cells;
+      Longint fail = -1;
+      for (int k = 0; k < first; ++k) {
+        const Byte b = Bytes[at + k];
+        if ((b & 0xC0) == 0x80) continue;
+        if (n + 1 > maxCells && b != ' ' && b != '-') {
+          fail = at + k;
+          break;
+        }
+        ++n;
+      }
+      if (fail < 0) return 0;
+      const Longint lastBreak = LastBreakBefore(Bytes, 0, fail);
+      if (lastBreak >= 0) {
+        Count = lastBreak + 1;
+        Width = CellsBefore(Bytes, Count) * Pitch;
+        return Count;
+      }
+      if (fail == 0) return 0;  // not even the first character fits
+      Count = fail;
+      Width = (n)*Pitch;
+      return fail;
+    }
+    if (first < 16) {
+      const Longint end = at + first;
+      const Byte c = Bytes[end];
+      Count = end;
+      Width = before * Pitch;
+      if (c == kLF) return end + 1;
+      if (c == kFormFeed) return end == 0 ? 1 : end;
+      if (c == kCR && end + 1 < Avail && Bytes[end + 1] == kLF) return end + 2;
+      return 0;
+    }
+    cells = before;
+    carry = leads >> 15;
+  }
+  return 0;
+}
+
+// TUniformLine for every processor, and for those with 32-byte vectors; under Utf8 a line with a byte
+// from 128 on is left to the general way.
+template <bool Wraps, bool Utf8>
 Longint LayOutUniformLine(const Byte* Bytes, Longint Avail, Longint Limit, int Pitch, std::uint64_t PitchReciprocal,
                           int DefaultTab, int TabCount, const int* TabStops, Longint& Count, Longint& Width) {
   TUniformRuns runs;
-  return TUniformLine<TSse2Classifier, Wraps>(Bytes, Avail, Limit, Pitch, PitchReciprocal, DefaultTab, TabCount,
+  return TUniformLine<TSse2Classifier<Utf8>, Wraps>(Bytes, Avail, Limit, Pitch, PitchReciprocal, DefaultTab, TabCount,
                                               TabStops, runs)
       .LayOut(Count, Width);
 }
 #if defined(KORVEL_LAYOUT_AVX2)
-template <bool Wraps>
+template <bool Wraps, bool Utf8>
 [[gnu::target("avx2")]] Longint LayOutUniformLineAvx2(const Byte* Bytes, Longint Avail, Longint Limit, int Pitch,
                                                       std::uint64_t PitchReciprocal, int DefaultTab, int TabCount,
                                                       const int* TabStops, Longint& Count, Longint& Width) {
   TUniformRuns runs;
-  return TUniformLine<TAvx2Classifier, Wraps>(Bytes, Avail, Limit, Pitch, PitchReciprocal, DefaultTab, TabCount,
+  return TUniformLine<TAvx2Classifier<Utf8>, Wraps>(Bytes, Avail, Limit, Pitch, PitchReciprocal, DefaultTab, TabCount,
                                               TabStops, runs)
       .LayOut(Count, Width);
 }
@@ -318,18 +430,34 @@ template <bool Wraps>
   const int pitch = FLayout.UniformWidth;
   const std::uint64_t reciprocal = FLayout.UniformReciprocal;
   const int defaultTab = FLayout.DefaultTab;
+  const bool utf8 = GetEncoding() == teUtf8;
+  if (utf8) {
+    if (const Longint next = LayOutUniformUtf8Line(Bytes, Avail, MaxWidth, pitch, Count, Width); next > 0) return next;
+  }
 #if defined(KORVEL_LAYOUT_AVX2)
   if (kHaveAvx2) {
-    return MaxWidth == 0 ? LayOutUniformLineAvx2<false>(Bytes, Avail, 0, pitch, reciprocal, defaultTab, tabCount,
-                                                        tabStops, Count, Width)
-                         : LayOutUniformLineAvx2<true>(Bytes, Avail, MaxWidth, pitch, reciprocal, defaultTab, tabCount,
-                                                       tabStops, Count, Width);
+    if (utf8) {
+      return MaxWidth == 0 ? LayOutUniformLineAvx2<false, true>(Bytes, Avail, 0, pitch, reciprocal, defaultTab,
+                                                                tabCount, tabStops, Count, Width)
+                           : LayOutUniformLineAvx2<true, true>(Bytes, Avail, MaxWidth, pitch, reciprocal, defaultTab,
+                                                               tabCount, tabStops, Count, Width);
+    }
+    return MaxWidth == 0 ? LayOutUniformLineAvx2<false, false>(Bytes, Avail, 0, pitch, reciprocal, defaultTab,
+                                                               tabCount, tabStops, Count, Width)
+                         : LayOutUniformLineAvx2<true, false>(Bytes, Avail, MaxWidth, pitch, reciprocal, defaultTab,
+                                                              tabCount, tabStops, Count, Width);
   }
 #endif
-  return MaxWidth == 0 ? LayOutUniformLine<false>(Bytes, Avail, 0, pitch, reciprocal, defaultTab, tabCount, tabStops,
-                                                  Count, Width)
-                       : LayOutUniformLine<true>(Bytes, Avail, MaxWidth, pitch, reciprocal, defaultTab, tabCount,
-                                                 tabStops, Count, Width);
+  if (utf8) {
+    return MaxWidth == 0 ? LayOutUniformLine<false, true>(Bytes, Avail, 0, pitch, reciprocal, defaultTab, tabCount,
+                                                          tabStops, Count, Width)
+                         : LayOutUniformLine<true, true>(Bytes, Avail, MaxWidth, pitch, reciprocal, defaultTab,
+                                                         tabCount, tabStops, Count, Width);
+  }
+  return MaxWidth == 0 ? LayOutUniformLine<false, false>(Bytes, Avail, 0, pitch, reciprocal, defaultTab, tabCount,
+                                                         tabStops, Count, Width)
+                       : LayOutUniformLine<true, false>(Bytes, Avail, MaxWidth, pitch, reciprocal, defaultTab,
+                                                        tabCount, tabStops, Count, Width);
 }
 #endif
 
@@ -385,9 +513,15 @@ bool TLinesBuffer::ScanNextLine(Longint& Pos, Longint& Width, Longint& Count) {
   // or ends on a CR at the block's end (whose LF may follow in the next block), takes the general way.
   const char* first = FBlockFirst;
   Longint index = p - first;
-  const Longint last = std::min<Longint>(FBlockLast - first, FSize - 1 - (start - index));
-  if (ScanLine(first, index, first[last] == kCR ? last - 1 : last, MaxWidth, true, state, FLayout.Widths.data(),
-               FLayout.DefaultTab, EffectiveTabCount(), FLayout.TabPixels.data(), FLayout.UniformWidth)) {
+  const TCodePointWidths* codePoints = FLayout.For(GetEncoding());
+  Longint last = std::min<Longint>(FBlockLast - first, FSize - 1 - (start - index));
+  // A UTF-8 sequence cut by the block's end is left to the general way, as a CR there is.
+  if (codePoints != nullptr && start - index + last + 1 < FSize) {
+    last -= Utf8CutTail(reinterpret_cast<const Byte*>(p), reinterpret_cast<const Byte*>(first + last + 1));
+  }
+  if (last >= index &&
+      ScanLine(first, index, first[last] == kCR ? last - 1 : last, MaxWidth, true, state, FLayout.Widths.data(),
+               FLayout.DefaultTab, EffectiveTabCount(), FLayout.TabPixels.data(), FLayout.UniformWidth, codePoints)) {
     ended = true;
     Pos = start + (index - (p - first));
   } else {
@@ -396,12 +530,17 @@ bool TLinesBuffer::ScanNextLine(Longint& Pos, Longint& Width, Longint& Count) {
   }
   if (Pos == start) {
     // Not even the first character fits: it takes the line on its own, so layout always advances.
-    const char c = static_cast<char>(ByteAt(start));
+    std::array<char, 4> character{};
+    const int avail = static_cast<int>(std::min<Longint>(codePoints != nullptr ? 4 : 1, FSize - start));
+    for (int k = 0; k < avail; ++k) character[static_cast<size_t>(k)] = static_cast<char>(ByteAt(start + k));
+    const int length = codePoints != nullptr ? Utf8CharLength(reinterpret_cast<const Byte*>(character.data()),
+                                                              reinterpret_cast<const Byte*>(character.data()) + avail)
+                                             : 1;
     Longint index = 0;
     state = TScanState();
-    ScanLine(&c, index, 0, 0, false, state, FLayout.Widths.data(), FLayout.DefaultTab, EffectiveTabCount(),
-             FLayout.TabPixels.data());
-    Pos = start + 1;
+    ScanLine(character.data(), index, length - 1, 0, false, state, FLayout.Widths.data(), FLayout.DefaultTab,
+             EffectiveTabCount(), FLayout.TabPixels.data(), 0, codePoints);
+    Pos = start + length;
     ended = Pos < FSize;  // at the text end it is the last line, which has no line end
   }
   Count = state.CharCount;
@@ -434,6 +573,69 @@ Longint TLinesBuffer::TextWidth(Longint StartPos, Longint EndPos) {
   return state.Width;
 }
 
+namespace {
+
+// Draws a UTF-8 run at (X, Y) where the scanner measures it: each character at the sum of the widths
+// before it, tabs to the stops from X. The result is the run's width.
+int DrawUtf8Run(TCanvas& Canvas, int X, int Y, const char* Text, int Count, const Word* Widths,
+                const TCodePointWidths& CodePoints, const int* TabStops, int TabCount, int DefaultTab) {
+  TTextMetric metrics;
+  const int lineHeight = Canvas.GetTextMetrics(metrics) ? std::max(1, metrics.Height) : 1;
+  Longint width = 0;
+  int tabIndex = 0;
+  int segment = 0;  // first byte of the characters not yet drawn
+  for (int i = 0; i <= Count; ++i) {
+    if (i < Count && Text[i] != kTab) continue;
+    width += TLinesBuffer::DrawCharacters(Canvas, X + static_cast<int>(width), Y, Text + segment, i - segment, Widths,
+                                          CodePoints);
+    if (i < Count) {
+      const Longint next = NextTab(width, tabIndex, TabCount, TabStops, DefaultTab);
+      Canvas.FillRect(TRect{X + static_cast<int>(width), Y, X + static_cast<int>(next), Y + lineHeight});
+      width = next;
+    }
+    segment = i + 1;
+  }
+  return static_cast<int>(width);
+}
+
+}  // namespace
+
+int TLinesBuffer::DrawCharacters(TCanvas& Canvas, int X, int Y, const char* Text, int Count, const Word* Widths,
+                                 const TCodePointWidths& CodePoints) {
+  if (Count <= 0) return 0;
+  const auto* bytes = reinterpret_cast<const Byte*>(Text);
+  std::vector<TPlacedChar> chars;
+  chars.reserve(static_cast<size_t>(Count));
+  int width = 0;
+  for (int i = 0; i < Count;) {
+    TPlacedChar ch;
+    ch.Offset = i;
+    ch.X = width;
+    const Byte c = bytes[i];
+    if (c < 0x80) {
+      ch.Code = c;
+      ch.Width = Widths[c];
+    } else if (const int n = Utf8SequenceLength(bytes + i, bytes + Count); n >= 2) {
+      ch.Code = DecodeUtf8(bytes + i, n);
+      ch.Length = n;
+      ch.Width = CodePoints.Of(ch.Code);
+    } else {
+      ch.Code = TPlacedChar::kInvalid;
+      ch.Width = CodePoints.InvalidWidth();
+    }
+    chars.push_back(ch);
+    width += ch.Width;
+    i += ch.Length;
+  }
+  Canvas.PlacedTextOut(X, Y, Text, Count, chars.data(), static_cast<int>(chars.size()), width);
+  return width;
+}
+
+std::shared_ptr<const TCodePointWidths> TLinesBuffer::DisplayCodePoints() {
+  if (GetEncoding() != teUtf8 || !UpdateFontInfo(fiAll)) return nullptr;
+  return FDisplay.CodePoints;
+}
+
 void TLinesBuffer::DrawText(int X, int Y, Longint Pos, Longint Count) {
   RequireFontInfo(fiAll);
   const bool toPrinter = FOutputDevice == odPrinter && Printer() != nullptr;
@@ -456,8 +658,19 @@ void TLinesBuffer::DrawText(int X, int Y, Longint Pos, Longint Count) {
       if (n <= 0) break;
       text = joined.data();
     }
-    X += canvas.TabbedTextOut(X, Y, text, static_cast<int>(n), metrics.TabPixels.data(), tabCount,
-                              metrics.DefaultTab);
+    const TCodePointWidths* codePoints = metrics.For(GetEncoding());
+    if (codePoints == nullptr) {
+      X += canvas.TabbedTextOut(X, Y, text, static_cast<int>(n), metrics.TabPixels.data(), tabCount,
+                                metrics.DefaultTab);
+    } else {
+      // A piece of a long run ends on a character's border.
+      if (n < Count) {
+        const auto* bytes = reinterpret_cast<const Byte*>(text);
+        n = std::max<Longint>(1, n - Utf8CutTail(bytes, bytes + n));
+      }
+      X += DrawUtf8Run(canvas, X, Y, text, static_cast<int>(n), metrics.Widths.data(), *codePoints,
+                       metrics.TabPixels.data(), tabCount, metrics.DefaultTab);
+    }
     Count -= n;
     Pos += n;
   }

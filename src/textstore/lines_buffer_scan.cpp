@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/text_encoding.h"
 #include "textstore/line_scan.h"
 
 using namespace line_scan;
@@ -11,10 +12,14 @@ namespace {
 
 // What ScanLine must look at a byte for; plain bytes only add their width. Spaces and hyphens are
 // break opportunities only while word wrap has a width to wrap at, so without one they scan as plain.
-enum TByteClass : Byte { bcPlain, bcBreak, bcTab, bcLF, bcFormFeed, bcCR };
+// In a UTF-8 text every byte from 128 on is bcMulti: it starts (or is) a character measured by code point.
+enum TByteClass : Byte { bcPlain, bcBreak, bcTab, bcLF, bcFormFeed, bcCR, bcMulti };
 
-constexpr std::array<Byte, 256> MakeByteClasses(bool Breaks) {
+constexpr std::array<Byte, 256> MakeByteClasses(bool Breaks, bool Utf8 = false) {
   std::array<Byte, 256> classes{};
+  if (Utf8) {
+    for (int b = 128; b < 256; ++b) classes[static_cast<size_t>(b)] = bcMulti;
+  }
   classes[static_cast<Byte>(kTab)] = bcTab;
   classes[static_cast<Byte>(kLF)] = bcLF;
   classes[static_cast<Byte>(kFormFeed)] = bcFormFeed;
@@ -27,6 +32,8 @@ constexpr std::array<Byte, 256> MakeByteClasses(bool Breaks) {
 }
 constexpr std::array<Byte, 256> kWrapClasses = MakeByteClasses(true);
 constexpr std::array<Byte, 256> kPlainClasses = MakeByteClasses(false);
+constexpr std::array<Byte, 256> kUtf8WrapClasses = MakeByteClasses(true, true);
+constexpr std::array<Byte, 256> kUtf8PlainClasses = MakeByteClasses(false, true);
 
 // The summed widths of Count bytes (a short run: a few dozen at most).
 inline Longint SumWidths(const Byte* Bytes, Longint Count, const Word* Widths) {
@@ -39,6 +46,28 @@ inline Longint SumWidths(const Byte* Bytes, Longint Count, const Word* Widths) {
   return even + odd;
 }
 
+// The well-formed UTF-8 sequence at Bytes[I] (a byte from 128 on), reading up to Last: its length with
+// its code point in Code, or 0 for an invalid byte (a sequence cut by Last included). Two- and
+// three-byte sequences are decoded here; the rest by the shared rules.
+inline int DecodeCharacter(const Byte* Bytes, Longint I, Longint Last, char32_t& Code) {
+  const Byte b0 = Bytes[I];
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    if (I + 1 > Last || (Bytes[I + 1] & 0xC0) != 0x80) return 0;
+    Code = (char32_t{b0 & 0x1Fu} << 6) | (Bytes[I + 1] & 0x3Fu);
+    return 2;
+  }
+  if (b0 >= 0xE1 && b0 <= 0xEF && b0 != 0xED && I + 2 <= Last) {
+    const Byte b1 = Bytes[I + 1], b2 = Bytes[I + 2];
+    if ((b1 & 0xC0) != 0x80 || (b2 & 0xC0) != 0x80) return 0;
+    Code = (char32_t{b0 & 0x0Fu} << 12) | (char32_t{b1 & 0x3Fu} << 6) | (b2 & 0x3Fu);
+    return 3;
+  }
+  const int n = Utf8SequenceLength(Bytes + I, Bytes + Last + 1);
+  if (n < 2) return 0;
+  Code = DecodeUtf8(Bytes + I, n);
+  return n;
+}
+
 #if defined(__SSE2__)
 enum TUniformOutcome { uoGeneral, uoLineEnd, uoTooWide };
 
@@ -47,12 +76,12 @@ enum TUniformOutcome { uoGeneral, uoLineEnd, uoTooWide };
 // too. uoLineEnd: I is at that LF. uoTooWide: the byte at I does not fit. uoGeneral: the byte at I
 // (or the end of the range being near) needs the general path. The break memory follows spaces and
 // hyphens when Wraps; under Wraps they may stand beyond the limit.
-template <bool Wraps>
+template <bool Wraps, bool Utf8>
 inline TUniformOutcome ScanUniform(const Byte* Bytes, Longint& I, Longint LastIndex, Longint Limit, int Pitch,
                                    Longint& Width, Longint& Count, int& TabIndex, int TabCount,
                                    const int* TabStops, int DefaultTab, Longint& BreakIndex, Longint& BreakCount,
                                    Longint& BreakWidth) {
-  const auto irregularMask = [](__m128i v) { return std::uint64_t{IrregularBytes(v)}; };
+  const auto irregularMask = [](__m128i v) { return std::uint64_t{IrregularBytesOf<Utf8>(v)}; };
   const auto breakMask = [](__m128i v) { return std::uint64_t{BreakBytes(v)}; };
   Longint i = I;
   Longint width = Width;
@@ -128,11 +157,13 @@ inline TUniformOutcome ScanUniform(const Byte* Bytes, Longint& I, Longint LastIn
 
 bool TLinesBuffer::ScanLine(const char* Block, Longint& Index, Longint LastIndex, Longint MaxWidth,
                             bool WordWrap, TScanState& State, const Word* Widths, int DefaultTab, int TabCount,
-                            const int* TabStops, int UniformWidth) {
+                            const int* TabStops, int UniformWidth, const TCodePointWidths* CodePoints) {
   // Everything lives in locals (no lambdas capturing them), so the loop keeps them in registers.
   const auto* bytes = reinterpret_cast<const Byte*>(Block);
   const bool wraps = WordWrap && MaxWidth != 0;
-  const Byte* classes = wraps ? kWrapClasses.data() : kPlainClasses.data();
+  const bool utf8 = CodePoints != nullptr;
+  const Byte* classes = utf8 ? (wraps ? kUtf8WrapClasses.data() : kUtf8PlainClasses.data())
+                             : (wraps ? kWrapClasses.data() : kPlainClasses.data());
   const Longint limit = MaxWidth != 0 ? MaxWidth : std::numeric_limits<Longint>::max();
   DefaultTab = std::max(1, DefaultTab);
   Longint width = State.Width;
@@ -149,6 +180,7 @@ bool TLinesBuffer::ScanLine(const char* Block, Longint& Index, Longint LastIndex
 #if defined(__SSE2__)
   const __m128i tabs = _mm_set1_epi8(kTab), lfs = _mm_set1_epi8(kLF), ffs = _mm_set1_epi8(kFormFeed),
                 crs = _mm_set1_epi8(kCR);
+  const unsigned multiMask = utf8 ? 0xFFFFu : 0u;
 #endif
   while (i <= LastIndex) {
 #if defined(__SSE2__)
@@ -156,10 +188,14 @@ bool TLinesBuffer::ScanLine(const char* Block, Longint& Index, Longint LastIndex
     // that cannot.
     if (UniformWidth > 0) {
       const TUniformOutcome outcome =
-          wraps ? ScanUniform<true>(bytes, i, LastIndex, limit, UniformWidth, width, count, tabIndex, TabCount,
-                                    TabStops, DefaultTab, breakIndex, breakCount, breakWidth)
-                : ScanUniform<false>(bytes, i, LastIndex, limit, UniformWidth, width, count, tabIndex, TabCount,
-                                     TabStops, DefaultTab, breakIndex, breakCount, breakWidth);
+          utf8 ? (wraps ? ScanUniform<true, true>(bytes, i, LastIndex, limit, UniformWidth, width, count, tabIndex,
+                                                  TabCount, TabStops, DefaultTab, breakIndex, breakCount, breakWidth)
+                        : ScanUniform<false, true>(bytes, i, LastIndex, limit, UniformWidth, width, count, tabIndex,
+                                                   TabCount, TabStops, DefaultTab, breakIndex, breakCount, breakWidth))
+          : wraps ? ScanUniform<true, false>(bytes, i, LastIndex, limit, UniformWidth, width, count, tabIndex,
+                                             TabCount, TabStops, DefaultTab, breakIndex, breakCount, breakWidth)
+                  : ScanUniform<false, false>(bytes, i, LastIndex, limit, UniformWidth, width, count, tabIndex,
+                                              TabCount, TabStops, DefaultTab, breakIndex, breakCount, breakWidth);
       if (outcome == uoLineEnd) {
         next = i + 1;
         goto done;
@@ -176,7 +212,7 @@ bool TLinesBuffer::ScanLine(const char* Block, Longint& Index, Longint LastIndex
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
       const __m128i hard = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tabs), _mm_cmpeq_epi8(v, lfs)),
                                         _mm_or_si128(_mm_cmpeq_epi8(v, ffs), _mm_cmpeq_epi8(v, crs)));
-      const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hard));
+      const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hard)) | (static_cast<unsigned>(_mm_movemask_epi8(v)) & multiMask);
       const int runLength = mask != 0 ? __builtin_ctz(mask) : 16;
       runEnd = i + runLength;
       if (wraps) {
@@ -230,6 +266,52 @@ bool TLinesBuffer::ScanLine(const char* Block, Longint& Index, Longint LastIndex
       const Byte c = bytes[i];
       const Byte kind = classes[c];
       if (kind <= bcBreak) continue;
+      if (kind == bcMulti) {
+        // The characters of a UTF-8 text one by one, the ASCII among them too, up to a control byte
+        // or a run of ASCII long enough for the run-wise way above.
+        int asciiRun = 0;
+        while (i <= LastIndex) {
+          const Byte b = bytes[i];
+          Longint charWidth;
+          int length = 1;
+          if (b < 0x80) {
+            const Byte k = classes[b];
+            if (k > bcBreak || ++asciiRun > 0) break;
+            charWidth = Widths[b];
+            if (k == bcBreak) {
+              // A space or hyphen may stand beyond the limit: the line breaks after it.
+              width += charWidth;
+              ++count;
+              ++i;
+              breakIndex = i;
+              breakCount = count;
+              breakWidth = width;
+              continue;
+            }
+          } else {
+            asciiRun = 0;
+            char32_t code = 0;
+            length = DecodeCharacter(bytes, i, LastIndex, code);
+            charWidth = length > 0 ? CodePoints->Of(code) : CodePoints->InvalidWidth();
+            if (length == 0) length = 1;
+            if (charWidth == 0) {
+              // A combining mark or joiner stays with the character before it, also across a break.
+              if (breakIndex == i) {
+                breakIndex += length;
+                breakCount += length;
+              }
+              count += length;
+              i += length;
+              continue;
+            }
+          }
+          if (width + charWidth > limit) goto tooWide;
+          width += charWidth;
+          count += length;
+          i += length;
+        }
+        continue;
+      }
       Longint charWidth;
       switch (kind) {
         case bcLF:
@@ -289,9 +371,10 @@ done:
 Longint TLinesBuffer::ScanText(Longint Pos, Longint EndPos, Longint Limit, bool WordWrap,
                                const TDeviceMetrics& Metrics, TScanState& State, bool& Ended) {
   const int tabCount = EffectiveTabCount();
+  const TCodePointWidths* codePoints = Metrics.For(GetEncoding());
   const auto scan = [&](const char* Block, Longint& Index, Longint Last) {
     return ScanLine(Block, Index, Last, Limit, WordWrap, State, Metrics.Widths.data(), Metrics.DefaultTab,
-                    tabCount, Metrics.TabPixels.data(), Metrics.UniformWidth);
+                    tabCount, Metrics.TabPixels.data(), Metrics.UniformWidth, codePoints);
   };
   // The last break opportunity of the blocks already passed, as a text position.
   bool haveBreak = false;
@@ -316,6 +399,12 @@ Longint TLinesBuffer::ScanText(Longint Pos, Longint EndPos, Longint Limit, bool 
     // A CR ending the block may pair with an LF in the next one: it is looked at on its own below.
     const bool crAtBorder = first[last] == kCR && blockPos + last + 1 < EndPos;
     if (crAtBorder) --last;
+    // So may a UTF-8 sequence cut by the block's end: its bytes are put together below.
+    const int cut = codePoints != nullptr && !crAtBorder && blockPos + last + 1 < EndPos
+                        ? Utf8CutTail(reinterpret_cast<const Byte*>(first + index),
+                                      reinterpret_cast<const Byte*>(first + last + 1))
+                        : 0;
+    last -= cut;
     if (index <= last) {
       if (scan(first, index, last)) return lineEnd(blockPos + index);
       if (State.HaveBreak) {
@@ -326,6 +415,19 @@ Longint TLinesBuffer::ScanText(Longint Pos, Longint EndPos, Longint Limit, bool 
       }
     }
     Pos = blockPos + last + 1;
+    if (cut > 0) {
+      // Reading the rest may move the window; the block is done with.
+      std::array<Byte, 4> character{};
+      const int avail = static_cast<int>(std::min<Longint>(4, EndPos - Pos));
+      for (int k = 0; k < avail; ++k) character[static_cast<size_t>(k)] = ByteAt(Pos + k);
+      const int length = Utf8CharLength(character.data(), character.data() + avail);
+      Longint charIndex = 0;
+      if (scan(reinterpret_cast<const char*>(character.data()), charIndex, length - 1)) {
+        return lineEnd(Pos + charIndex);
+      }
+      Pos += length;
+      continue;
+    }
     if (!crAtBorder) continue;
     // Pos is that CR; reading its successor may move the window, the block is done with.
     if (ByteAt(Pos + 1) == kLF) {

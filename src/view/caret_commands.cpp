@@ -104,7 +104,7 @@ void TLinesViewer::CaretLeft() {
   if (FCaretCol > 0 && FCaretX > FLineWidth) {
     MoveCaretToPoint(TTextPoint{FCaretX - FCharWidth, FCaretLine});
   } else if (FCaretCol > 0) {
-    SetCaretColumn(FCaretCol - 1);
+    SetCaretColumn(ColumnBefore(FCaretCol));
   } else if (FCaretLine > 0) {
     SetCaretLine(FCaretLine - 1);
     SetCaretColumn(FLineLength);
@@ -125,7 +125,7 @@ void TLinesViewer::CaretRight() {
   }
   if (FSelMode == slNone) ExtendSelection();
   if (FCaretCol < FLineLength) {
-    SetCaretColumn(FCaretCol + 1);
+    SetCaretColumn(ColumnAfter(FCaretCol));
   } else if (FCaretLine < FLastLine) {
     MoveCaretToPoint(TTextPoint{FCaretX + FCharWidth, FCaretLine});
     if (WPMode || FCaretX - FLeftPixel + FCharWidth - FLeftMargin > FHorzScrollBar->GetLimit()) {

@@ -69,6 +69,7 @@ TLinesViewer::TLinesViewer() {
   FState = stEmpty;
   UpdatePrinterMetrics();
   FColumnFormat = RegisterClipboardFormat("KORVEL_COLUMN_TEXT");
+  FColumnFormatUtf8 = RegisterClipboardFormat("KORVEL_COLUMN_TEXT_UTF8");
   WantTabs = true;
   FPageCount = 1;
 }

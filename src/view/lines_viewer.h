@@ -271,6 +271,10 @@ class TLinesViewer : public TFlickerFreeControl {
   virtual void BeginPrinting(bool WrapToPrinter);
   // Pixel X of column Col of the caret line.
   virtual Longint ColumnToX(Longint Col);
+  // The caret stops after and before column Col of the caret line (a character of the text's
+  // encoding, a whole grapheme cluster in UTF-8); here every byte is one.
+  virtual Longint ColumnAfter(Longint Col) { return Col + 1; }
+  virtual Longint ColumnBefore(Longint Col) { return Col - 1; }
   virtual void CopySelectionTo(TGlobalBlock& Memory);
   virtual Longint CopyColumnBlockTo(TGlobalBlock& Memory);
   virtual void WriteToStream(TStream& Stream);
@@ -449,6 +453,8 @@ class TLinesViewer : public TFlickerFreeControl {
   int FZoom = 0;
   Byte FClickCount = 0;
   Word FColumnFormat = 0;
+  // The column format of a UTF-8 text's block: the format records the encoding of its bytes.
+  Word FColumnFormatUtf8 = 0;
   int FCharWidth = 1;
   int FVisibleRows = 0;
   // Printing, in printer pixels.

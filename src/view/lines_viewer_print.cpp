@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/printer.h"
+#include "platform/text_encoding.h"
 #include "view/lines_viewer.h"
 
 namespace {
@@ -29,6 +30,15 @@ void DrawCentred(TCanvas& Canvas, int X, int Y, const std::string& Text, bool Bo
   if (Bottom) {
     TTextMetric metrics;
     if (Canvas.GetTextMetrics(metrics)) top -= metrics.Height;
+  }
+  // A title that is UTF-8 (a file name on this system, as a rule) is drawn as UTF-8; others are
+  // Windows-1252, as the page setup's own titles are.
+  const std::string shown = Text.substr(0, static_cast<std::size_t>(count));
+  bool ascii = true;
+  for (const char c : shown) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (!ascii && IsValidUtf8(shown.data(), shown.size())) {
+    Utf8TextOut(Canvas, X - Utf8TextExtent(Canvas, shown) / 2, top, shown);
+    return;
   }
   Canvas.TextOut(X - Canvas.TextExtent(Text.data(), count) / 2, top, Text.data(), count);
 }

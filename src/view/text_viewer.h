@@ -160,6 +160,11 @@ class TTextViewer : public TLinesViewer {
   // ---- TLinesViewer
   void SetCaretLineData(Longint Line, Longint Width, Longint Length) override;
   Longint ColumnToX(Longint Col) override;
+  Longint ColumnAfter(Longint Col) override;
+  // The caret's column in characters of the text's encoding (grapheme clusters of a UTF-8 text) from
+  // the start of its display line.
+  Longint GetCaretCharColumn();
+  Longint ColumnBefore(Longint Col) override;
   void FocusLost() override;
   void FocusGained() override;
   void NextWordStart(TTextPos& Result, TTextPos Pos) override;

@@ -236,9 +236,10 @@ void TTextViewer::CopyToClipboard() {
     }
   }
   // The blocks are complete before the clipboard changes, so a failure above leaves it as it was.
+  const bool utf8 = FTextStore != nullptr && FTextStore->GetEncoding() == teUtf8;
   clipboard.Clear();
-  clipboard.SetAsHandle(CF_TEXT, std::move(text));
-  if (!column.IsEmpty()) clipboard.SetAsHandle(FColumnFormat, std::move(column));
+  clipboard.SetAsHandle(utf8 ? CF_UTF8TEXT : CF_TEXT, std::move(text));
+  if (!column.IsEmpty()) clipboard.SetAsHandle(utf8 ? FColumnFormatUtf8 : FColumnFormat, std::move(column));
 }
 
 // ---------------------------------------------------------------------------------------------------

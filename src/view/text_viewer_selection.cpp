@@ -4,12 +4,31 @@
 
 #include "view/text_viewer.h"
 
+#include "textstore/utf8_clusters.h"
 // ---------------------------------------------------------------------------------------------------
 // Columns and pixels of the caret line
 
 Longint TTextViewer::ColumnToX(Longint Col) {
   SeekLine(FCaretLine, false);
   return RangeWidth(FCurStart, FCurStart + std::max<Longint>(0, Col));
+}
+
+Longint TTextViewer::ColumnAfter(Longint Col) {
+  SeekLine(FCaretLine, false);
+  if (FTextStore == nullptr) return Col + 1;
+  return NextCaretStop(*FTextStore, FCurStart + Col, FCurStart + FCurLength) - FCurStart;
+}
+
+Longint TTextViewer::GetCaretCharColumn() {
+  if (FTextStore == nullptr || FTextStore->GetEncoding() != teUtf8) return FCaretCol;
+  SeekLine(FCaretLine, false);
+  return CountCaretStops(*FTextStore, FCurStart, FCurStart + std::min(FCaretCol, FCurLength));
+}
+
+Longint TTextViewer::ColumnBefore(Longint Col) {
+  SeekLine(FCaretLine, false);
+  if (FTextStore == nullptr) return Col - 1;
+  return PreviousCaretStop(*FTextStore, FCurStart + Col, FCurStart) - FCurStart;
 }
 
 void TTextViewer::XToColumn(Longint& X, Longint& Col) {
@@ -40,8 +59,8 @@ void TTextViewer::XToColumn(Longint& X, Longint& Col) {
     // The caret snaps to the left of the character under X.
     X = width;
   } else {
-    ++Col;
-    X = RangeWidth(FCurStart, pos + 1);
+    Col = NextCaretStop(*FTextStore, pos, FCurStart + FLineLength) - FCurStart;
+    X = RangeWidth(FCurStart, FCurStart + Col);
   }
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/text_encoding.h"
+
 namespace {
 
 constexpr Longint ChunkSize = 65536;
@@ -24,7 +26,18 @@ TWideText::TWideText(TLinesBuffer& Store) : FStore(Store), FChunk(ChunkSize) {
   for (int i = 0; i < FTabCount; ++i) {
     FStops[static_cast<size_t>(i)] = static_cast<int>(std::lround(Store.GetTabStop(i) * canvas->PixelsPerInchX()));
   }
+  FCodePoints = Store.DisplayCodePoints();
   FValid = true;
+}
+
+Longint TWideText::ReadChunk(Longint Pos, Longint Count, Longint End) {
+  Longint n = FStore.ReadText(FChunk.data(), Pos, std::min(ChunkSize, Count));
+  if (FCodePoints != nullptr && n > 0 && Pos + n < End) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(FChunk.data());
+    const Longint kept = n - Utf8CutTail(bytes, bytes + n);
+    if (kept > 0) n = kept;
+  }
+  return n;
 }
 
 Longint TWideText::Width(Longint LineStart, Longint End) {
@@ -32,11 +45,11 @@ Longint TWideText::Width(Longint LineStart, Longint End) {
   End = std::min(End, FStore.Size());
   TScanState state;
   for (Longint pos = LineStart; pos < End;) {
-    const Longint n = FStore.ReadText(FChunk.data(), pos, std::min(ChunkSize, End - pos));
+    const Longint n = ReadChunk(pos, End - pos, End);
     if (n <= 0) break;
     Longint index = 0;
     if (TLinesBuffer::ScanLine(FChunk.data(), index, n - 1, 0, false, state, FWidths.data(), FDefaultTab, FTabCount,
-                               FStops.data())) {
+                               FStops.data(), 0, FCodePoints.get())) {
       break;
     }
     pos += n;
@@ -61,11 +74,11 @@ int TWideText::StopIndexAt(Longint LineStart, Longint From, Longint FromWidth) {
   }
   TScanState state;
   for (Longint pos = LineStart; pos < From;) {
-    const Longint n = FStore.ReadText(FChunk.data(), pos, std::min(ChunkSize, From - pos));
+    const Longint n = ReadChunk(pos, From - pos, From);
     if (n <= 0) break;
     Longint index = 0;
     TLinesBuffer::ScanLine(FChunk.data(), index, n - 1, 0, false, state, FWidths.data(), FDefaultTab, FTabCount,
-                           FStops.data());
+                           FStops.data(), 0, FCodePoints.get());
     pos += n;
   }
   return state.TabIndex;
@@ -78,28 +91,47 @@ void TWideText::Draw(TCanvas& Canvas, Longint LineX, int Y, Longint LineStart, L
   Longint width = FromWidth;
   To = std::min(To, FStore.Size());
   for (Longint pos = From; pos < To && LineX + width <= ClipRight;) {
-    const Longint n = FStore.ReadText(FChunk.data(), pos, std::min(ChunkSize, To - pos));
+    const Longint n = ReadChunk(pos, To - pos, To);
     if (n <= 0) break;
     Longint runStart = 0;
     Longint runWidth = 0;
     const auto flush = [&](Longint RunEnd) {
-      if (RunEnd > runStart) {
-        Canvas.TextOut(ClampToInt(LineX + width - runWidth), Y, FChunk.data() + runStart,
-                       static_cast<int>(RunEnd - runStart));
+      if (RunEnd <= runStart) return;
+      const int x = ClampToInt(LineX + width - runWidth);
+      const int count = static_cast<int>(RunEnd - runStart);
+      if (FCodePoints != nullptr) {
+        TLinesBuffer::DrawCharacters(Canvas, x, Y, FChunk.data() + runStart, count, FWidths.data(), *FCodePoints);
+      } else {
+        Canvas.TextOut(x, Y, FChunk.data() + runStart, count);
       }
     };
+    const auto* bytes = reinterpret_cast<const unsigned char*>(FChunk.data());
     Longint i = 0;
-    for (; i < n && LineX + width <= ClipRight; ++i) {
+    while (i < n && LineX + width <= ClipRight) {
       const auto c = static_cast<Byte>(FChunk[static_cast<size_t>(i)]);
       if (c == '\t') {
         flush(i);
         width = NextTab(width, stopIndex);
         runStart = i + 1;
         runWidth = 0;
-      } else {
-        width += FWidths[c];
-        runWidth += FWidths[c];
+        ++i;
+        continue;
       }
+      // A character of a UTF-8 text is measured whole, as the store measures it.
+      Longint charWidth = FWidths[c];
+      int length = 1;
+      if (FCodePoints != nullptr && c >= 0x80) {
+        const int sequence = Utf8SequenceLength(bytes + i, bytes + n);
+        if (sequence >= 2) {
+          length = sequence;
+          charWidth = FCodePoints->Of(DecodeUtf8(bytes + i, sequence));
+        } else {
+          charWidth = FCodePoints->InvalidWidth();
+        }
+      }
+      width += charWidth;
+      runWidth += charWidth;
+      i += length;
     }
     flush(i);
     pos += i;

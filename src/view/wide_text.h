@@ -5,6 +5,7 @@
 // a window's width of them. TWideText measures any range from a line's start exactly and draws just the
 // visible part, with tabs placed as the store places them (relative to the line's start).
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "platform/graphics.h"
@@ -39,4 +40,9 @@ class TWideText {
   int FTabCount = 0;
   std::array<int, TLinesBuffer::MaxTabStops> FStops{};
   std::vector<char> FChunk;
+  // A UTF-8 text's widths of non-ASCII characters, the store's own (nullptr: Windows-1252).
+  std::shared_ptr<const TCodePointWidths> FCodePoints;
+  // Reads up to Count bytes at Pos into FChunk, without the end of a UTF-8 sequence it would cut
+  // unless the range ends there.
+  Longint ReadChunk(Longint Pos, Longint Count, Longint End);
 };

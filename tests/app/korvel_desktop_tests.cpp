@@ -114,7 +114,8 @@ TEST_F(KorvelDesktopTest, TheDefaultWindowHolds80By25CharactersAndTheSmallestOne
     ASSERT_NE(hints, nullptr);
     hints->setText(QStringLiteral("ESC to Cancel"));
     QCoreApplication::processEvents();
-    for (const char* name : {"StatusPanel", "PositionPanel", "ModifiedPanel", "InsertPanel", "WrapInfoPanel", "LineEndsPanel"}) {
+    for (const char* name : {"StatusPanel", "PositionPanel", "ModifiedPanel", "InsertPanel", "WrapInfoPanel", "LineEndsPanel",
+                             "EncodingPanel"}) {
       auto* panel = window.findChild<QLabel*>(name);
       ASSERT_NE(panel, nullptr) << name;
       const int needed = panel->fontMetrics().horizontalAdvance(panel->text()) + panel->contentsMargins().left() +

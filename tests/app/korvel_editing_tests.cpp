@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QKeyEvent>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -55,6 +56,16 @@ class KorvelEditingTest : public ::testing::Test {
     return text;
   }
   void Key(Qt::Key K, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) { QTest::keyClick(&Host(), K, Modifiers); }
+  // Types UTF-8 Chars as a keyboard with those characters on its keys would (QTest knows ASCII only).
+  void TypeText(const std::string& Chars) {
+    for (const char32_t code : QString::fromUtf8(Chars.c_str()).toUcs4()) {
+      const QString text = QString::fromUcs4(&code, 1);
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+      QApplication::sendEvent(&Host(), &press);
+      QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text);
+      QApplication::sendEvent(&Host(), &release);
+    }
+  }
   std::string Open(const std::string& Bytes) {
     const std::string path = temp.Path("letter.txt");
     TTempDir::Put(path, Bytes);
@@ -166,3 +177,38 @@ TEST_F(KorvelEditingTest, AFailedSaveShowsTheErrorAndKeepsTheText) {
 }
 
 }  // namespace
+
+TEST_F(KorvelEditingTest, AUtf8TextTakesTypedAndPastedCharactersAsUtf8AndSavesThem) {
+  const std::string typed = "\xC3\xBC\xE2\x82\xAC\xE2\x9C\x93\xE6\x97\xA5\xE6\x9C\xAC";  // ü€✓日本
+  const std::string path = Open("Gr\xC3\xBC\xC3\x9F" "e\n");
+  window.Editor().SetWrapMode(opNone);
+  EXPECT_EQ(window.EncodingText().toStdString(), "UTF-8");
+  // Home and three Right steps pass "Grü" whole.
+  Key(Qt::Key_Home);
+  for (int k = 0; k < 3; ++k) Key(Qt::Key_Right);
+  EXPECT_EQ(window.Editor().GetCaretOffset(), 4);
+  Key(Qt::Key_End);
+  TypeText(typed);
+  QApplication::clipboard()->setText(QString::fromUtf8(typed.c_str()));
+  Key(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Text(), "Gr\xC3\xBC\xC3\x9F" "e" + typed + typed + "\n");
+  EXPECT_TRUE(dialogs.Shown.empty());
+  // The line copied with Shift+End and Ctrl+C reaches other programs as the same characters.
+  Key(Qt::Key_Home);
+  Key(Qt::Key_End, Qt::ShiftModifier);
+  Key(Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text().toUtf8().toStdString(), "Gr\xC3\xBC\xC3\x9F" "e" + typed + typed);
+  EXPECT_TRUE(window.Save());
+  EXPECT_EQ(TTempDir::Content(path), "Gr\xC3\xBC\xC3\x9F" "e" + typed + typed + "\n");
+}
+
+TEST_F(KorvelEditingTest, AWindows1252TextStillStoresItsOwnBytes) {
+  const std::string path = Open("caf\xE9\n");
+  window.Editor().SetWrapMode(opNone);
+  EXPECT_EQ(window.EncodingText().toStdString(), "1252");
+  Key(Qt::Key_End);
+  TypeText("\xC3\xBC");
+  EXPECT_EQ(Text(), "caf\xE9\xFC\n");
+  EXPECT_TRUE(window.Save());
+  EXPECT_EQ(TTempDir::Content(path), "caf\xE9\xFC\n");
+}

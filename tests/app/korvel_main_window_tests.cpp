@@ -142,7 +142,8 @@ TEST_F(KorvelMainWindowTest, TheStatusPanelsFitTheWindowOfTheDefaultSize) {
     QCoreApplication::processEvents();
     QWidget* bar = window.findChild<QWidget*>("StatusBar");
     ASSERT_NE(bar, nullptr);
-    for (const char* name : {"PositionPanel", "ModifiedPanel", "InsertPanel", "WrapInfoPanel", "LineEndsPanel"}) {
+    for (const char* name :
+         {"PositionPanel", "ModifiedPanel", "InsertPanel", "WrapInfoPanel", "LineEndsPanel", "EncodingPanel"}) {
       auto* panel = window.findChild<QLabel*>(name);
       ASSERT_NE(panel, nullptr) << name;
       EXPECT_GE(panel->width(), panel->sizeHint().width()) << name << " " << panel->text().toStdString();
@@ -470,7 +471,8 @@ TEST_F(KorvelMainWindowTest, TheSelectionIsThePrimarySelectionAndAMiddleClickPas
   QApplication::clipboard()->setText(QString::fromUtf8("caf\xC3\xA9 "), QClipboard::Selection);
   const QPoint at(window.Editor().GetLeftMargin() + 1, window.Editor().GetLineHeight() + 2);
   QTest::mouseClick(&Host(), Qt::MiddleButton, Qt::NoModifier, at);
-  EXPECT_EQ(Text(), "alpha beta\ncaf\xE9 gamma\n");
+  // An ASCII file is a UTF-8 text: the character arrives as its UTF-8 bytes.
+  EXPECT_EQ(Text(), "alpha beta\ncaf\xC3\xA9 gamma\n");
   // The clipboard itself is left alone.
   EXPECT_NE(QApplication::clipboard()->text().toStdString(), "caf\xC3\xA9 ");
 }

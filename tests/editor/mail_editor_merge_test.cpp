@@ -133,6 +133,19 @@ TEST_F(MailEditorMergeTest, TheOemTransformConvertsTheBytes128To255) {
   }
 }
 
+TEST_F(MailEditorMergeTest, TheOemTransformIntoAUtf8TextInsertsUtf8) {
+  // "Grüße" and a box corner in code page 437.
+  const std::string file = File("oem.txt", "Gr\x81\xE1" "e \xDA");
+  auto store = EditStoreOf("> ");
+  store->SetEncoding(teUtf8);
+  editor.SetTextStore(std::move(store));
+  LayOutFully(editor);
+  editor.MoveCaretToOffset(2, false);
+  editor.InsertFile(file, true);
+  EXPECT_EQ(Text(), "> Gr\xC3\xBC\xC3\x9F" "e \xE2\x94\x8C");
+  EXPECT_EQ(editor.GetCaretOffset(), static_cast<Longint>(Text().size()));
+}
+
 TEST_F(MailEditorMergeTest, ACancelledMergeLeavesTheTextAsItWas) {
   const std::string file = File("big.txt", std::string(8192 * 4, 'x'));
   Load("keep\r\nthis", 0);

@@ -566,3 +566,19 @@ TEST_F(MailDecodeTest, AnExistingFileOfTheTextsNameIsReplacedOnlyWhenTheUserSays
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MailEditorTest, PasteQuoteIntoAUtf8TextQuotesWithTheCharactersOfThePrefixAndTheClipboard) {
+  editor.MailQuote = "\xBB ";  // "» " as the settings keep it, in Windows-1252
+  auto store = EditStoreOf("Gr\xC3\xBC\xC3\x9F" "e\n");
+  store->SetEncoding(teUtf8);
+  editor.SetTextStore(std::move(store));
+  LayOutFully(editor);
+  editor.MoveCaretToOffset(0, false);
+  Clipboard().SetAsText("caf\xE9");  // another program's Windows-1252 copy
+  editor.PasteQuoted();
+  EXPECT_EQ(Text(), "\xC2\xBB caf\xC3\xA9\nGr\xC3\xBC\xC3\x9F" "e\n");
+}
+
+}  // namespace

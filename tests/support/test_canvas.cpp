@@ -56,6 +56,19 @@ void TTestCanvas::TextOut(int X, int Y, const char* Text, int Count) {
   }
 }
 
+void TTestCanvas::PlacedTextOut(int X, int Y, const char* Text, int Count, const TPlacedChar* Chars, int CharCount,
+                                int Width) {
+  (void)Width;
+  Calls.push_back({X, Y, std::string(Text, static_cast<size_t>(std::max(0, Count)))});
+  for (int i = 0; i < CharCount; ++i) {
+    const TPlacedChar& ch = Chars[i];
+    const int x = X + ch.X;
+    if (ch.Width == 0 || x < 0 || Y < 0) continue;
+    const char shown = ch.Code == TPlacedChar::kInvalid ? '~' : ch.Code < 0x80 ? Text[ch.Offset] : '?';
+    for (int cx = x; cx < x + ch.Width; cx += CellWidth) Put(cx / CellWidth, Y / CellHeight, cx == x ? shown : ' ');
+  }
+}
+
 void TTestCanvas::Put(int Column, int Row, char Ch) {
   if (Column < 0 || Row < 0 || Column >= FColumns || Row >= FRows) return;
   FGrid[Row][Column] = Ch;

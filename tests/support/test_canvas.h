@@ -31,6 +31,10 @@ class TTestCanvas : public TCanvas {
   bool GetTextMetrics(TTextMetric& Metrics) override;
   int TextExtent(const char* Text, int Count) override;
   void TextOut(int X, int Y, const char* Text, int Count) override;
+  // Logged as one TextOut of the UTF-8 bytes; in the grid ASCII shows as itself, an invalid byte as
+  // '~', other characters as '?' in their first cell (a wide one's second cell as ' ').
+  void PlacedTextOut(int X, int Y, const char* Text, int Count, const TPlacedChar* Chars, int CharCount,
+                     int Width) override;
   void FillRect(const TRect& Rect) override;
   void InvertRect(const TRect& Rect) override;
   void MoveTo(int X, int Y) override;

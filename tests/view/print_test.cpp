@@ -394,3 +394,25 @@ TEST_F(PrintTest, AFailureEndsTheDocumentAndRestoresTheView) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PrintTest, AUtf8TextAndAUtf8TitlePrintTheirCharacters) {
+  viewer.SetWrapMode(opNone);
+  auto store = TextStoreOf("Gr\xC3\xBC\xC3\x9F" "e \xE6\x97\xA5\xE6\x9C\xAC\n");
+  store->SetEncoding(teUtf8);
+  viewer.SetTextStore(std::move(store));
+  w.LayOut();
+  viewer.Print("R\xC3\xA9sum\xC3\xA9.txt", "Job", false, false, 0, 0, 0);
+  const std::vector<TPrintedPage> pages = Pages();
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0].Title, "R\xC3\xA9sum\xC3\xA9.txt");
+  EXPECT_EQ(pages[0].TitleX, 816 / 2 - 10 * 8 / 2) << "centred by its ten characters";
+  ASSERT_FALSE(pages[0].Lines.empty());
+  EXPECT_EQ(pages[0].Lines[0], "Gr\xC3\xBC\xC3\x9F" "e \xE6\x97\xA5\xE6\x9C\xAC");
+  // A Windows-1252 title keeps its bytes.
+  viewer.Print("R\xE9sum\xE9", "Job", false, false, 0, 0, 0);
+  EXPECT_EQ(Pages()[0].Title, "R\xE9sum\xE9");
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_ansi_text.h"
 
 #include <QList>
+#include <cstring>
 
 #include "platform/code_page.h"
 
@@ -26,4 +27,16 @@ std::string QStringToAnsi(const QString& Text, Longint* Unconvertible) {
   }
   if (Unconvertible != nullptr) *Unconvertible = lost;
   return result;
+}
+
+QString TextToQString(const std::string& Text, TTextEncoding Encoding) {
+  if (Encoding != teUtf8) return AnsiToQString(Text);
+  return QString::fromUtf8(Text.c_str());
+}
+
+std::string QStringToText(const QString& Text, TTextEncoding Encoding, Longint* Unconvertible) {
+  if (Encoding != teUtf8) return QStringToAnsi(Text, Unconvertible);
+  if (Unconvertible != nullptr) *Unconvertible = 0;
+  const QByteArray bytes = Text.toUtf8();
+  return std::string(bytes.constData(), strnlen(bytes.constData(), static_cast<size_t>(bytes.size())));
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/code_page.h"
+#include "platform/text_encoding.h"
 #include "platform/control.h"
 
 int ScreenPixelsPerInch() {
@@ -53,6 +54,8 @@ struct TQtCanvas::TFontState {
   TCharWidths Widths{};
   std::array<quint32, 256> Glyphs{};
   int PixelSize = 1;
+  int Placeholder = 1;
+  std::unordered_map<char32_t, TCharWidths> CodePointPages;
 
   bool Matches(const TFont& Font) const {
     return Metrics != nullptr && Size == Font.GetSize() && Style == Font.GetStyle() && Name == Font.GetName();
@@ -74,6 +77,8 @@ struct TQtCanvas::TFontState {
     Metrics = std::make_unique<QFontMetrics>(QtFont);
     Raw = QRawFont::fromFont(QtFont);
     const int placeholder = std::max(1, Metrics->horizontalAdvance(QLatin1Char('?')));
+    Placeholder = placeholder;
+    CodePointPages.clear();
     for (int b = 0; b < 256; ++b) {
       const Byte ch = static_cast<Byte>(b);
       if (IsPlaceholder(ch)) {
@@ -162,6 +167,79 @@ bool TQtCanvas::GetTextMetrics(TTextMetric& Metrics) {
   Metrics.AveCharWidth = std::max(1, fm.averageCharWidth());
   Metrics.MaxCharWidth = std::max(Metrics.AveCharWidth, fm.maxWidth());
   return true;
+}
+
+bool TQtCanvas::GetCodePointWidths(char32_t PageStart, TCharWidths& Widths) {
+  TFontState& font = FontState();
+  const auto known = font.CodePointPages.find(PageStart);
+  if (known != font.CodePointPages.end()) {
+    Widths = known->second;
+    return true;
+  }
+  for (int k = 0; k < 256; ++k) {
+    const char32_t code = PageStart + static_cast<char32_t>(k);
+    int width;
+    if (code >= 0xD800 && code <= 0xDFFF) {
+      width = font.Placeholder;  // never decoded from UTF-8
+    } else if (CharacterCells(code) == 0) {
+      width = 0;
+    } else if (IsMarkedCodePoint(code)) {
+      width = font.Placeholder;
+    } else if (IsRegionalIndicator(code)) {
+      // Two of them are drawn as one flag: each takes half of it.
+      const char32_t flag[] = {code, code};
+      width = std::max(1, (font.Metrics->horizontalAdvance(QString::fromUcs4(flag, 2)) + 1) / 2);
+    } else {
+      const char32_t shown = code == 0xAD ? U'-' : code;
+      width = std::max(1, font.Metrics->horizontalAdvance(QString::fromUcs4(&shown, 1)));
+    }
+    Widths[static_cast<size_t>(k)] = static_cast<Word>(std::min(width, 0xFFFF));
+  }
+  font.CodePointPages.emplace(PageStart, Widths);
+  return true;
+}
+
+void TQtCanvas::PlacedTextOut(int X, int Y, const char* Text, int Count, const TPlacedChar* Chars, int CharCount,
+                              int Width) {
+  if (Count <= 0 || CharCount <= 0) return;
+  TFontState& font = FontState();
+  const int ascent = font.Metrics->ascent();
+  const int height = ascent + font.Metrics->descent();
+  struct TCluster {
+    int X;
+    QString Text;
+  };
+  std::vector<TCluster> clusters;
+  std::vector<QRect> boxes;
+  bool flagOpen = false;  // the last character was a regional indicator that starts a flag
+  for (int i = 0; i < CharCount; ++i) {
+    const TPlacedChar& ch = Chars[i];
+    if (ch.Code == TPlacedChar::kInvalid || IsMarkedCodePoint(ch.Code)) {
+      const int w = std::max(1, ch.Width);
+      const int boxHeight = std::max(1, ascent * 2 / 3);
+      boxes.emplace_back(X + ch.X + (w > 2 ? 1 : 0), Y + ascent - boxHeight, std::max(1, w - 2), boxHeight);
+      continue;
+    }
+    const char32_t shown = ch.Code == 0xAD ? U'-' : ch.Code;
+    // A flag's second regional indicator is drawn with its first, as marks are with their base.
+    const bool pairs = IsRegionalIndicator(ch.Code) && flagOpen;
+    flagOpen = IsRegionalIndicator(ch.Code) && !pairs;
+    if ((ch.Width == 0 || pairs) && !clusters.empty()) {
+      clusters.back().Text += QString::fromUcs4(&shown, 1);
+    } else if (ch.Code != ' ') {
+      clusters.push_back({X + ch.X, QString::fromUcs4(&shown, 1)});
+    }
+  }
+  const QColor background = ToQColor(Brush().Color);
+  const QColor ink = ToQColor(Font().GetColor());
+  Paint(QRect(X, Y, Width, height), [&](QPainter& p) {
+    p.fillRect(QRect(X, Y, Width, height), background);
+    p.setPen(QPen(ink, 1));
+    p.setBrush(Qt::NoBrush);
+    for (const QRect& box : boxes) p.drawRect(box.adjusted(0, 0, -1, -1));
+    p.setFont(font.QtFont);
+    for (const TCluster& cluster : clusters) p.drawText(QPointF(cluster.X, Y + ascent), cluster.Text);
+  });
 }
 
 int TQtCanvas::TextExtent(const char* Text, int Count) {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 #include "platform/graphics.h"
 
@@ -47,6 +48,12 @@ class TQtCanvas : public TCanvas {
   int PixelsPerInchY() const override { return FPixelsPerInch; }
   bool GetCharWidths(TCharWidths& Widths) override;
   bool GetTextMetrics(TTextMetric& Metrics) override;
+  // Advances of the Qt font with its fallback fonts, as QPainter draws the code points.
+  bool GetCodePointWidths(char32_t PageStart, TCharWidths& Widths) override;
+  // Each character with what follows it at zero width (combining marks, joiners) drawn as one
+  // string at its measured position, so Qt shapes the cluster and picks fallback fonts.
+  void PlacedTextOut(int X, int Y, const char* Text, int Count, const TPlacedChar* Chars, int CharCount,
+                     int Width) override;
   int TextExtent(const char* Text, int Count) override;
   void TextOut(int X, int Y, const char* Text, int Count) override;
   void FillRect(const TRect& Rect) override;

@@ -9,6 +9,10 @@
 
 namespace {
 
+// This program's own UTF-8 copies as their exact bytes, invalid ones included; other programs read
+// the text/plain beside it.
+const QString kUtf8BytesType = QStringLiteral("application/x-korvel-utf8-bytes");
+
 // The MIME type of a registered format: its registered name.
 QString MimeTypeOf(TClipboardFormat Format) {
   return QString::fromLatin1(GetClipboardFormatName(Format));
@@ -43,6 +47,11 @@ void TQtClipboard::Publish(const TContents& Contents) {
   for (const auto& [format, data] : Contents) {
     if (format == CF_TEXT) {
       mime->setText(AnsiToQString(data));
+    } else if (format == CF_UTF8TEXT) {
+      const std::string bytes = UpToNul(data);
+      const QByteArray raw(bytes.data(), static_cast<qsizetype>(bytes.size()));
+      mime->setText(QString::fromUtf8(raw));
+      mime->setData(kUtf8BytesType, raw);
     } else {
       const QString type = MimeTypeOf(format);
       if (type.isEmpty()) continue;
@@ -59,12 +68,16 @@ void TQtClipboard::Publish(const TContents& Contents) {
   FPublishing = false;
 }
 
-TQtClipboard::TSubstituteText::TSubstituteText(TQtClipboard& Clipboard, std::string Text)
-    : FClipboard(Clipboard), FPrevious(std::move(Clipboard.FSubstitute)) {
+TQtClipboard::TSubstituteText::TSubstituteText(TQtClipboard& Clipboard, std::string Text, TClipboardFormat Format)
+    : FClipboard(Clipboard), FPrevious(std::move(Clipboard.FSubstitute)), FPreviousFormat(Clipboard.FSubstituteFormat) {
   FClipboard.FSubstitute = std::move(Text);
+  FClipboard.FSubstituteFormat = Format;
 }
 
-TQtClipboard::TSubstituteText::~TSubstituteText() { FClipboard.FSubstitute = std::move(FPrevious); }
+TQtClipboard::TSubstituteText::~TSubstituteText() {
+  FClipboard.FSubstitute = std::move(FPrevious);
+  FClipboard.FSubstituteFormat = FPreviousFormat;
+}
 
 bool TQtClipboard::Fetch(TClipboardFormat Format, std::string& Data) {
   Longint unconvertible = 0;
@@ -74,7 +87,7 @@ bool TQtClipboard::Fetch(TClipboardFormat Format, std::string& Data) {
 bool TQtClipboard::FetchCounting(TClipboardFormat Format, std::string& Data, Longint& Unconvertible) {
   Unconvertible = 0;
   if (FSubstitute) {
-    if (Format != CF_TEXT) return false;
+    if (Format != FSubstituteFormat) return false;
     Data = *FSubstitute;
     return true;
   }
@@ -85,6 +98,15 @@ bool TQtClipboard::FetchCounting(TClipboardFormat Format, std::string& Data, Lon
     Data = QStringToAnsi(mime->text(), &Unconvertible);
     return true;
   }
+  if (Format == CF_UTF8TEXT) {
+    if (mime->hasFormat(kUtf8BytesType)) {
+      Data = UpToNul(mime->data(kUtf8BytesType).toStdString());
+      return true;
+    }
+    if (!mime->hasText()) return false;
+    Data = UpToNul(mime->text().toUtf8().toStdString());
+    return true;
+  }
   const QString type = MimeTypeOf(Format);
   if (type.isEmpty() || !mime->hasFormat(type)) return false;
   const QByteArray bytes = mime->data(type);
@@ -93,10 +115,10 @@ bool TQtClipboard::FetchCounting(TClipboardFormat Format, std::string& Data, Lon
 }
 
 bool TQtClipboard::Has(TClipboardFormat Format) {
-  if (FSubstitute) return Format == CF_TEXT;
+  if (FSubstitute) return Format == FSubstituteFormat;
   const QMimeData* mime = System().mimeData();
   if (mime == nullptr) return false;
-  if (Format == CF_TEXT) return mime->hasText();
+  if (Format == CF_TEXT || Format == CF_UTF8TEXT) return mime->hasText();
   const QString type = MimeTypeOf(Format);
   return !type.isEmpty() && mime->hasFormat(type);
 }

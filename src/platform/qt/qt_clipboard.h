@@ -26,7 +26,8 @@ class TQtClipboard : public TClipboard {
   // system clipboard is left alone: the middle-click paste of the primary selection's text.
   class TSubstituteText {
    public:
-    TSubstituteText(TQtClipboard& Clipboard, std::string Text);
+    // Text is in the encoding of Format (CF_TEXT or CF_UTF8TEXT).
+    TSubstituteText(TQtClipboard& Clipboard, std::string Text, TClipboardFormat Format = CF_TEXT);
     ~TSubstituteText();
     TSubstituteText(const TSubstituteText&) = delete;
     TSubstituteText& operator=(const TSubstituteText&) = delete;
@@ -34,6 +35,7 @@ class TQtClipboard : public TClipboard {
    private:
     TQtClipboard& FClipboard;
     std::optional<std::string> FPrevious;
+    TClipboardFormat FPreviousFormat;
   };
 
  protected:
@@ -50,4 +52,5 @@ class TQtClipboard : public TClipboard {
   // Our own publication also raises dataChanged; the handlers have been told already.
   bool FPublishing = false;
   std::optional<std::string> FSubstitute;
+  TClipboardFormat FSubstituteFormat = CF_TEXT;
 };

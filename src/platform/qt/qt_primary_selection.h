@@ -7,6 +7,7 @@
 
 bool PrimarySelectionSupported();
 // Makes Text (called on each request) the primary selection's contents, until someone else takes it.
-void OfferPrimarySelection(std::function<std::string()> Text);
-// The primary selection's plain text, as Windows-1252 bytes ("" when there is none).
-std::string PrimarySelectionText();
+// Utf8: Text gives UTF-8 bytes, else Windows-1252.
+void OfferPrimarySelection(std::function<std::string()> Text, bool Utf8 = false);
+// The primary selection's plain text, as UTF-8 or Windows-1252 bytes ("" when there is none).
+std::string PrimarySelectionText(bool Utf8 = false);
