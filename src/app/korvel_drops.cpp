@@ -28,17 +28,9 @@ QString DroppedFile(const QMimeData& Data) {
 
 }  // namespace
 
-std::string TKorvel::TextBytesOf(const QString& Text) const {
-  const TTextBuffer* store = FEditor->TextStore();
-  if (store != nullptr && store->GetEncoding() == teUtf8) return Text.toUtf8().toStdString();
-  return QStringToAnsi(Text);
-}
+std::string TKorvel::TextBytesOf(const QString& Text) const { return QStringToText(Text, FEditor->GetTextEncoding()); }
 
-QString TKorvel::TextOfBytes(const std::string& Bytes) const {
-  const TTextBuffer* store = FEditor->TextStore();
-  if (store != nullptr && store->GetEncoding() == teUtf8) return QString::fromUtf8(Bytes.data(), static_cast<qsizetype>(Bytes.size()));
-  return AnsiToQString(Bytes);
-}
+QString TKorvel::TextOfBytes(const std::string& Bytes) const { return TextToQString(Bytes, FEditor->GetTextEncoding()); }
 
 void TKorvel::dragEnterEvent(QDragEnterEvent* Event) {
   const QMimeData* data = Event->mimeData();
