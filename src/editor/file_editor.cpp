@@ -213,6 +213,7 @@ void TFileEditor::SaveToFile(const std::string& Name) {
   }
   TEditStream* store = EditStore();
   if (store == nullptr) return;
+  JoinLayoutWorkers();
   // Re-attaching the saved file keeps the bookmarks; afterwards, saved or not, they go with the text
   // again.
   TRestore<bool> keepBookmarks(store->KeepBookmarks, true);
@@ -327,6 +328,7 @@ void TFileEditor::Reattach(const std::string& Name, const TViewOffsets& Offsets)
   TEditStream* store = EditStore();
   try {
     TRestore<bool> reopening(FReopening, true);
+    JoinLayoutWorkers();
     std::unique_ptr<TFileStream> stream = OpenEditedFile(Name);
     const TFileIdentity identity = IdentityOf(*stream);
     store->AttachStream(std::move(stream));

@@ -96,6 +96,9 @@ class TEditStream : public TTextStream {
   // the whole stream, no pending edit, both lists empty, not modified.
   void AttachStream(std::unique_ptr<TStream> AStream) override;
 
+  // Commits the pending edit, then the piece list as it stands: the attached file's pieces and the
+  // edited ones; nullptr when the attached stream is no file.
+  std::shared_ptr<const TTextSnapshot> Snapshot() override;
   // Moves the pending edit into the piece list (and its record into the undo list).
   void CommitEdits();
   // Commits the pending edit and ends its run: the next change starts an undo record of its own

@@ -104,6 +104,20 @@ void TLinesBuffer::TakeLayoutOf(const TLinesBuffer& Like) {
   SetEncoding(Like.GetEncoding());
 }
 
+void TLinesBuffer::TakeMetricsOf(const TLinesBuffer& Like) {
+  SetCanvas(nullptr);
+  FMode = Like.FMode;
+  FOutputDevice = Like.FOutputDevice;
+  MaxWidth = Like.MaxWidth;
+  TabCount = Like.TabCount;
+  FTabStops = Like.FTabStops;
+  FDisplay = Like.FDisplay;
+  FPrinter = Like.FPrinter;
+  FLayout = Like.FLayout;
+  FValid = Like.FValid;
+  SetEncoding(Like.GetEncoding());
+}
+
 bool TLinesBuffer::PrinterUsed() const { return FMode == lbPrinter || FOutputDevice == odPrinter; }
 
 namespace {

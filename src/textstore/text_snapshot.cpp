@@ -1,0 +1,104 @@
+#include "textstore/text_snapshot.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/code_page.h"
+
+TTextSnapshot::TTextSnapshot(int FileHandle, std::vector<TPiece> Pieces, bool OEMConvert)
+    : FPieces(std::move(Pieces)), FOEMConvert(OEMConvert) {
+  if (!FPieces.empty()) FSize = FPieces.back().From + FPieces.back().Length;
+  if (FileHandle >= 0) {
+    FHandle = fcntl(FileHandle, F_DUPFD_CLOEXEC, 0);
+    if (FHandle >= 0 && !IdentityOf(FHandle, FIdentity)) {
+      close(FHandle);
+      FHandle = -1;
+    }
+  }
+}
+
+TTextSnapshot::~TTextSnapshot() {
+  if (FHandle >= 0) close(FHandle);
+}
+
+bool TTextSnapshot::IdentityOf(int Handle, TIdentity& Identity) {
+  struct stat st {};
+  if (fstat(Handle, &st) != 0) return false;
+  Identity.Device = st.st_dev;
+  Identity.Inode = st.st_ino;
+  Identity.Size = st.st_size;
+  Identity.ModSec = st.st_mtim.tv_sec;
+  Identity.ModNsec = st.st_mtim.tv_nsec;
+  Identity.ChangeSec = st.st_ctim.tv_sec;
+  Identity.ChangeNsec = st.st_ctim.tv_nsec;
+  return true;
+}
+
+std::size_t TTextSnapshot::PieceAt(Longint Pos) const {
+  const auto after = std::upper_bound(FPieces.begin(), FPieces.end(), Pos,
+                                      [](Longint P, const TPiece& Piece) { return P < Piece.From; });
+  return static_cast<std::size_t>(after - FPieces.begin()) - 1;
+}
+
+bool TTextSnapshot::HoldsEditsIn(Longint From, Longint To) const {
+  From = std::max<Longint>(From, 0);
+  To = std::min(To, FSize);
+  if (From >= To) return false;
+  for (std::size_t i = PieceAt(From); i < FPieces.size() && FPieces[i].From < To; ++i) {
+    if (!FPieces[i].InFile) return true;
+  }
+  return false;
+}
+
+void TTextSnapshot::CheckFileUnchanged() const {
+  TIdentity now;
+  if (FHandle < 0 || !IdentityOf(FHandle, now) || !(now == FIdentity)) throw EReadError("Stream read error");
+}
+
+void TTextSnapshot::Read(Longint Pos, char* Buffer, Longint Count) const {
+  if (Pos < 0 || Count < 0 || Pos > FSize - Count) throw EReadError("Stream read error");
+  if (Count == 0) return;
+  // Another program writing the file must not slip its bytes into the layout unannounced.
+  CheckFileUnchanged();
+  for (std::size_t i = PieceAt(Pos); Count > 0; ++i) {
+    const TPiece& piece = FPieces[i];
+    if (!piece.InFile) throw EEditedText("edited text");
+    const Longint within = Pos - piece.From;
+    const Longint take = std::min(Count, piece.Length - within);
+    Longint done = 0;
+    while (done < take) {
+      const ssize_t got = pread(FHandle, Buffer + done, static_cast<size_t>(take - done),
+                                static_cast<off_t>(piece.FileOffset + within + done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) throw EReadError("Stream read error");
+      done += got;
+    }
+    if (FOEMConvert) OemToAnsiBuff(Buffer, static_cast<std::size_t>(take));
+    Buffer += take;
+    Pos += take;
+    Count -= take;
+  }
+}
+
+TSnapshotText::TSnapshotText(std::shared_ptr<const TTextSnapshot> Snapshot, const TLinesBuffer& Like)
+    : FSnapshot(std::move(Snapshot)), FBlock(static_cast<std::size_t>(BlockSize)) {
+  TakeMetricsOf(Like);
+  FSize = FSnapshot->Size();
+}
+
+char* TSnapshotText::GetCharPtr(Longint Pos) {
+  if (FBlockPos < 0 || Pos < FBlockPos || Pos >= FBlockPos + FBlockCount) {
+    const Longint start = std::max<Longint>(0, std::min(Pos, FSize - 1)) / BlockSize * BlockSize;
+    FBlockPos = -1;
+    FBlockCount = std::min(BlockSize, FSize - start);
+    FSnapshot->Read(start, FBlock.data(), FBlockCount);
+    FBlockPos = start;
+  }
+  FBlockFirst = FBlock.data();
+  FBlockLast = FBlock.data() + FBlockCount - 1;
+  return FBlock.data() + (Pos - FBlockPos);
+}
