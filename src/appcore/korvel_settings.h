@@ -15,7 +15,7 @@
 //   [Tabs]      Count, Tab1 .. (inches; the section is written anew)
 //   [Editor]    Quote, WPMode, Dir, MergeDir, SaveDir, Breaks, Horz, Vert, PageBreak, LineNumMode,
 //               BackupMode, FileLocking, LeftMargin, RightMargin, StartUp, AutoScroll, PasteSelect,
-//               UseSaveDir, BlockReplaceStr, DoubleClickMode, TripleClick
+//               UseSaveDir, BlockReplaceStr, DoubleClickMode, TripleClick, LayoutThreads
 // Integers and booleans are decimal (booleans 0 or 1), enumerations their ordinals.
 //
 // Damage never stops the program: a key whose value is no number, an ordinal outside its enumeration,
@@ -107,6 +107,9 @@ struct TKorvelSettings {
   bool SelectAfterPaste = true;
   TDoubleClickModes DoubleClickMode = dcWordAndSpaces;
   bool TripleClickParagraph = true;
+  // Threads that lay out a large text ahead of the idle layout: 0 = one less than the processors,
+  // 1 = none, at most 8 are used; a negative value takes the default.
+  int LayoutThreads = 0;
 };
 
 // $XDG_CONFIG_HOME/korvel/korvel.ini when XDG_CONFIG_HOME is an absolute path, else

@@ -267,6 +267,25 @@ TEST_F(ParallelLayoutTest, AnEditOrANewWidthWhileChunksRunGivesTheNumbersOfTheCh
   }
 }
 
+TEST_F(ParallelLayoutTest, TheThreadPoolGivesTheSameNumbersWhileTheIdleLayoutRunsAlongside) {
+  const std::string bytes = RandomMail(21, 300000);
+  const auto size = static_cast<Longint>(bytes.size());
+  for (const int threads : {2, 8}) {
+    SCOPED_TRACE(threads);
+    TParallelLayout::TOptions options;
+    options.Threads = threads;
+    options.ChunkSize = 10000;
+    options.CheckpointBytes = 1000;
+    parallel.viewer.SetParallelLayoutOptions(options);
+    Prepare(single, opWrapScreenWidth, FileStore("single", bytes));
+    Prepare(parallel, opWrapScreenWidth, FileStore("parallel", bytes));
+    for (TViewerWindow* w : {&single, &parallel}) PlaceAnchors(*w, size / 2, size / 4, size / 4 + 5000);
+    single.LayOut();
+    parallel.LayOut();
+    EXPECT_EQ(NumbersOf(parallel), NumbersOf(single));
+  }
+}
+
 TEST_F(ParallelLayoutTest, AFileChangedUnderAWorkerIsAReadError) {
   const std::string bytes = RandomMail(7, 40000);
   UseScheduler(4096, 1024, 2, 7);
