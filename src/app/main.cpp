@@ -5,7 +5,8 @@
 //
 // With KORVEL_STARTUP_PROBE set (bench/startup.sh), the program reports on standard error the wall
 // clock time of the first paint of the text ("korvel-first-paint-ns=N") and, once the text is laid out
-// to its end, its resident memory ("korvel-layout-done rss_kib=N"), and then ends.
+// to its end, its resident memory and the wall clock time then ("korvel-layout-done rss_kib=N ns=T"), and
+// then ends.
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
@@ -54,7 +55,7 @@ class TStartupProbe : public QObject {
         std::fprintf(stderr, "korvel-first-paint-ns=%lld\n",
                      static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
       });
-      FPoll.start(20);
+      FPoll.start(5);
     }
     return QObject::eventFilter(Watched, Event);
   }
@@ -63,7 +64,9 @@ class TStartupProbe : public QObject {
   void PollLayout() {
     if (!FWindow.Viewer().LayoutDone()) return;
     FPoll.stop();
-    std::fprintf(stderr, "korvel-layout-done rss_kib=%ld\n", ResidentKiB());
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    std::fprintf(stderr, "korvel-layout-done rss_kib=%ld ns=%lld\n", ResidentKiB(),
+                 static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
     // Nothing was changed; the window closes without a question.
     FWindow.close();
   }
