@@ -118,6 +118,13 @@ void TLinesBuffer::TakeMetricsOf(const TLinesBuffer& Like) {
   SetEncoding(Like.GetEncoding());
 }
 
+bool TLinesBuffer::MeasuresAs(const TLinesBuffer& Other) const {
+  return FMode == Other.FMode && FOutputDevice == Other.FOutputDevice && MaxWidth == Other.MaxWidth &&
+         TabCount == Other.TabCount && FTabStops == Other.FTabStops && FDisplay == Other.FDisplay &&
+         FPrinter == Other.FPrinter && FLayout == Other.FLayout && (FValid & fiAll) == (Other.FValid & fiAll) &&
+         GetEncoding() == Other.GetEncoding();
+}
+
 bool TLinesBuffer::PrinterUsed() const { return FMode == lbPrinter || FOutputDevice == odPrinter; }
 
 namespace {

@@ -102,6 +102,9 @@ class TLinesBuffer : public TTextBuffer {
   // worker thread lays out). Like's font information must be valid (UpdateFontInfo(fiAll)); a later
   // change of Like's font or tabs does not reach the copy.
   void TakeMetricsOf(const TLinesBuffer& Like);
+  // Whether this store breaks lines exactly as Other does: the same mode, output device, width, tab
+  // stops, encoding and width and tab tables (both with valid font information).
+  bool MeasuresAs(const TLinesBuffer& Other) const;
   // Where the text's bytes lie, for layout on other threads (text_snapshot.h); nullptr when this store
   // cannot say (a text not read from a file).
   virtual std::shared_ptr<const TTextSnapshot> Snapshot() { return nullptr; }
@@ -171,6 +174,7 @@ class TLinesBuffer : public TTextBuffer {
     int DefaultTab = 8;
     int UniformWidth = 0;  // see ScanLine
     std::uint64_t UniformReciprocal = 0;  // for dividing by UniformWidth (layout metrics only)
+    bool operator==(const TDeviceMetrics&) const = default;
   };
 
   void RequireFontInfo(unsigned Needed);

@@ -54,6 +54,29 @@ bool TTextSnapshot::HoldsEditsIn(Longint From, Longint To) const {
   return false;
 }
 
+bool TTextSnapshot::SameBytes(Longint Pos, const TTextSnapshot& Old, Longint OldPos, Longint Count) const {
+  if (FHandle < 0 || Old.FHandle < 0 || !(FIdentity == Old.FIdentity) || FOEMConvert != Old.FOEMConvert) return false;
+  if (Pos < 0 || OldPos < 0 || Count < 0 || Pos > FSize - Count || OldPos > Old.FSize - Count) return false;
+  if (Count == 0) return true;
+  std::size_t i = PieceAt(Pos);
+  std::size_t j = Old.PieceAt(OldPos);
+  while (Count > 0) {
+    const TPiece& mine = FPieces[i];
+    const TPiece& theirs = Old.FPieces[j];
+    if (!mine.InFile || !theirs.InFile) return false;
+    const Longint inMine = Pos - mine.From;
+    const Longint inTheirs = OldPos - theirs.From;
+    if (mine.FileOffset + inMine != theirs.FileOffset + inTheirs) return false;
+    const Longint step = std::min({Count, mine.Length - inMine, theirs.Length - inTheirs});
+    Pos += step;
+    OldPos += step;
+    Count -= step;
+    if (Pos == mine.From + mine.Length) ++i;
+    if (OldPos == theirs.From + theirs.Length) ++j;
+  }
+  return true;
+}
+
 void TTextSnapshot::CheckFileUnchanged() const {
   TIdentity now;
   if (FHandle < 0 || !IdentityOf(FHandle, now) || !(now == FIdentity)) throw EReadError("Stream read error");

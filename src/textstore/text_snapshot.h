@@ -39,6 +39,10 @@ class TTextSnapshot {
   Longint Size() const { return FSize; }
   // Whether From .. To - 1 holds edited bytes.
   bool HoldsEditsIn(Longint From, Longint To) const;
+  // Whether Count bytes at Pos of this snapshot are the same bytes of the same file as Count bytes at
+  // OldPos of Old (an earlier snapshot of the same store): the same file, opened the same way, read
+  // through pieces that name the same file ranges. Edited bytes never compare the same.
+  bool SameBytes(Longint Pos, const TTextSnapshot& Old, Longint OldPos, Longint Count) const;
   // Reads Count bytes at Pos (inside the text) into Buffer. EEditedText for edited bytes; EReadError
   // "Stream read error" when the file cannot be read, ends early, or was changed by another program
   // since the snapshot was made (its size or its modification or change time differ).

@@ -140,38 +140,35 @@ bool TTextViewer::TakeFinishedChunks() {
   if (const std::string error = FParallel->TakeError(); !error.empty()) throw EReadError(error);
   bool taken = false;
   for (;;) {
-    const std::shared_ptr<const TChunkResult> chunk = FParallel->FinishedAt(FLayoutPos);
-    if (!chunk) {
-      FJoinPos = FParallel->FinishedStartAfter(FLayoutPos);
+    const TParallelLayout::TChunk* found = FParallel->ChunkAt(FLayoutPos);
+    const long from = found != nullptr ? found->CheckpointAt(FLayoutPos) : -1;
+    if (from < 0 || found->Result->Checkpoints[static_cast<std::size_t>(from)].RecordFrom + found->Shift !=
+                        FLayoutRecordFrom) {
+      // Not a state a chunk knows: exact stepping up to the next checkpoint.
+      FJoinPos = FParallel->NextCheckpointAfter(FLayoutPos);
       break;
     }
-    const long from = chunk->CheckpointAt(FLayoutPos);
-    if (from < 0 || chunk->Checkpoints[static_cast<std::size_t>(from)].RecordFrom != FLayoutRecordFrom) {
-      // Not a state the chunk knows: exact stepping up to its next checkpoint.
-      const long after = chunk->CheckpointAfter(FLayoutPos);
-      FJoinPos = after >= 0 ? chunk->Checkpoints[static_cast<std::size_t>(after)].Pos : -1;
-      break;
-    }
+    const TParallelLayout::TChunk chunk = *found;
     // The lines holding an anchor are stepped through exactly, from the checkpoint before it.
     const Longint anchor = NextAnchorAtOrAfter(FLayoutPos);
-    const long to = std::max(from, chunk->CheckpointBefore(anchor));
+    const long to = std::max(from, chunk.CheckpointBefore(anchor));
     if (to > from) {
-      TakeChunk(*chunk, static_cast<std::size_t>(from), static_cast<std::size_t>(to));
+      TakeChunk(chunk, static_cast<std::size_t>(from), static_cast<std::size_t>(to));
       taken = true;
     }
-    if (static_cast<std::size_t>(to) + 1 < chunk->Checkpoints.size()) {
-      const long after = chunk->CheckpointAfter(anchor);
-      FJoinPos = after >= 0 ? chunk->Checkpoints[static_cast<std::size_t>(after)].Pos : chunk->End;
+    if (to == from || static_cast<std::size_t>(to) + 1 < chunk.Result->Checkpoints.size()) {
+      FJoinPos = FParallel->NextCheckpointAfter(std::max(FLayoutPos, anchor));
       break;
     }
-    if (chunk->Last) break;
+    if (chunk.Result->Last) break;
   }
   return taken;
 }
 
-void TTextViewer::TakeChunk(const TChunkResult& Chunk, std::size_t From, std::size_t To) {
-  const TChunkCheckpoint& from = Chunk.Checkpoints[From];
-  const TChunkCheckpoint& to = Chunk.Checkpoints[To];
+void TTextViewer::TakeChunk(const TParallelLayout::TChunk& Chunk, std::size_t From, std::size_t To) {
+  const TChunkResult& result = *Chunk.Result;
+  const TChunkCheckpoint& from = result.Checkpoints[From];
+  const TChunkCheckpoint& to = result.Checkpoints[To];
   const Longint chunkLine = FLayoutLine - from.Lines;
   const Longint endLine = chunkLine + to.Lines;
   const Longint perPage = LinesPerPage();
@@ -189,7 +186,7 @@ void TTextViewer::TakeChunk(const TChunkResult& Chunk, std::size_t From, std::si
     }
   };
   for (std::size_t k = from.Hard; k < to.Hard; ++k) {
-    const Longint hard = chunkLine + Chunk.HardLines[k];
+    const Longint hard = chunkLine + result.HardLines[k];
     softBreaksUpTo(hard - 1);
     FPageList.Add(hard);
     ++pages;
@@ -208,15 +205,15 @@ void TTextViewer::TakeChunk(const TChunkResult& Chunk, std::size_t From, std::si
   } else {
     FLayoutBreak = bkNone;
   }
-  for (std::size_t r = from.Records; r < to.Records; ++r) FLineStarts.Add(Chunk.Records[r]);
+  for (std::size_t r = from.Records; r < to.Records; ++r) FLineStarts.Add(result.Records[r] + Chunk.Shift);
   Longint widest = 0;
-  for (std::size_t c = From + 1; c <= To; ++c) widest = std::max(widest, Chunk.Checkpoints[c].MaxWidth);
+  for (std::size_t c = From + 1; c <= To; ++c) widest = std::max(widest, result.Checkpoints[c].MaxWidth);
   if (widest > FWrapWidth) UpdateMaxLineWidth(widest);
   FLayoutLine = endLine;
   FLayoutPages = pages;
-  FLayoutPos = to.Pos;
-  FLayoutPrev = to.Prev;
-  FLayoutRecordFrom = to.RecordFrom;
+  FLayoutPos = to.Pos + Chunk.Shift;
+  FLayoutPrev = to.Prev + Chunk.Shift;
+  FLayoutRecordFrom = to.RecordFrom + Chunk.Shift;
   FLayoutAhead = false;
 }
 
@@ -347,7 +344,7 @@ void TTextViewer::StartLayout() {
 }
 
 void TTextViewer::ResetLayoutToStart() {
-  FParallel->Cancel();
+  FParallel->Invalidate(0);
   FLayoutPos = 0;
   FLayoutPrev = 0;
   FLayoutLine = 0;
@@ -368,7 +365,7 @@ void TTextViewer::TruncateLayout(Longint Offset) {
 void TTextViewer::LayoutBackTo(Longint Offset) {
   // The line measured ahead may have changed with the text, whatever else holds; so may every chunk.
   FLayoutAhead = false;
-  FParallel->Cancel();
+  FParallel->Invalidate(Offset);
   if (FLayoutLock > 0) return;
   const Longint size = GetTextSize();
   if (Offset <= 0) {

@@ -396,7 +396,7 @@ class TTextViewer : public TLinesViewer {
   // true when it moved. Sets FJoinPos.
   bool TakeFinishedChunks();
   // Moves the layout from checkpoint From of Chunk (where it stands) to checkpoint To.
-  void TakeChunk(const TChunkResult& Chunk, std::size_t From, std::size_t To);
+  void TakeChunk(const TParallelLayout::TChunk& Chunk, std::size_t From, std::size_t To);
   // The nearest anchor offset (caret line, top line, line cursor, selection ends) at or after Pos.
   Longint NextAnchorAtOrAfter(Longint Pos) const;
   // The line numbers are right again: the window shows them.

@@ -237,6 +237,36 @@ TEST_F(ParallelLayoutTest, FinishedChunksAreTakenInOneStepWhereNoAnchorLiesInThe
   EXPECT_EQ(NumbersOf(parallel), NumbersOf(single));
 }
 
+TEST_F(ParallelLayoutTest, AfterAKeystrokeOnlyTheChangedChunkIsLaidOutAgain) {
+  const std::string bytes = RandomMail(14, 400000);
+  const auto size = static_cast<Longint>(bytes.size());
+  UseScheduler(8192, 1024, 3, 14);
+  Prepare(single, opWrapScreenWidth, FileStore("single", bytes));
+  Prepare(parallel, opWrapScreenWidth, FileStore("parallel", bytes));
+  scheduler->RunSome();
+  single.LayOut();
+  parallel.LayOut();
+  for (const Longint at : {size / 2, size / 3, Longint{5}}) {
+    for (TViewerWindow* w : {&single, &parallel}) {
+      w->viewer.TextStore()->InsertText("x\n", at, 2);
+      w->viewer.TruncateLayout(at);
+    }
+    // No job runs again: the chunks before the change are kept, those after it shifted.
+    const int singleSlices = single.LayOut();
+    EXPECT_LE(parallel.LayOut(), 12);
+    EXPECT_GT(singleSlices, 50);
+    EXPECT_EQ(NumbersOf(parallel), NumbersOf(single));
+  }
+  // After a deletion of a whole chunk and more.
+  for (TViewerWindow* w : {&single, &parallel}) {
+    w->viewer.TextStore()->DeleteText(size / 4, 20000);
+    w->viewer.TruncateLayout(size / 4);
+  }
+  single.LayOut();
+  parallel.LayOut();
+  EXPECT_EQ(NumbersOf(parallel), NumbersOf(single));
+}
+
 TEST_F(ParallelLayoutTest, AnEditOrANewWidthWhileChunksRunGivesTheNumbersOfTheChangedText) {
   unsigned seed = 40;
   for (const TRun& run : kRuns) {
