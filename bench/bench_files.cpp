@@ -85,13 +85,15 @@ Longint BenchTextSize() {
   return (big && std::string(big) == "1") ? (Longint(1) << 30) : (Longint(64) << 20);
 }
 
-const std::string& BenchTextFile() {
-  static const std::string path = [] {
-    std::string p = Dir().path + "/mail.txt";
-    WriteMailText(p, BenchTextSize());
-    return p;
-  }();
-  return path;
+const std::string& BenchTextFile() { return BenchMailFile(BenchTextSize()); }
+
+const std::string& BenchMailFile(Longint Size) {
+  static std::map<Longint, std::string> files;
+  auto it = files.find(Size);
+  if (it != files.end()) return it->second;
+  std::string p = Dir().path + "/mail-" + std::to_string(Size) + ".txt";
+  WriteMailText(p, Size);
+  return files.emplace(Size, p).first->second;
 }
 
 const std::string& BenchRandomFile(Longint Size) {

@@ -10,6 +10,8 @@
 Longint BenchTextSize();
 // Path of the generated mail-like text of BenchTextSize() bytes (made on first call).
 const std::string& BenchTextFile();
+// Path of a generated mail-like text of Size bytes (made on first call; BenchTextFile is one of them).
+const std::string& BenchMailFile(Longint Size);
 // Path of a generated file of Size bytes of another kind ("random" bytes), made on first call.
 const std::string& BenchRandomFile(Longint Size);
 // A fresh path inside the benchmark directory (not created).

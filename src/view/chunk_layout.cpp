@@ -19,7 +19,7 @@ class TChunkWalk {
   // False when cancelled.
   bool Run(Longint RecordFrom) {
     Longint pos = FResult.Start;
-    FResult.Checkpoints.push_back({pos, 0, pos, RecordFrom, 0, 0, 0});
+    FResult.Checkpoints.push_back({pos, 0, pos, RecordFrom, 0, 0, 0, 0});
     Longint lines = 0;
     Longint prev = pos;
     Longint maxWidth = 0;
@@ -66,8 +66,9 @@ class TChunkWalk {
 
  private:
   void Checkpoint(Longint Pos, Longint Lines, Longint Prev, Longint RecordFrom, Longint MaxWidth) {
+    const Longint widest = std::max(MaxWidth, FResult.Checkpoints.back().WidestSoFar);
     FResult.Checkpoints.push_back(
-        {Pos, Lines, Prev, RecordFrom, FResult.HardLines.size(), FResult.Records.size(), MaxWidth});
+        {Pos, Lines, Prev, RecordFrom, FResult.HardLines.size(), FResult.Records.size(), MaxWidth, widest});
   }
 
   TLinesBuffer& FText;

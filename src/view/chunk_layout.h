@@ -29,6 +29,7 @@ struct TChunkCheckpoint {
   std::size_t Hard = 0;     // entries of HardLines up to Pos
   std::size_t Records = 0;  // entries of Records up to Pos
   Longint MaxWidth = 0;     // the widest line between the checkpoint before and this one
+  Longint WidestSoFar = 0;  // the widest line between the chunk's start and this checkpoint
 };
 
 struct TChunkResult {

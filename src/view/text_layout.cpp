@@ -206,8 +206,8 @@ void TTextViewer::TakeChunk(const TParallelLayout::TChunk& Chunk, std::size_t Fr
     FLayoutBreak = bkNone;
   }
   for (std::size_t r = from.Records; r < to.Records; ++r) FLineStarts.Add(result.Records[r] + Chunk.Shift);
-  Longint widest = 0;
-  for (std::size_t c = From + 1; c <= To; ++c) widest = std::max(widest, result.Checkpoints[c].MaxWidth);
+  Longint widest = From == 0 ? to.WidestSoFar : 0;
+  for (std::size_t c = From + 1; c <= To && From > 0; ++c) widest = std::max(widest, result.Checkpoints[c].MaxWidth);
   if (widest > FWrapWidth) UpdateMaxLineWidth(widest);
   FLayoutLine = endLine;
   FLayoutPages = pages;
