@@ -1,5 +1,6 @@
 // The mail editor's bulk operations on generated quoted mail, at 1 MiB and 8 MiB: replace-all, re-
-// formatting quoted paragraphs, flowing paragraphs and Paste Quote. Each reports bytes_per_second of the
+// formatting quoted paragraphs (also of nested replies with the writer's lines between), flowing
+// paragraphs and Paste Quote. Each reports bytes_per_second of the
 // text it works on; the cost per byte must not grow with the size (at most 1.5 times from 1 MiB to
 // 8 MiB), and one undo must take the whole operation back (checked once per benchmark, untimed).
 //
@@ -170,6 +171,49 @@ void BM_ReformatQuoted(benchmark::State& State) {
   RunOnFreshText(State, text, [](TMailBenchWindow& W) { W.editor.ReformatQuoted("> ", "> "); });
 }
 BENCHMARK(BM_ReformatQuoted)->Arg(MiB)->Arg(8 * MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Replies as they come: the writer's own lines between quotes of depth 1 to 3 in the spellings mailers
+// use ("> > " and ">> "), empty quote lines, hyphenated words, URLs and addresses, LF breaks.
+std::string GeneratedReplies(Longint Size) {
+  static const char* const Prefixes[] = {"> ", "> > ", ">> ", "> > > ", ">>> "};
+  static const char* const Own[] = {"Ann Example wrote:", "", "Agreed, let's do it that way.", "-- ", "Bob"};
+  static const char* const Words[] = {"self-made", "well-known", "https://example.org/a-b/c-d?q=e-f", "the",
+                                      "first-last@example.com", "mid-2026", "naïve", "quick", "re-read", "-"};
+  TLcg random(24);
+  std::string text;
+  text.reserve(static_cast<std::size_t>(Size) + 256);
+  while (static_cast<Longint>(text.size()) < Size) {
+    for (unsigned own = random.Next(3); own > 0; --own) (text += Own[random.Next(5)]) += '\n';
+    const std::string prefix = Prefixes[random.Next(5)];
+    for (unsigned lines = 2 + random.Next(7); lines > 0; --lines) {
+      std::string line = prefix;
+      while (line.size() < 60) {
+        const std::string word = random.Next(3) == 0 ? Words[random.Next(10)] : std::string(2 + random.Next(8), 'e');
+        if (line.size() + word.size() + 1 > 72) break;
+        if (line.size() > prefix.size()) line += ' ';
+        line += word;
+      }
+      (text += line) += '\n';
+    }
+    text += prefix.substr(0, prefix.size() - 1) + "\n";
+  }
+  text.resize(static_cast<std::size_t>(Size));
+  return text;
+}
+
+// The whole text selected, re-formatted under a new prefix: the cost per byte must not grow with the
+// size (at most 1.5 times from 1 MiB to 8 MiB).
+void BM_ReformatQuoted_Nested(benchmark::State& State) {
+  static std::string small;
+  static std::string big;
+  std::string& text = State.range(0) <= MiB ? small : big;
+  if (text.empty()) text = GeneratedReplies(State.range(0));
+  RunOnFreshText(State, text, [](TMailBenchWindow& W) {
+    W.editor.SelectAll();
+    W.editor.ReformatQuoted("> ", "| ");
+  });
+}
+BENCHMARK(BM_ReformatQuoted_Nested)->Arg(MiB)->Arg(8 * MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FlowText(benchmark::State& State) {
   const std::string& text = BenchMail(State.range(0));

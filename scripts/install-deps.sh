@@ -6,7 +6,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev fonts-liberation2
   clang libclang-rt-14-dev
-  sharutils coreutils sed poppler-utils xvfb xauth
+  sharutils coreutils sed poppler-utils xvfb xauth xdotool imagemagick util-linux
   zip unzip
   libutf8proc-dev
 )

@@ -20,7 +20,6 @@ TAddBookmarkDlg::TAddBookmarkDlg(TTextViewer& Editor, QWidget* Parent)
   FEdit->setMaxLength(255);
   FList = new QListWidget(this);
   FList->setObjectName(QStringLiteral("BookmarkListItems"));
-  FList->setFocusPolicy(Qt::NoFocus);  // one control with the field, as a simple combo box
   FList->setMinimumHeight(110);
 
   QVBoxLayout* left = EditOverList(QStringLiteral("&Bookmarks"), FEdit, FList, this);
@@ -41,17 +40,19 @@ TAddBookmarkDlg::TAddBookmarkDlg(TTextViewer& Editor, QWidget* Parent)
   auto* layout = new QHBoxLayout(this);
   layout->addLayout(left, 1);
   layout->addLayout(buttons);
-  SetTabOrder({FEdit, FOK, FClose, FAdd, FDelete, standard.Help});
+  SetTabOrder({FEdit, FList, FOK, FClose, FAdd, FDelete, standard.Help});
 
   connect(FEdit, &QLineEdit::textEdited, this, [this](const QString& Text) {
     FLogic.ListChanged(QStringToAnsi(Text), FLogic.Selected());
     ShowState();
   });
-  connect(FList, &QListWidget::itemClicked, this, [this](QListWidgetItem* Item) {
-    const int row = FList->row(Item);
-    FLogic.ListChanged(FLogic.Items()[static_cast<size_t>(row)].Name, row);
+  const auto picked = [this](int Row) {
+    if (Row < 0 || Row >= static_cast<int>(FLogic.Items().size())) return;
+    FLogic.ListChanged(FLogic.Items()[static_cast<size_t>(Row)].Name, Row);
     ShowState();
-  });
+  };
+  connect(FList, &QListWidget::itemClicked, this, [this, picked](QListWidgetItem* Item) { picked(FList->row(Item)); });
+  connect(FList, &QListWidget::currentRowChanged, this, picked);
   connect(FAdd, &QPushButton::clicked, this, [this] {
     ShowingErrors([this] { FLogic.Add(FEditor); });
     Changed();
@@ -73,6 +74,11 @@ TAddBookmarkDlg::TAddBookmarkDlg(TTextViewer& Editor, QWidget* Parent)
 void TAddBookmarkDlg::Open() {
   if (!isVisible()) FLogic.Show();
   Activate();
+  // A button that had the focus when the dialog was hidden stays the default otherwise, and Enter in
+  // the name would close without adding.
+  for (QPushButton* button : {FClose, FAdd, FDelete}) button->setDefault(false);
+  FOK->setDefault(true);
+  FEdit->setFocus();
   show();
   raise();
   activateWindow();

@@ -1,6 +1,7 @@
 // The Define Compression Utility dialog's form.
 #include "app/define_utility_dialog.h"
 
+#include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,6 +21,7 @@ TDefUtilityDlg::TDefUtilityDlg(QWidget* Parent) : QDialog(Parent) {
   CommandLine->setToolTip(tr("&Z stands for the archive to make, &F for the file to compress"));
   Extension = new QLineEdit(this);
   Extension->setMaxLength(8);
+  Terminal = new QCheckBox(tr("Run in a &terminal window (for utilities that ask questions)"), this);
 
   auto* form = new QFormLayout;
   auto* nameLabel = new QLabel(tr("Name"), this);
@@ -31,6 +33,7 @@ TDefUtilityDlg::TDefUtilityDlg(QWidget* Parent) : QDialog(Parent) {
   form->addRow(nameLabel, Name);
   form->addRow(commandLabel, CommandLine);
   form->addRow(extensionLabel, Extension);
+  form->addRow(Terminal);
   auto* buttonColumn = new QVBoxLayout;
   Buttons = AddDialogButtons(*this, *buttonColumn, [this] {
     if (OnHelp) OnHelp(HelpContext);
@@ -41,17 +44,19 @@ TDefUtilityDlg::TDefUtilityDlg(QWidget* Parent) : QDialog(Parent) {
   row->addLayout(form, 1);
   row->addLayout(buttonColumn);
 
-  SetTabOrder({Name, CommandLine, Extension, Buttons.OK, Buttons.Cancel, Buttons.Help});
+  SetTabOrder({Name, CommandLine, Extension, Terminal, Buttons.OK, Buttons.Cancel, Buttons.Help});
 }
 
 void TDefUtilityDlg::SetDefinition(const TUtilityDefinition& Definition) {
   Name->setText(QString::fromStdString(Definition.Name));
   CommandLine->setText(QString::fromStdString(Definition.CommandLine));
   Extension->setText(QString::fromStdString(Definition.Extension));
+  Terminal->setChecked(Definition.Terminal);
 }
 
 TUtilityDefinition TDefUtilityDlg::Definition() const {
-  return {Name->text().toStdString(), Extension->text().toStdString(), CommandLine->text().toStdString()};
+  return {Name->text().toStdString(), Extension->text().toStdString(), CommandLine->text().toStdString(),
+          Terminal->isChecked()};
 }
 
 void TDefUtilityDlg::showEvent(QShowEvent* Event) {

@@ -8,6 +8,7 @@
 #include "app/dialog_parts.h"
 #include "appcore/compress_dialog_rules.h"
 
+class QCheckBox;
 class QLineEdit;
 
 class TDefUtilityDlg : public QDialog {
@@ -24,6 +25,7 @@ class TDefUtilityDlg : public QDialog {
   QLineEdit* Name = nullptr;
   QLineEdit* CommandLine = nullptr;
   QLineEdit* Extension = nullptr;
+  QCheckBox* Terminal = nullptr;
   TDialogButtons Buttons;
 
  protected:

@@ -99,13 +99,14 @@ TDialogButtons AddDialogButtons(QDialog& Dialog, QBoxLayout& Layout, const std::
 }
 
 void ShowListItems(QListWidget& List, const std::vector<std::string>& Items, int Selected) {
+  // Only the user's own moves in the list are reported.
+  const QSignalBlocker blocker(List);
   bool same = List.count() == static_cast<int>(Items.size());
   for (int i = 0; same && i < List.count(); ++i) same = List.item(i)->text() == AnsiToQString(Items[static_cast<size_t>(i)]);
   if (!same) {
     List.clear();
     for (const std::string& item : Items) List.addItem(AnsiToQString(item));
   }
-  const QSignalBlocker blocker(List);
   if (Selected >= 0 && Selected < List.count()) {
     List.setCurrentRow(Selected);
   } else {

@@ -19,7 +19,6 @@ TGotoDialog::TGotoDialog(TTextViewer& Editor, const TAddBookmarkLogic& Bookmarks
   FEdit->setObjectName(QStringLiteral("GotoBookmarkList"));
   FList = new QListWidget(this);
   FList->setObjectName(QStringLiteral("GotoBookmarkListItems"));
-  FList->setFocusPolicy(Qt::NoFocus);  // one control with the field, as a simple combo box
   FList->setMinimumHeight(90);
   FOptions = new TRadioGroup(QStringLiteral("Go&to"),
                              {QStringLiteral("&Page Number"), QStringLiteral("&Line Number"), QStringLiteral("&Bookmark")}, this);
@@ -40,16 +39,19 @@ TGotoDialog::TGotoDialog(TTextViewer& Editor, const TAddBookmarkLogic& Bookmarks
   layout->addWidget(FOptions, 0, 1, Qt::AlignTop);
   layout->addLayout(buttons, 0, 2);
   layout->setColumnStretch(0, 1);
-  SetTabOrder({FEdit, FOptions, FOK, FGoto, standard.Cancel, standard.Help});
+  SetTabOrder({FEdit, FList, FOptions, FOK, FGoto, standard.Cancel, standard.Help});
 
   connect(FEdit, &QLineEdit::textEdited, this, [this](const QString& Text) {
     FLogic.TextChanged(QStringToAnsi(Text));
     ShowState();
   });
-  connect(FList, &QListWidget::itemClicked, this, [this](QListWidgetItem* Item) {
-    FLogic.ListClicked(FList->row(Item));
+  const auto picked = [this](int Row) {
+    if (Row < 0) return;
+    FLogic.ListClicked(Row);
     ShowState();
-  });
+  };
+  connect(FList, &QListWidget::itemClicked, this, [this, picked](QListWidgetItem* Item) { picked(FList->row(Item)); });
+  connect(FList, &QListWidget::currentRowChanged, this, picked);
   connect(FList, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* Item) {
     FLogic.ListClicked(FList->row(Item));
     if (TryGoto()) QDialog::done(Rejected);

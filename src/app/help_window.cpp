@@ -13,6 +13,7 @@
 #include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <fstream>
 #include <sstream>
 
@@ -110,6 +111,25 @@ void THelpWindow::ShowPage(const std::string& File) {
   show();
   raise();
   activateWindow();
+}
+
+void THelpWindow::SetOwner(QWidget* Owner) {
+  QWidget* owner = Owner != nullptr ? Owner->window() : nullptr;
+  if (owner == this) return;
+  if (FOwner != nullptr) FOwner->removeEventFilter(this);
+  FOwner = owner;
+  if (owner != nullptr) owner->installEventFilter(this);
+  // The native windows carry the relation the window manager stacks by and modality follows.
+  winId();
+  if (owner != nullptr) owner->winId();
+  windowHandle()->setTransientParent(owner != nullptr ? owner->windowHandle() : nullptr);
+}
+
+bool THelpWindow::eventFilter(QObject* Watched, QEvent* Event) {
+  // Still transient for a hidden dialog, the help window would be blocked by the next dialog of the
+  // main window.
+  if (Watched == FOwner && Event->type() == QEvent::Hide) SetOwner(nullptr);
+  return QWidget::eventFilter(Watched, Event);
 }
 
 std::string THelpWindow::CurrentPage() const {

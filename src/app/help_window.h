@@ -3,6 +3,7 @@
 // the pages, and the page of each help context number the program uses. The pages and their list are
 // files of a help directory: "contents.txt" names each page, one a line, as "FILE|TITLE|CONTEXTS"
 // (CONTEXTS: numbers separated by commas, possibly none), in the order of the contents.
+#include <QPointer>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -28,6 +29,13 @@ class THelpWindow : public QWidget {
  public:
   THelpWindow(const std::string& Directory, QWidget* Parent);
 
+  // The window the help is shown for (a dialog whose Help was pressed): the help window is its
+  // transient window, so it stays in front of it and takes input while that dialog is modal; when the
+  // owner hides, the help window stands on its own again. nullptr: on its own (the Help menu), so that
+  // no dialog opened later blocks it.
+  void SetOwner(QWidget* Owner);
+  QWidget* Owner() const { return FOwner; }
+
   void ShowContents();
   // The search tab, its field focused.
   void ShowSearch();
@@ -41,6 +49,9 @@ class THelpWindow : public QWidget {
   std::string CurrentPage() const;
   QTextBrowser& Browser() { return *FBrowser; }
 
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
  private:
   void ShowPage(const std::string& File);
   QString PlainTextOf(const THelpPage& Page);
@@ -53,4 +64,5 @@ class THelpWindow : public QWidget {
   QLineEdit* FSearchEdit;
   QListWidget* FResults;
   QTextBrowser* FBrowser;
+  QPointer<QWidget> FOwner;
 };

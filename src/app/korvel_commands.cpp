@@ -1,6 +1,7 @@
 // What the commands of the menus, the pop-up menu and the speed buttons do.
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QPrintDialog>
@@ -96,9 +97,16 @@ void TKorvel::RevertItemClick() {
     FocusText();
     return;
   }
+  // Cleared so that reopening asks no save question; a reopening that fails (the file vanished or is
+  // locked) changes nothing, so the mark comes back and closing still offers the edits for saving.
+  const bool modified = FEditor->GetModified();
   FEditor->SetModified(false);
   // Setting the name of the file being edited opens it again.
-  if (Guarded([&] { FEditor->SetFileName(name); })) ClearBookmarks();
+  if (Guarded([&] { FEditor->SetFileName(name); })) {
+    ClearBookmarks();
+  } else if (modified) {
+    FEditor->SetModified(true);
+  }
 }
 
 void TKorvel::Save1Click() { Save(); }
@@ -188,7 +196,13 @@ bool TKorvel::DialogPrint(bool HasSelection, Longint PageCount, TPrintChoice& Ch
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
   dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
   dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
-  if (!HasSelection && qt.printRange() == QPrinter::Selection) qt.setPrintRange(QPrinter::AllPages);
+  // The print button asks for the selection; otherwise the dialog starts at all pages or the pages
+  // chosen last, never at a selection that is gone.
+  if (HasSelection && Choice.Range == 1) {
+    qt.setPrintRange(QPrinter::Selection);
+  } else if (qt.printRange() == QPrinter::Selection) {
+    qt.setPrintRange(QPrinter::AllPages);
+  }
   if (dialog.exec() != QDialog::Accepted) return false;
   Choice.Copies = std::max(1, qt.copyCount());
   // The copies are the editor's: one job per copy.
@@ -209,11 +223,14 @@ bool TKorvel::DialogPrint(bool HasSelection, Longint PageCount, TPrintChoice& Ch
   return true;
 }
 
-void TKorvel::Print1Click() {
+void TKorvel::Print1Click() { AskAndPrint(false); }
+
+void TKorvel::AskAndPrint(bool PreselectSelection) {
   FinishLayout();
   const bool hasSelection = (FEditor->GetState() & stSelection) != 0;
   const Longint pages = FEditor->GetPageCount() > 0 ? FEditor->GetPageCount() : 1;
   TPrintChoice choice;
+  if (PreselectSelection && hasSelection) choice.Range = 1;
   const TPdfProposal proposal(QtPrinter(), FEditor->GetFileName());
   const bool confirmed = AskPrint && AskPrint(hasSelection, pages, choice);
   FocusText();
@@ -225,23 +242,38 @@ void TKorvel::PrintBtnClick() {
     PrintText(1, 0, 0, 0);
     return;
   }
-  Print1Click();
+  AskAndPrint(true);
 }
 
-void TKorvel::PrintText(int Copies, int Range, Longint FromPage, Longint ToPage) {
+bool TKorvel::MayReplacePdf(const std::string& TextFileName) {
+  TQtPrinter* printer = QtPrinter();
+  // A file chosen in a print dialog was confirmed there.
+  if (printer == nullptr || !printer->PrintsToFile() || !printer->QtPrinter().outputFileName().isEmpty()) return true;
+  const std::string pdf = TQtPrinter::PdfFileNameFor(TextFileName);
+  const QFileInfo existing(FileNameToQString(pdf));
+  if (!existing.exists() && !existing.isSymLink()) return true;
+  // The print dialog's own question.
+  return MessageDlg(pdf + " already exists.\nDo you want to overwrite it?", mtConfirmation, mbYes | mbNo) == mrYes;
+}
+
+bool TKorvel::PrintText(int Copies, int Range, Longint FromPage, Longint ToPage) {
   if (Printer() == nullptr) {
     MessageDlg("Unable to access Printer - Please check your printer setup", mtError, mbOK);
     FocusText();
-    return;
+    return false;
   }
   const std::string& fileName = FEditor->GetFileName();
+  if (!MayReplacePdf(fileName)) {
+    FocusText();
+    return true;
+  }
   const std::string title = !FPrintTitle.empty() ? FPrintTitle : !fileName.empty() ? fileName : "<untitled file>";
   bool wrap = true;
   if (FEditor->GetWrapMode() != opPrinter) {
     const TModalResult answer = MessageDlg("Wrap text to printer width?", mtConfirmation, mbYesNoCancel);
     if (answer != mrYes && answer != mrNo) {
       FocusText();
-      return;
+      return true;
     }
     wrap = answer == mrYes;
   }
@@ -249,22 +281,31 @@ void TKorvel::PrintText(int Copies, int Range, Longint FromPage, Longint ToPage)
   if (!FPrintStatus) FPrintStatus = new TPrintStatus(this);
   // The job is named after the window's caption; Qt text, the printer takes bytes.
   const std::string jobName = QStringToAnsi(windowTitle());
-  Guarded([&] {
+  const bool printed = Guarded([&] {
     for (int copy = 0; copy < Copies; ++copy) {
       FEditor->Print(title, jobName, FPrintPageNumbers, wrap, Range, FromPage, ToPage);
     }
   });
   // The editor reports the end of printing only while it has the focus, which the status window took.
   FPrintStatus->hide();
+  FocusText();
   MailEditor1StateChange();
+  return printed;
 }
 
 void TKorvel::ExitItemClick() { close(); }
 
 // ---- Edit
 
-void TKorvel::Undo1Click() { Guarded([this] { FEditor->Undo(); }); }
-void TKorvel::Redo1Click() { Guarded([this] { FEditor->Redo(); }); }
+void TKorvel::Undo1Click() {
+  Guarded([this] { FEditor->Undo(); });
+  UpdateLineEndsPanel();
+}
+
+void TKorvel::Redo1Click() {
+  Guarded([this] { FEditor->Redo(); });
+  UpdateLineEndsPanel();
+}
 void TKorvel::Cut1Click() { Guarded([this] { FEditor->CutToClipboard(); }); }
 void TKorvel::Copy1Click() { Guarded([this] { FEditor->CopyToClipboard(); }); }
 void TKorvel::Paste1Click() { Guarded([this] { FEditor->PasteFromClipboard(); }); }
@@ -359,7 +400,7 @@ void TKorvel::Replace1Click() {
 
 void TKorvel::FindAgain1Click() {
   bool found = true;
-  Guarded([&] { found = FEditor->FindNext(nullptr); });
+  Guarded([&] { found = FEditor->FindAgain(); });
   if (!found) {
     ShowTextNotFound();
     FocusText();
@@ -386,6 +427,7 @@ void TKorvel::Font1Click() {
                     (chosen.underline() ? fsUnderline : 0u) | (chosen.strikeOut() ? fsStrikeOut : 0u));
       FEditor->Font().Assign(next);
     });
+    UpdateMinimumSize();
   }
   FocusText();
 }
@@ -399,6 +441,21 @@ void TKorvel::WPMode1Click() {
   FocusText();
 }
 
+void TKorvel::BlockSelection1Click() {
+  FEditor->BlockSelection = Command("BlockSelection1")->isChecked();
+  FocusText();
+}
+
+void TKorvel::LineEndsLF1Click() {
+  Guarded([this] { FEditor->ConvertLineEnds(false); });
+  UpdateLineEndsPanel();
+}
+
+void TKorvel::LineEndsCRLF1Click() {
+  Guarded([this] { FEditor->ConvertLineEnds(true); });
+  UpdateLineEndsPanel();
+}
+
 // ---- Help
 
 THelpWindow& TKorvel::EnsureHelpWindow() {
@@ -406,10 +463,25 @@ THelpWindow& TKorvel::EnsureHelpWindow() {
   return *FHelpWindow;
 }
 
-void TKorvel::Contents1Click() { EnsureHelpWindow().ShowContents(); }
-void TKorvel::Search1Click() { EnsureHelpWindow().ShowSearch(); }
+void TKorvel::Contents1Click() {
+  EnsureHelpWindow().SetOwner(nullptr);
+  FHelpWindow->ShowContents();
+}
+
+void TKorvel::Search1Click() {
+  EnsureHelpWindow().SetOwner(nullptr);
+  FHelpWindow->ShowSearch();
+}
+
 void TKorvel::Introduction1Click() { ShowHelpContext(3); }
-void TKorvel::ShowHelpContext(int Context) { EnsureHelpWindow().ShowContext(Context); }
+
+void TKorvel::ShowHelpContext(int Context) {
+  // Asked from a dialog (modal or not): in front of it and usable while it stays open.
+  QWidget* asking = QApplication::activeModalWidget();
+  if (asking == nullptr) asking = QApplication::activeWindow();
+  EnsureHelpWindow().SetOwner(asking == this ? nullptr : asking);
+  FHelpWindow->ShowContext(Context);
+}
 
 void TKorvel::About1Click() {
   TAboutBox box(this);

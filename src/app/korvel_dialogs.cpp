@@ -135,6 +135,8 @@ void TKorvel::MailQuotes1Click() {
   Guarded([&] {
     TPreferencesLogic::Apply(dialog.Fields(), *FEditor, FSettings);
     FEditor->MailQuote = FSettings.MailQuote;
+    FEditor->LeaveOutSignature = FSettings.LeaveOutSignature;
+    ApplyKeySetToMenus();
   });
 }
 

@@ -2,6 +2,7 @@
 // captions, shortcuts and the hints the status bar shows while an item is highlighted.
 #include <QAction>
 #include <QActionGroup>
+#include <QFileInfo>
 #include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
@@ -13,6 +14,8 @@
 #include "app/korvel_window.h"
 #include "app/pending_commands.h"
 #include "app/speed_button_icons.h"
+#include "appcore/key_sets.h"
+#include "platform/qt/qt_file_name.h"
 
 namespace {
 
@@ -73,6 +76,8 @@ std::vector<TMenuDef> MainMenuTable() {
            {"PasteQuote1", "Paste &Quote", "F6", "Paste with Mail Quotes", &TKorvel::PasteQuote1Click},
            Separator,
            {"SelectAll1", "&Select All", "", "Select all text", &TKorvel::SelectAll1Click},
+           {"BlockSelection1", "Bloc&k Selection", "", "Mouse drags and Shift+arrow keys select column blocks",
+            &TKorvel::BlockSelection1Click},
            Separator,
            {"CapitaliseWords1", "Capitalise &Words", "Shift+F3", "Capitalise current word or selection",
             &TKorvel::CapitaliseWords1Click},
@@ -109,6 +114,10 @@ std::vector<TMenuDef> MainMenuTable() {
            {"LineWrap1", "&Line Wrap...", "F7", "Setup line wrapping", &TKorvel::LineWrap1Click},
            {"TabStops1", "&Tab Stops...", "", "Configure tab stops", &TKorvel::TabStops1Click},
            {"ToggleWrapMode1", "To&ggle Wrap Mode", "F8", "Toggles the wrap mode", &TKorvel::ToggleWrapMode1Click},
+           Separator,
+           // The Line Ends submenu (CreateMenus) holds these two.
+           {"LineEndsLF1", "&LF", "", "Line breaks as on Linux and in mail (LF)", &TKorvel::LineEndsLF1Click},
+           {"LineEndsCRLF1", "&CR LF", "", "Line breaks as on Windows (CR LF)", &TKorvel::LineEndsCRLF1Click},
        }},
       {"Set&up",
        "",
@@ -200,12 +209,18 @@ void TKorvel::CreateCommands() {
     for (const TItem& item : menu.Items) {
       if (item.Caption[0] == '-') continue;
       QAction* action = AddCommand(item.Name, QString::fromUtf8(item.Caption), QString::fromUtf8(item.Hint), item.Handler);
-      if (item.Shortcut[0] != '\0') action->setShortcut(QKeySequence(QString::fromLatin1(item.Shortcut)));
       // The shortcuts work wherever the focus is in the main window, also with the menu bar hidden.
       addAction(action);
     }
   }
+  ApplyKeySetToMenus();
   Command("WPMode1")->setCheckable(true);
+  Command("BlockSelection1")->setCheckable(true);
+  auto* lineEnds = new QActionGroup(this);
+  for (const char* name : {"LineEndsLF1", "LineEndsCRLF1"}) {
+    Command(name)->setCheckable(true);
+    lineEnds->addAction(Command(name));
+  }
   for (int k = 0; k < 4; ++k) {
     QAction* action = AddCommand("FileName" + std::to_string(k + 1), QString(), QStringLiteral("Open this file"), nullptr);
     action->setEnabled(true);
@@ -244,12 +259,22 @@ void TKorvel::CreateMenus() {
   for (const TMenuDef& def : MainMenuTable()) {
     QMenu* menu = menuBar()->addMenu(QString::fromUtf8(def.Caption));
     menu->menuAction()->setStatusTip(QString::fromUtf8(def.Hint));
-    if (std::string(def.Caption) == "&File") FFileMenu = menu;
+    if (std::string(def.Caption) == "&File") {
+      FFileMenu = menu;
+      // Files deleted or moved since they were opened leave the list as the menu opens.
+      connect(menu, &QMenu::aboutToShow, this, [this] {
+        if (FSettings.RecentFiles.DropMissing([](const std::string& Name) { return QFileInfo::exists(FileNameToQString(Name)); })) {
+          UpdateRecentMenu();
+        }
+      });
+    }
     for (const TItem& item : def.Items) {
       if (std::string(item.Name) == "ExitItem") {
         for (int k = 1; k <= 4; ++k) menu->addAction(Command("FileName" + std::to_string(k)));
         FNSeparator = menu->addSeparator();
       }
+      const std::string name = item.Name;
+      if (name == "LineEndsLF1") menu = menu->addMenu(QStringLiteral("Line &Ends"));
       if (item.Caption[0] == '-') {
         menu->addSeparator();
       } else {
@@ -264,6 +289,20 @@ void TKorvel::CreateMenus() {
       FLocalMenu->addSeparator();
     } else {
       FLocalMenu->addAction(Command(item.Name));
+    }
+  }
+}
+
+void TKorvel::ApplyKeySetToMenus() {
+  for (const TMenuDef& menu : MainMenuTable()) {
+    for (const TItem& item : menu.Items) {
+      QAction* action = item.Caption[0] == '-' ? nullptr : Command(item.Name);
+      if (action == nullptr) continue;
+      QList<QKeySequence> keys;
+      for (const std::string& key : CommandKeys(item.Name, item.Shortcut, FSettings.CommonKeys)) {
+        keys.append(QKeySequence(QString::fromStdString(key), QKeySequence::PortableText));
+      }
+      action->setShortcuts(keys);
     }
   }
 }

@@ -36,11 +36,17 @@ void TKorvel::OfferPrimarySelection() {
   ::OfferPrimarySelection([this] { return FEditor ? SelectionText(*FEditor) : std::string(); });
 }
 
+std::string TKorvel::SelectionBytes() const { return FEditor ? SelectionText(*FEditor) : std::string(); }
+
 void TKorvel::PastePrimarySelectionAt(int X, int Y) {
   // Taken before the click moves the caret, since the click ends this window's own selection.
-  const std::string text = PrimarySelectionText();
-  FHost->Deliver(WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(X, Y));
-  FHost->Deliver(WM_LBUTTONUP, 0, MakeLParam(X, Y));
+  PasteTextAt(X, Y, PrimarySelectionText());
+}
+
+void TKorvel::PasteTextAt(int X, int Y, const std::string& text) {
+  // As a left click, so that the caret goes to the clicked column even where vertical moves keep
+  // the column chosen last (word-processor mode asks whether the left button is down).
+  FHost->DeliverLeftClick(X, Y);
   if (text.empty()) return;
   auto* clipboard = dynamic_cast<TQtClipboard*>(&Clipboard());
   if (clipboard == nullptr) return;
@@ -49,6 +55,7 @@ void TKorvel::PastePrimarySelectionAt(int X, int Y) {
 }
 
 bool TKorvel::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == FHost && Event->type() == QEvent::MouseMove && DragTextOut(static_cast<QMouseEvent*>(Event))) return true;
   if (Watched == FHost && Event->type() == QEvent::MouseButtonPress && PrimarySelectionSupported()) {
     auto* mouse = static_cast<QMouseEvent*>(Event);
     if (mouse->button() == Qt::MiddleButton && (FEditor->GetState() & stBusy) == 0) {

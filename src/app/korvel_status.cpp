@@ -49,16 +49,21 @@ void TKorvel::CreateStatusBar() {
   // The hints take what the other panels leave.
   FStatusPanel = NewPanel(bar, "StatusPanel", "");
   FStatusPanel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  FPositionPanel = NewPanel(bar, "PositionPanel", "Ln 9999 Ch 99 Pg 99/99");
+  // Room for the numbers of a text of gigabytes.
+  FPositionPanel = NewPanel(bar, "PositionPanel", WidestPositionText);
   FModifiedPanel = NewPanel(bar, "ModifiedPanel", "Modified");
   FInsertPanel = NewPanel(bar, "InsertPanel", "Overwrite");
-  FInsertPanel->setText(QStringLiteral("Overwrite"));
+  // The editor's own mode from the start, also while a start-up dialog or error holds the focus (the
+  // panel follows the editor only while it has the focus).
+  FInsertPanel->setText(QString::fromStdString(InsertPanelText(FEditor->GetState())));
   FWrapInfoPanel = NewPanel(bar, "WrapInfoPanel", "Wrap on Window boundaries");
+  FLineEndsPanel = NewPanel(bar, "LineEndsPanel", "CR LF");
   bar->addWidget(FStatusPanel, 1);
   bar->addPermanentWidget(FPositionPanel);
   bar->addPermanentWidget(FModifiedPanel);
   bar->addPermanentWidget(FInsertPanel);
   bar->addPermanentWidget(FWrapInfoPanel);
+  bar->addPermanentWidget(FLineEndsPanel);
   // The progress meter fills the wrap panel while a long operation runs.
   FProgressMeter = std::make_unique<TProgressMeter>();
   FProgressMeter->ParentColor = false;
@@ -77,6 +82,7 @@ QString TKorvel::PositionText() const { return FPositionPanel->text(); }
 QString TKorvel::ModifiedText() const { return FModifiedPanel->text(); }
 QString TKorvel::InsertText() const { return FInsertPanel->text(); }
 QString TKorvel::WrapInfoText() const { return FWrapInfoPanel->text(); }
+QString TKorvel::LineEndsText() const { return FLineEndsPanel->text(); }
 bool TKorvel::ProgressVisible() const { return !FProgressHost->isHidden(); }
 
 void TKorvel::SetStatusText(const QString& Text) { FStatusPanel->setText(Text); }
@@ -91,13 +97,17 @@ bool TKorvel::event(QEvent* Event) {
     case QEvent::ContextMenu:
       FLocalMenu->popup(static_cast<QContextMenuEvent*>(Event)->globalPos());
       return true;
+    case QEvent::WindowActivate:
+      ScheduleFileCheck();
+      return QMainWindow::event(Event);
     default:
       return QMainWindow::event(Event);
   }
 }
 
-void TKorvel::MailEditor1StateChange() {
-  const Word state = ShownEditorState(FEditor->GetState(), FHost->hasFocus());
+void TKorvel::MailEditor1StateChange(bool EditorNotified) {
+  // A long operation that a dialog started shows its progress, and its end the editor's new state.
+  const Word state = ShownEditorState(FEditor->GetState(), EditorNotified || FHost->hasFocus());
   const TStateChange change = StateChange(FLastEditorState, state);
   if (!change.Changed && FStateShown) return;
   FStateShown = true;
@@ -154,6 +164,14 @@ void TKorvel::UpdateCommandStates(Word State) {
 
 void TKorvel::MailEditor1CaretMoved() {
   FPositionPanel->setText(QString::fromStdString(CaretPositionText(*FEditor)));
+  // An edit before the first break can change the text's convention; the answer is kept by the store.
+  UpdateLineEndsPanel();
+}
+
+void TKorvel::UpdateLineEndsPanel() {
+  const bool crlf = FEditor->TextLineBreak() == "\r\n";
+  FLineEndsPanel->setText(crlf ? QStringLiteral("CR LF") : QStringLiteral("LF"));
+  Command(crlf ? "LineEndsCRLF1" : "LineEndsLF1")->setChecked(true);
 }
 
 void TKorvel::MailEditor1WrapModeChange() {

@@ -48,11 +48,12 @@ TKorvel::TKorvel(QWidget* Parent) : QMainWindow(Parent) {
   setCentralWidget(FHost);
   setWindowTitle(CaptionFor(""));
   setWindowIcon(QIcon::fromTheme(QStringLiteral("korvel"), OwnSpeedButtonIcon(TSpeedIcon::New)));
-  resize(800, 600);
   CreateCommands();
   CreateMenus();
   CreateSpeedBar();
   CreateStatusBar();
+  UpdateMinimumSize();
+  resize(TextWindowSize(80, 25));
   AskSaveFileName = [this](const std::string& Title, const std::string& Suggested) {
     return DialogSaveFileName(Title, Suggested);
   };
@@ -62,7 +63,9 @@ TKorvel::TKorvel(QWidget* Parent) : QMainWindow(Parent) {
   };
   HelpDirectory = DefaultHelpDirectory();
   ConnectEditorEvents();
+  CreateFileWatch();
   FHost->installEventFilter(this);
+  setAcceptDrops(true);
   // The editor counts lines and pages while nothing else happens.
   Application().OnIdle = [editor = FEditor.get()](TApplication& Sender, bool& Done) {
     editor->IdleHandler(Sender, Done);
@@ -105,7 +108,7 @@ void TKorvel::ConnectEditorEvents() {
   FEditor->OnSaveModified = [this](TFileEditor&, TModalResult& SaveRequest) { MailEditor1SaveModified(SaveRequest); };
   FEditor->OnSaveModePrompt = [this](TTextViewer&, TSaveMode& Mode) { MailEditor1SaveModePrompt(Mode); };
   FEditor->OnSaveNewFile = [this](TLinesViewer&) { MailEditor1SaveNewFile(); };
-  FEditor->OnStateChange = [this](TLinesViewer&) { MailEditor1StateChange(); };
+  FEditor->OnStateChange = [this](TLinesViewer&) { MailEditor1StateChange(true); };
   FEditor->OnCaretMoved = [this](TLinesViewer&) { MailEditor1CaretMoved(); };
   FEditor->OnWrapModeChange = [this](TTextViewer&) { MailEditor1WrapModeChange(); };
   FEditor->OnProgressEvent = [this](TLinesViewer&, Longint Done, Longint Total, bool& Cancel) {
@@ -191,13 +194,23 @@ bool TKorvel::OpenFile(const std::string& FileName) {
 
 bool TKorvel::Save() {
   Guarded([this] { FEditor->Save(); });
+  // Saved flowed, the text is the flowed file: its paragraphs are shown again.
+  if (FSavingFlowed && EditingDraft() && !FEditor->GetModified()) FEditor->JoinFlowedLines();
+  FSavingFlowed = false;
   return !FEditor->GetModified();
 }
 
 void TKorvel::MailEditor1NewFileName() {
   const std::string& name = FEditor->GetFileName();
+  WatchEditedFile();
   setWindowTitle(CaptionFor(name));
-  if (!name.empty()) AddRecentFile(name);
+  const bool wasDraft = EditingDraft();
+  FollowDraftState(name);
+  // A draft is gone once the mail program has sent it.
+  if (!name.empty() && !EditingDraft()) AddRecentFile(name);
+  // A flowed draft, opened or just saved so, shows its paragraphs.
+  if (EditingDraft() && ((!wasDraft && FSettings.SaveFlowed) || FSavingFlowed)) FEditor->JoinFlowedLines();
+  FSavingFlowed = false;
 }
 
 void TKorvel::AddRecentFile(const std::string& Name) {
@@ -227,7 +240,9 @@ void TKorvel::MailEditor1SaveModified(TModalResult& SaveRequest) {
 }
 
 void TKorvel::MailEditor1SaveModePrompt(TSaveMode& Mode) {
-  Mode = AskSaveMode(ForceLineBreaks, FEditor->GetWrapMode(), Mode);
+  // A draft's question offers flowed lines, and remembers the choice.
+  Mode = AskSaveMode(ForceLineBreaks, FEditor->GetWrapMode(), Mode, EditingDraft() ? &FSettings.SaveFlowed : nullptr);
+  FSavingFlowed = Mode == smFlowed;
 }
 
 void TKorvel::MailEditor1SaveNewFile() { SaveItemClick(); }

@@ -16,14 +16,23 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "appcore/command_line.h"
 #include "appcore/korvel_settings.h"
+#include "appcore/mail_draft.h"
 #include "appcore/recent_files.h"
 #include "editor/mail_editor.h"
 
 class QAction;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QMouseEvent;
+class QFileSystemWatcher;
+class QTimer;
 class QActionGroup;
 class QLabel;
 class QMenu;
@@ -78,6 +87,8 @@ class TKorvel : public QMainWindow {
   QString ModifiedText() const;
   QString InsertText() const;
   QString WrapInfoText() const;
+  // "LF" or "CR LF": the break the text uses and Enter inserts.
+  QString LineEndsText() const;
   bool ProgressVisible() const;
   TProgressMeter& ProgressMeter() { return *FProgressMeter; }
 
@@ -94,6 +105,7 @@ class TKorvel : public QMainWindow {
   std::function<std::string(bool& ReadOnly)> AskOpenFileName;
   std::string OpenDialogFileName(bool& ReadOnly);
   // The print dialog: fills copies, range (0 all, 1 selection, 2 pages) and the pages; false cancels.
+  // Choice comes in with the range to preselect: 1 when the print button asks for the selection.
   struct TPrintChoice {
     int Copies = 1;
     int Range = 0;
@@ -108,6 +120,14 @@ class TKorvel : public QMainWindow {
   static std::string SaveQuestion(const std::string& FileName);
   // Blank pixels left and right of the text (the settings' defaults).
   static constexpr int ScreenMargin = 10;
+  // The widest caret-position text the status bar makes room for (a text of some gigabytes).
+  static constexpr const char* WidestPositionText = "Ln 99999999 Ch 9999 Pg 9999999/9999999";
+  // The window's size for Columns by Rows average characters of the editor's font, with the menus, the
+  // speed buttons and the status bar, never narrower than the status bar's panels with "ESC to Cancel"
+  // beside them. The default window is TextWindowSize(80, 25); the smallest keeps one text line.
+  QSize TextWindowSize(int Columns, int Rows) const;
+  // Sets the minimum size for the current font: the menu bar, one text line and the status bar.
+  void UpdateMinimumSize();
 
   // Where the help pages are (by default beside the program, or in the installed data directory).
   std::string HelpDirectory;
@@ -116,6 +136,12 @@ class TKorvel : public QMainWindow {
   // breaks, -O answers the save question with Yes.
   bool ForceLineBreaks = false;
   bool AutoSave = false;
+  // -M: every file opened is a mail program's draft (as a file in a temporary folder always is).
+  bool MailMode = false;
+  // The folders whose files are drafts (mail_draft.h): the system's temporary folders.
+  std::vector<std::string> DraftFolders = TemporaryFolders();
+  // Whether the file now edited is a mail program's draft (mail_draft.h).
+  bool EditingDraft() const { return FRegular.has_value(); }
 
   // The commands (handlers of the menus and buttons).
   void New1Click();
@@ -129,8 +155,10 @@ class TKorvel : public QMainWindow {
   void PrintSetup1Click();
   void Print1Click();
   void PrintBtnClick();
-  // Copies; Range 0 all, 1 selection, 2 pages FromPage .. ToPage.
-  void PrintText(int Copies, int Range, Longint FromPage, Longint ToPage);
+  // Copies; Range 0 all, 1 selection, 2 pages FromPage .. ToPage. A PDF named after the text that
+  // exists already is replaced only after the print dialog's question (No prints nothing). The result:
+  // false when an error was shown (no printer, a failed print); a print the user declined is no error.
+  bool PrintText(int Copies, int Range, Longint FromPage, Longint ToPage);
   void ExitItemClick();
   void Undo1Click();
   void Redo1Click();
@@ -171,6 +199,11 @@ class TKorvel : public QMainWindow {
   void Font1Click();
   void ToggleWrapMode1Click();
   void WPMode1Click();
+  // Edit, Block Selection (Ctrl+Shift+B): plain drags and Shift+arrow keys select column blocks.
+  void BlockSelection1Click();
+  // Format, Line Ends: converts the text's breaks (one undo step) and what Enter inserts.
+  void LineEndsLF1Click();
+  void LineEndsCRLF1Click();
   void SetWrapMode(TWrapModes Mode);
   void Contents1Click();
   void Search1Click();
@@ -187,15 +220,18 @@ class TKorvel : public QMainWindow {
   // The UUDecode window's question; replaced by the tests. True: Save.
   std::function<bool(TUUDecodeDlg&)> AskUUDecode;
 
-  // The editor's state as the status bar and the commands show it (see korvel_status.cpp).
-  void MailEditor1StateChange();
+  // The editor's state as the status bar and the commands show it (see korvel_status.cpp): the
+  // editor's own while it has the focus or notifies (EditorNotified; without the focus it does so
+  // only as a long operation starts or ends), else the empty set.
+  void MailEditor1StateChange(bool EditorNotified = false);
 
   // The four most recently opened files, most recent first.
   const TRecentFiles& RecentFiles() const { return FSettings.RecentFiles; }
 
   // The settings: read from SettingsFile by LoadSettingsFile (missing or damaged keys take their
   // defaults, without a message) and applied to the window and the editor; SaveSettingsFile captures
-  // them back and writes the file (a failure raises with a message naming it, keeping the old file).
+  // them back and writes the file (a failure raises with a message naming it, keeping the old file; a
+  // file that could not be read whole is never written, which is said once a session).
   std::string SettingsFile;
   void LoadSettingsFile();
   void SaveSettingsFile();
@@ -203,15 +239,21 @@ class TKorvel : public QMainWindow {
   // The start-up option for a window without a file: 1 the Open dialog, 2 the most recent file.
   void ApplyStartupOption();
   // What the command line asks of the shown window: the options -L and -O, the file (loaded before the
-  // wrap mode is applied), the messages as error boxes, -W, then -P (print the whole text and close)
-  // or -S (50 pixels right and down) or, without a file, the start-up option. The result: whether the
+  // wrap mode is applied), the messages as error boxes, -W, then -P (print the whole text and close;
+  // the window is minimised meanwhile, and the window state stored in the settings is left as it was) or -S (50 pixels right and down) or, without a file, the start-up option. The result: whether the
   // program goes on running; false after a message (the window is closed) and after printing.
   bool ApplyCommandLine(const TCommandLine& Options);
+  // The program's exit status once ApplyCommandLine answered false: 1 when the start showed no text
+  // because of an error (a command-line message, a file that could not be opened, a failed print), else 0.
+  int ExitStatus() const { return FExitStatus; }
 
  protected:
   bool event(QEvent* Event) override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
   void showEvent(QShowEvent* Event) override;
+  void dragEnterEvent(QDragEnterEvent* Event) override;
+  void dragMoveEvent(QDragMoveEvent* Event) override;
+  void dropEvent(QDropEvent* Event) override;
   // The editor clears its text first, which offers a modified text for saving; the window closes only
   // when the text is no longer modified.
   void closeEvent(QCloseEvent* Event) override;
@@ -223,10 +265,13 @@ class TKorvel : public QMainWindow {
   void CreateSpeedBar();
   QAction* AddCommand(const std::string& Name, const QString& Caption, const QString& Hint,
                       void (TKorvel::*Handler)());
+  // Every menu command's keys from the key set of the settings (classic or common).
+  void ApplyKeySetToMenus();
   // korvel_status.cpp
   void CreateStatusBar();
   void SetStatusText(const QString& Text);
   void MailEditor1CaretMoved();
+  void UpdateLineEndsPanel();
   void MailEditor1WrapModeChange();
   void MailEditor1ProgressEvent(Longint Done, Longint Total, bool& Cancel);
   void MailEditor1AbortRequest(int& Response);
@@ -234,6 +279,15 @@ class TKorvel : public QMainWindow {
   // korvel_selection.cpp
   void OfferPrimarySelection();
   void PastePrimarySelectionAt(int X, int Y);
+  // A click at X, Y of the text area, then Text (bytes of the text's encoding) pasted there as one step.
+  void PasteTextAt(int X, int Y, const std::string& Text);
+  // The whole selection's bytes (a column block's rows joined by line breaks); empty without one.
+  std::string SelectionBytes() const;
+  // korvel_drops.cpp: Qt text as the bytes of the text's encoding, and back.
+  std::string TextBytesOf(const QString& Text) const;
+  QString TextOfBytes(const std::string& Bytes) const;
+  // A selected block dragged out of the text area becomes a drag to other programs; true when it did.
+  bool DragTextOut(QMouseEvent* Move);
   // korvel_window.cpp
   void ConnectEditorEvents();
   void MailEditor1NewFileName();
@@ -247,16 +301,29 @@ class TKorvel : public QMainWindow {
   void OpenRecentFile(int Index);
   std::string DialogSaveFileName(const std::string& Title, const std::string& Suggested);
   bool DialogPrint(bool HasSelection, Longint PageCount, TPrintChoice& Choice);
+  // The print dialog, then the print (PreselectSelection: the print button's preselected selection).
+  void AskAndPrint(bool PreselectSelection);
+  // Whether printing may go on: false when the PDF named after TextFileName exists and the user does
+  // not want it replaced.
+  bool MayReplacePdf(const std::string& TextFileName);
   // Runs Command; an exception's message is shown in an error box and the result is false. The focus
   // goes back to the text afterwards.
   bool Guarded(const std::function<void()>& Command);
   void FocusText();
+  // The pixels the window adds around its text area (menus, speed buttons, status bar, frame).
+  QSize ChromeSize() const;
   THelpWindow& EnsureHelpWindow();
   void FinishLayout();
   TFindDialog& EnsureFindDialog(bool Replace);
   void FindRequested(TFindDialog& Dialog);
   void ReplaceRequested(TFindDialog& Dialog);
   void ShowTextNotFound();
+  // korvel_file_watch.cpp: the edited file watched, and looked at when the window becomes active; a
+  // change is handled once the event that reported it is over (CheckFile may ask a question).
+  void CreateFileWatch();
+  void WatchEditedFile();
+  void ScheduleFileCheck();
+  void CheckEditedFile();
   // korvel_dialogs.cpp
   TAddBookmarkDlg& EnsureAddBookmarkDlg();
   // A new text: the named bookmarks go with the old one.
@@ -277,6 +344,7 @@ class TKorvel : public QMainWindow {
   QLabel* FModifiedPanel = nullptr;
   QLabel* FInsertPanel = nullptr;
   QLabel* FWrapInfoPanel = nullptr;
+  QLabel* FLineEndsPanel = nullptr;
   std::unique_ptr<TProgressMeter> FProgressMeter;
   TQtControlHost* FProgressHost = nullptr;  // child of the wrap panel
   QString FHintText;
@@ -306,6 +374,26 @@ class TKorvel : public QMainWindow {
   bool FPrintPageNumbers = true;
   bool FMarginsSet = false;
   bool FSettingsLoaded = false;
+  bool FSettingsKeptSaid = false;
   std::string FOpenSuggestion;  // the file the Open dialog proposes at start-up (full path)
   bool FHadSelection = false;
+  // ---- Mail drafts (korvel_startup.cpp). While a draft is edited, what the editor had before it:
+  // put back when another file is opened and before the settings are written.
+  struct TRegularEditing {
+    TWrapModes WrapMode;
+    int MaxLineLength;
+    std::string MailQuote;
+    bool BackupFiles;
+  };
+  std::optional<TRegularEditing> FRegular;
+  // The save under way writes flowed lines.
+  bool FSavingFlowed = false;
+  // Gives a draft the mail settings and no backup, and another file what it had before.
+  void FollowDraftState(const std::string& FileName);
+  void LeaveDraft();
+  int FExitStatus = 0;
+  // A print-only run (-P) was minimised for the print: the stored window state stays as it was.
+  bool FKeepStoredWindowState = false;
+  QFileSystemWatcher* FFileWatch = nullptr;  // owned by this window
+  QTimer* FFileCheckTimer = nullptr;         // owned by this window
 };

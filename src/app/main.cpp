@@ -1,7 +1,8 @@
 // korvel [-P] [-L] [-O] [-W NONE|SCREEN|PRINTER|n] [FILE]: edits FILE in the main window, or an empty
 // window without one (then the start-up option applies). The program stays in the foreground and
-// returns when its window closes (exit status 0 after a normal close, 1 after a command line it could
-// not follow), so a mail program can wait on it as its editor.
+// returns when its window closes (exit status 0 after a normal close, 1 when the start showed no text
+// because of an error: a command line it could not follow, a file it could not open, a failed -P
+// print), so a mail program can wait on it as its editor.
 //
 // With KORVEL_STARTUP_PROBE set (bench/startup.sh), the program reports on standard error the wall
 // clock time of the first paint of the text ("korvel-first-paint-ns=N") and, once the text is laid out
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "app/korvel_window.h"
+#include "editor/recovery_journal.h"
 #include "appcore/command_line.h"
 #include "appcore/korvel_settings.h"
 #include "platform/printer.h"
@@ -93,15 +95,15 @@ int main(int argc, char* argv[]) {
     window.Viewer().PrinterChanged();
     window.SettingsFile = SettingsFilePath();
     window.LoadSettingsFile();
+    // Unsaved edits survive a crash; the tests' windows journal nothing.
+    window.Editor().SetJournalDirectory(DefaultJournalDirectory());
+    window.Editor().UseReadLease = true;
+    window.Editor().OfferLeftoverTemporaries = true;
     const TCommandLine options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     std::unique_ptr<TStartupProbe> probe;
     if (std::getenv("KORVEL_STARTUP_PROBE") != nullptr) probe = std::make_unique<TStartupProbe>(window);
     window.show();
-    if (window.ApplyCommandLine(options)) {
-      result = QApplication::exec();
-    } else if (!options.Continue || !options.Messages.empty()) {
-      result = 1;
-    }
+    result = window.ApplyCommandLine(options) ? QApplication::exec() : window.ExitStatus();
   }
   SetPrinter(nullptr);
   return result;

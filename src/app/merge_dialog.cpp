@@ -23,13 +23,23 @@
 #include "appcore/compress_utility.h"
 #include "appcore/merge_dialog_rules.h"
 #include "platform/message_dialog.h"
+#include "platform/qt/qt_file_name.h"
 
 namespace {
 
 QString Q(const std::string& Text) { return QString::fromStdString(Text); }
 
-// A directory list item: the path it opens.
+// A directory list item: the path it opens; a file list item: its name. Both as the file system's
+// bytes, which need not be valid UTF-8: only the item's text goes through the file system's encoding.
 constexpr int PathRole = Qt::UserRole;
+constexpr int NameRole = Qt::UserRole + 1;
+
+QByteArray Bytes(const std::string& Name) { return QByteArray(Name.data(), static_cast<qsizetype>(Name.size())); }
+
+std::string BytesOf(const QListWidgetItem& Item, int Role) {
+  const QByteArray bytes = Item.data(Role).toByteArray();
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
 
 }  // namespace
 
@@ -142,7 +152,7 @@ bool TMergeDialog::SetDirectory(const std::string& Dir) {
   if (::chdir(FDirectory.c_str()) != 0) {
     // Still listed and merged by full path; only relative names typed later would miss it.
   }
-  FilePath->setText(Q(FDirectory));
+  FilePath->setText(FileNameToQString(FDirectory));
   const std::string drive = DriveOfDirectory(FDirectory, FDrives);
   const int driveIndex = DriveComboBox1->findText(Q(drive));
   if (driveIndex >= 0) DriveComboBox1->setCurrentIndex(driveIndex);
@@ -160,25 +170,30 @@ void TMergeDialog::RefreshDirectories() {
   int depth = 0;
   auto add = [&](const QString& Text, const std::string& Path, int Depth) {
     auto* item = new QListWidgetItem(open, QString(Depth * 2, QLatin1Char(' ')) + Text, DirectoryListBox1);
-    item->setData(PathRole, Q(Path));
+    item->setData(PathRole, Bytes(Path));
     return item;
   };
   QListWidgetItem* current = add(QStringLiteral("/"), "/", depth);
   for (const auto& part : std::filesystem::path(FDirectory).relative_path()) {
     walked /= part;
-    current = add(Q(part.string()), walked.string(), ++depth);
+    current = add(FileNameToQString(part.string()), walked.string(), ++depth);
   }
-  for (const std::string& sub : ListSubdirectories(FDirectory)) add(Q(sub), JoinPath(FDirectory, sub), depth + 1);
+  for (const std::string& sub : ListSubdirectories(FDirectory)) {
+    add(FileNameToQString(sub), JoinPath(FDirectory, sub), depth + 1);
+  }
   DirectoryListBox1->setCurrentItem(current);
 }
 
 void TMergeDialog::RefreshFiles() {
   FileListBox1->clear();
-  for (const std::string& name : ListMergeFiles(FDirectory, FMask)) FileListBox1->addItem(Q(name));
+  for (const std::string& name : ListMergeFiles(FDirectory, FMask)) {
+    auto* item = new QListWidgetItem(FileNameToQString(name), FileListBox1);
+    item->setData(NameRole, Bytes(name));
+  }
 }
 
 void TMergeDialog::DirectoryActivated(QListWidgetItem* Item) {
-  if (Item != nullptr) SetDirectory(Item->data(PathRole).toString().toStdString());
+  if (Item != nullptr) SetDirectory(BytesOf(*Item, PathRole));
 }
 
 void TMergeDialog::DriveChosen(int Index) {
@@ -197,7 +212,7 @@ std::vector<std::string> TMergeDialog::SelectedFiles() const {
   std::vector<std::string> items;
   std::vector<bool> selected;
   for (int i = 0; i < FileListBox1->count(); ++i) {
-    items.push_back(FileListBox1->item(i)->text().toStdString());
+    items.push_back(BytesOf(*FileListBox1->item(i), NameRole));
     selected.push_back(FileListBox1->item(i)->isSelected());
   }
   return SelectedInListOrder(items, selected);
@@ -209,9 +224,9 @@ int TMergeDialog::CompressorIndex() const { return CompressList->currentIndex();
 
 bool TMergeDialog::FileNameExit() {
   FFileNameEntered = false;
-  const TTypedName typed = SplitTypedName(FileName->text().toStdString(), FDirectory);
+  const TTypedName typed = SplitTypedName(QStringToFileName(FileName->text()), FDirectory);
   if (!typed.Directory.empty()) SetDirectory(typed.Directory);
-  FileName->setText(Q(typed.Name));
+  FileName->setText(FileNameToQString(typed.Name));
   // A folder's name opens the folder, as in any file dialog; the mask comes back into the edit.
   if (!typed.Name.empty() && !IsFileMask(typed.Name) && SetDirectory(JoinPath(FDirectory, typed.Name))) {
     FileName->setText(Q(FMask));
@@ -226,8 +241,10 @@ bool TMergeDialog::FileNameExit() {
     // As in any file dialog, Enter on a mask lists the files instead of closing with none chosen.
     return SelectedFiles().empty();
   }
+  // Typed text meets the items as shown: a name taken over by a click is its item's text, also when the
+  // name's bytes are no valid UTF-8.
   std::vector<std::string> items;
-  for (int i = 0; i < FileListBox1->count(); ++i) items.push_back(FileListBox1->item(i)->text().toStdString());
+  for (int i = 0; i < FileListBox1->count(); ++i) items.push_back(QStringToFileName(FileListBox1->item(i)->text()));
   const TTypedNameMatch match = MatchTypedName(typed.Name, items, FDirectory);
   for (int i = 0; i < match.Deselect; ++i) FileListBox1->item(i)->setSelected(false);
   if (match.Selected >= 0) {

@@ -35,6 +35,8 @@ TPreferencesDlg::TPreferencesDlg(QWidget* Parent) : QDialog(Parent) {
   FUseSaveDir = AddCheck("UseSaveDir", "Different Open && Save Directories");
   FDoubleClickMode = AddCheck("DoubleClickMode", "Extended Double Click ");
   FTripleClick = AddCheck("TripleClickForParagraph", "Triple Click Selects Paragraph");
+  FLeaveOutSignature = AddCheck("LeaveOutSignature", "Leave out the signature when &quoting");
+  FCommonKeys = AddCheck("CommonKeys", "Use common editin&g keys");
   // The items in the order of TPageBreakDisplayModes, TLineNumberModes and the start-up options.
   FSoftPageBreaks = new TRadioGroup(QStringLiteral("Show Soft Page Breaks"),
                                     {QStringLiteral("&Never"), QStringLiteral("&Always"),
@@ -60,9 +62,11 @@ TPreferencesDlg::TPreferencesDlg(QWidget* Parent) : QDialog(Parent) {
   QCheckBox* const column[] = {FShowLineBreaks, FHorzTracking,      FVertTracking, FFileLocking, FBackupFiles,
                                FAutoScroll,     FSelectAfterPaste, FUseSaveDir,   FDoubleClickMode, FTripleClick};
   for (int i = 0; i < 10; ++i) checks->addWidget(column[i], i % 5, i / 5);
+  checks->addWidget(FLeaveOutSignature, 5, 0, 1, 2);
   auto* left = new QVBoxLayout;
   left->addLayout(fields);
   left->addLayout(checks);
+  left->addWidget(FCommonKeys);
   left->addWidget(FSoftPageBreaks);
   auto* groups = new QHBoxLayout;
   groups->addWidget(FLineNumbers, 0, Qt::AlignTop);
@@ -79,7 +83,7 @@ TPreferencesDlg::TPreferencesDlg(QWidget* Parent) : QDialog(Parent) {
   layout->addLayout(left, 1);
   layout->addLayout(buttons);
   SetTabOrder({FMailQuotes, FMaxUndoLevels, FShowLineBreaks, FHorzTracking, FVertTracking, FFileLocking, FBackupFiles,
-               FAutoScroll, FSelectAfterPaste, FUseSaveDir, FDoubleClickMode, FTripleClick, FSoftPageBreaks,
+               FAutoScroll, FSelectAfterPaste, FUseSaveDir, FDoubleClickMode, FTripleClick, FLeaveOutSignature, FCommonKeys, FSoftPageBreaks,
                FLineNumbers, FStartupOptions, standard.OK, standard.Cancel, standard.Help});
 }
 
@@ -113,6 +117,8 @@ void TPreferencesDlg::SetFields(const TPreferencesFields& Fields) {
   FUseSaveDir->setChecked(Fields.UseSaveDir);
   FDoubleClickMode->setChecked(Fields.ExtendedDoubleClick);
   FTripleClick->setChecked(Fields.TripleClickParagraph);
+  FLeaveOutSignature->setChecked(Fields.LeaveOutSignature);
+  FCommonKeys->setChecked(Fields.CommonKeys);
 }
 
 TPreferencesFields TPreferencesDlg::Fields() const {
@@ -132,6 +138,8 @@ TPreferencesFields TPreferencesDlg::Fields() const {
   f.UseSaveDir = FUseSaveDir->isChecked();
   f.ExtendedDoubleClick = FDoubleClickMode->isChecked();
   f.TripleClickParagraph = FTripleClick->isChecked();
+  f.LeaveOutSignature = FLeaveOutSignature->isChecked();
+  f.CommonKeys = FCommonKeys->isChecked();
   return f;
 }
 

@@ -46,6 +46,8 @@ class TPreferencesDlg : public QDialog {
   QCheckBox* FUseSaveDir;
   QCheckBox* FDoubleClickMode;
   QCheckBox* FTripleClick;
+  QCheckBox* FLeaveOutSignature;
+  QCheckBox* FCommonKeys;
   TRadioGroup* FSoftPageBreaks;
   TRadioGroup* FLineNumbers;
   TRadioGroup* FStartupOptions;

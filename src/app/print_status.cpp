@@ -4,12 +4,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/qt/qt_application.h"
+
 TPrintStatus::TPrintStatus(QWidget* Parent) : QDialog(Parent) {
   setObjectName(QStringLiteral("PrintStatus"));
   setWindowTitle(QStringLiteral("Print Status"));
   setModal(false);
   // Typing goes on reaching the text; the window only reports.
   setAttribute(Qt::WA_ShowWithoutActivating);
+  // Cancel is pressed while the print runs and pumps the messages.
+  LetInputThroughWhileBusy(*this);
   auto* layout = new QVBoxLayout(this);
   auto* printing = new QLabel(QStringLiteral("Printing"), this);
   printing->setAlignment(Qt::AlignCenter);

@@ -80,18 +80,18 @@ void TAddBookmarkLogic::ClearBookmarks() {
 // ---- Goto
 
 void TGotoLogic::Activate(const TAddBookmarkLogic& Bookmarks, const TTextViewer& Editor) {
-  if (!Bookmarks.Items().empty()) {
-    FItems = Bookmarks.Items();
-    FOption = goBookmark;
-    FSelected = -1;
+  FItems = Bookmarks.Items();
+  // Bookmark is chosen for the user only when the dialog opens; later the user's choice stays.
+  if (FOpening && !FItems.empty()) FOption = goBookmark;
+  FOpening = false;
+  FSelected = -1;
+  if (FOption == goBookmark && !FItems.empty()) {
     for (size_t i = 0; i < FItems.size(); ++i) {
       if (FItems[i].Number == Bookmarks.LastBookmark()) FSelected = static_cast<int>(i);
     }
     FText = FSelected >= 0 ? FItems[static_cast<size_t>(FSelected)].Name : std::string();
     return;
   }
-  FItems.clear();
-  FSelected = -1;
   if (FOption == goBookmark) FOption = goPage;
   FText = std::to_string(FOption == goPage ? Editor.GetPageOfCaret() : Editor.GetCaretLineNumber() + 1);
 }

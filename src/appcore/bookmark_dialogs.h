@@ -64,11 +64,15 @@ class TGotoLogic {
  public:
   enum TOption { goPage, goLine, goBookmark };
 
-  // Shown: OK is an OK button again.
-  void Show() { FOKIsClose = false; }
-  // Activated (also after a click on the options): with bookmarks, lists them, chooses Bookmark and
-  // selects the last added one; else empties the list and shows the caret's page (Page, or Bookmark
-  // chosen) or line counted from 1 (Line).
+  // Shown: OK is an OK button again, and the next Activate is the opening one.
+  void Show() {
+    FOKIsClose = false;
+    FOpening = true;
+  }
+  // Activated (also after a click on the options and on each return from the text): lists the
+  // bookmarks. On opening with bookmarks, Bookmark is chosen; otherwise the chosen option stays (Bookmark
+  // without bookmarks becomes Page). Bookmark selects the last added one and shows its name; Page and
+  // Line show the caret's page or its line counted from 1, with nothing selected.
   void Activate(const TAddBookmarkLogic& Bookmarks, const TTextViewer& Editor);
   // The user chose an option.
   void SetOption(TOption Option) { FOption = Option; }
@@ -98,4 +102,5 @@ class TGotoLogic {
   std::vector<TBookmarkItem> FItems;
   int FSelected = -1;
   bool FOKIsClose = false;
+  bool FOpening = true;
 };

@@ -56,7 +56,8 @@ void ReadWrapValue(TCommandLine& Line) {
     if (first != last && *first == '+') ++first;
     int length = 0;
     const auto [end, error] = std::from_chars(first, last, length);
-    if (first != last && error == std::errc() && end == last) {
+    // As the Line Wrap dialog checks a length: a whole number of at least 0.
+    if (first != last && error == std::errc() && end == last && length >= 0) {
       Line.MaxLineLengthGiven = true;
       Line.MaxLineLength = length;
     } else {
@@ -92,6 +93,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Args) {
         case 'l': case 'L': line.ForceLineBreaks = true; break;
         case 'o': case 'O': line.AutoSave = true; break;
         case 's': case 'S': line.Offset = true; break;
+        case 'm': case 'M': line.MailMode = true; break;
         case 'w': case 'W':
           line.WrapGiven = true;
           line.WrapValue = i + 1 < Args.size() ? Args[++i] : std::string();

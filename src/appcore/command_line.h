@@ -1,10 +1,11 @@
 #pragma once
-// The korvel command line: korvel [-P] [-L] [-O] [-S] [-W NONE|SCREEN|PRINTER|<number>] [<filename>].
+// The korvel command line: korvel [-P] [-L] [-O] [-S] [-M] [-W NONE|SCREEN|PRINTER|<number>] [<filename>].
 //
 // Arguments are taken left to right. One that begins with '-' is a group of option letters, each taken
 // without regard to case: P prints the text and ends the program, L answers the save-mode question with
 // line breaks, O answers the save question with Yes (and Save As asks no overwrite question), S offsets
-// the window by 50 pixels (New Window passes it), W takes the whole next argument as the wrap value.
+// the window by 50 pixels (New Window passes it), M opens the file as a mail program's draft (see
+// mail_draft.h), W takes the whole next argument as the wrap value.
 // Letters combine ("-pl", "-wo 70"). Any other argument is the file name, and it must be the last.
 // A '-' alone, another letter, or an argument after the file name shows the usage text and stops at
 // once. Then the file name is made absolute and checked, and the wrap value is read: "NONE", "SCREEN",
@@ -25,6 +26,7 @@ struct TCommandLine {
   bool ForceLineBreaks = false;  // -L
   bool AutoSave = false;         // -O
   bool Offset = false;           // -S
+  bool MailMode = false;         // -M
   // -W: the wrap mode to set, and for opAbsoluteWrap with a number, the line length.
   bool WrapGiven = false;
   std::string WrapValue;

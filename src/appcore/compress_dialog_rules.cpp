@@ -29,25 +29,33 @@ std::vector<std::string> TCompressDialogRules::Names() const {
 }
 
 TUtilityDefinition TCompressDialogRules::Definition(int Index) const {
-  return {FList.GetName(Index), FList.GetExt(Index), FList.GetCommandLine(Index)};
+  return {FList.GetName(Index), FList.GetExt(Index), FList.GetCommandLine(Index), FList.GetTerminal(Index)};
 }
 
 int TCompressDialogRules::Add(const TUtilityDefinition& Definition) {
-  return FList.AddUtility(Definition.Name, Definition.Extension, Definition.CommandLine);
+  const int index = FList.AddUtility(Definition.Name, Definition.Extension, Definition.CommandLine);
+  FList.SetTerminal(index, Definition.Terminal);
+  return index;
 }
 
 int TCompressDialogRules::Edit(int Index, const TUtilityDefinition& Definition) {
-  return FList.ReplaceUtility(Index, Definition.Name, Definition.Extension, Definition.CommandLine);
+  const int index = FList.ReplaceUtility(Index, Definition.Name, Definition.Extension, Definition.CommandLine);
+  FList.SetTerminal(index, Definition.Terminal);
+  return index;
 }
 
 TCompressUtilityList UtilityListOf(const std::vector<TCompressUtilityEntry>& Entries) {
   TCompressUtilityList list;
-  for (const TCompressUtilityEntry& entry : Entries) list.AddUtility(entry.Name, entry.Extension, entry.CommandLine);
+  for (const TCompressUtilityEntry& entry : Entries) {
+    list.SetTerminal(list.AddUtility(entry.Name, entry.Extension, entry.CommandLine), entry.Terminal);
+  }
   return list;
 }
 
 std::vector<TCompressUtilityEntry> EntriesOf(const TCompressUtilityList& List) {
   std::vector<TCompressUtilityEntry> entries;
-  for (int i = 0; i < List.Count(); ++i) entries.push_back({List.GetName(i), List.GetExt(i), List.GetCommandLine(i)});
+  for (int i = 0; i < List.Count(); ++i) {
+    entries.push_back({List.GetName(i), List.GetExt(i), List.GetCommandLine(i), List.GetTerminal(i)});
+  }
   return entries;
 }

@@ -23,6 +23,7 @@ struct TUtilityDefinition {
   std::string Name;
   std::string Extension;
   std::string CommandLine;
+  bool Terminal = false;  // "Run in a terminal window"
 };
 
 // The check when the Define dialog closes with OK: empty when it may close, else the message to show

@@ -79,6 +79,12 @@ void TCompressUtilityList::SetExt(int Index, const std::string& Value) {
 
 void TCompressUtilityList::SetCommandLine(int Index, const std::string& Value) { Writable(Index).CommandLine = Value; }
 
+bool TCompressUtilityList::GetTerminal(int Index) const { return At(Index).Object->Terminal; }
+
+void TCompressUtilityList::SetTerminal(int Index, bool Value) {
+  if (GetTerminal(Index) != Value) Writable(Index).Terminal = Value;
+}
+
 int TCompressUtilityList::ShareCount(int Index) const { return static_cast<int>(At(Index).Object.use_count()) - 1; }
 
 const TCompressUtility& TCompressUtilityList::Utility(int Index) const { return *At(Index).Object; }

@@ -21,6 +21,9 @@ class TCompressUtility {
   // At most MaxExt characters: the extension the utility's archives get, without the dot.
   std::string Ext;
   std::string CommandLine;
+  // Runs in a terminal window, for a utility that asks questions; otherwise without one, its output
+  // kept for the message when it fails.
+  bool Terminal = false;
 
   static constexpr std::size_t MaxExt = 3;
   static std::string CutExt(std::string Ext) {
@@ -44,7 +47,8 @@ class TCompressUtilityList {
   int IndexOf(const std::string& Name) const;
 
   // Adds a utility and answers its index. When Name is already there (without regard to case), that
-  // entry keeps its name and takes Ext (cut to three characters) and CommandLine.
+  // entry keeps its name and takes Ext (cut to three characters) and CommandLine (and keeps its
+  // Terminal choice; a new entry runs without a terminal).
   int AddUtility(const std::string& Name, const std::string& Ext, const std::string& CommandLine);
   // Entry Index takes the given name and values (the Edit of the utilities dialog): the entry is deleted
   // and the utility added again, so a new name that is already there replaces that entry's values.
@@ -55,9 +59,11 @@ class TCompressUtilityList {
 
   const std::string& GetExt(int Index) const;
   const std::string& GetCommandLine(int Index) const;
+  bool GetTerminal(int Index) const;
   // Stores the first three characters of Value.
   void SetExt(int Index, const std::string& Value);
   void SetCommandLine(int Index, const std::string& Value);
+  void SetTerminal(int Index, bool Value);
 
   // How many other lists hold entry Index's utility object (0 while this list alone holds it).
   int ShareCount(int Index) const;

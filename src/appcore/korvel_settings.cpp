@@ -1,11 +1,14 @@
 #include "appcore/korvel_settings.h"
 
+#include "appcore/compress_dialog_rules.h"
 #include "appcore/compress_utility.h"
+#include "appcore/key_sets.h"
 
 #include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <unordered_map>
@@ -15,6 +18,7 @@
 namespace {
 
 constexpr const char* kEditor = "Editor";
+constexpr const char* kMail = "Mail";
 constexpr const char* kFilenames = "Filenames";
 constexpr const char* kPrinter = "Printer";
 constexpr const char* kCompress = "Compress";
@@ -50,7 +54,8 @@ void ReadCompressUtilities(const TKVIniFile& Ini, TKorvelSettings& S) {
     const std::string number = std::to_string(n);
     TCompressUtilityEntry entry{ReadText(Ini, kCompress, "Name" + number, ""),
                                 ReadText(Ini, kCompress, "Ext" + number, "", kMaxExtension),
-                                ReadText(Ini, kCompress, "CommandLine" + number, "")};
+                                ReadText(Ini, kCompress, "CommandLine" + number, ""),
+                                Ini.ReadBool(kCompress, "Terminal" + number, false)};
     // An entry without a name could never be chosen or defined again.
     if (entry.Name.empty()) continue;
     const auto [known, added] = byName.emplace(entry.Name, S.CompressUtilities.size());
@@ -74,9 +79,7 @@ std::vector<TCompressUtilityEntry> BuiltInCompressUtilities() {
   // One list of built-in utilities for the settings and the utilities list alike.
   TCompressUtilityList list;
   AddDefaultCompressUtilities(list);
-  std::vector<TCompressUtilityEntry> entries;
-  for (int i = 0; i < list.Count(); ++i) entries.push_back({list.GetName(i), list.GetExt(i), list.GetCommandLine(i)});
-  return entries;
+  return EntriesOf(list);
 }
 
 bool IsValidMeasure(double Inches) { return std::isfinite(Inches) && Inches >= 0 && Inches <= MaxMeasureInches; }
@@ -106,6 +109,8 @@ TKorvelSettings LoadSettings(const TKVIniFile& Ini, const TKorvelSettings& Defau
 
   s.WrapMode = ReadEnum(Ini, kEditor, "Wrap", Defaults.WrapMode, opPrinter);
   s.MaxLineLength = Ini.ReadInteger(kEditor, "MaxLineLength", Defaults.MaxLineLength);
+  // As the Line Wrap dialog checks it: a negative length would break after every character.
+  if (s.MaxLineLength < 0) s.MaxLineLength = TKorvelSettings{}.MaxLineLength;
   s.SaveMode = ReadEnum(Ini, kEditor, "SaveOption", Defaults.SaveMode, smPrompt);
 
   s.PrintTop = ReadMeasure(Ini, kPrinter, "Top", Defaults.PrintTop);
@@ -147,7 +152,49 @@ TKorvelSettings LoadSettings(const TKVIniFile& Ini, const TKorvelSettings& Defau
   s.TripleClickParagraph = Ini.ReadBool(kEditor, "TripleClick", Defaults.TripleClickParagraph);
   s.LayoutThreads = Ini.ReadInteger(kEditor, "LayoutThreads", Defaults.LayoutThreads);
   if (s.LayoutThreads < 0) s.LayoutThreads = Defaults.LayoutThreads;
+
+  const int mailLength = Ini.ReadInteger(kMail, "LineLength", Defaults.MailLineLength);
+  s.MailLineLength = mailLength >= 1 ? mailLength : Defaults.MailLineLength;
+  s.MailDraftQuote = ReadText(Ini, kMail, "Quote", Defaults.MailDraftQuote, MaxSettingsText);
+  s.LeaveOutSignature = Ini.ReadBool(kMail, "LeaveOutSignature", Defaults.LeaveOutSignature);
+  s.SaveFlowed = Ini.ReadBool(kMail, "Flowed", Defaults.SaveFlowed);
+  s.CommonKeys = Ini.ReadBool(kEditor, "CommonKeys", Defaults.CommonKeys);
   return s;
+}
+
+namespace {
+
+constexpr int MinWindowSize = 50;
+constexpr int TitleBarHeight = 30;
+constexpr int TitleBarGrip = 50;
+
+// Whether the title bar of a window at Left, Top and Width Wide can be reached on Screen.
+bool TitleBarOn(const TRect& Screen, long long Left, long long Top, long long Wide) {
+  const long long overlap = std::min<long long>(Left + Wide, Screen.Right) - std::max<long long>(Left, Screen.Left);
+  return Top >= Screen.Top && Top + TitleBarHeight <= Screen.Bottom && overlap >= std::min<long long>(TitleBarGrip, Wide);
+}
+
+}  // namespace
+
+TRect PlaceWindow(const TKorvelSettings& Settings, const TKorvelSettings& Defaults, const std::vector<TRect>& Screens) {
+  int left = Settings.Left, top = Settings.Top, width = Settings.Width, height = Settings.Height;
+  if (!Screens.empty()) {
+    int widest = 0, tallest = 0;
+    for (const TRect& screen : Screens) {
+      widest = std::max(widest, screen.Width());
+      tallest = std::max(tallest, screen.Height());
+    }
+    if (width < MinWindowSize || width > widest) width = Defaults.Width;
+    if (height < MinWindowSize || height > tallest) height = Defaults.Height;
+    const bool reachable = std::any_of(Screens.begin(), Screens.end(),
+                                       [&](const TRect& screen) { return TitleBarOn(screen, left, top, width); });
+    if (!reachable) {
+      left = Screens.front().Left + Defaults.Left;
+      top = Screens.front().Top + Defaults.Top;
+    }
+  }
+  return TRect{left, top, static_cast<int>(std::min<long long>(INT_MAX, 0LL + left + width)),
+               static_cast<int>(std::min<long long>(INT_MAX, 0LL + top + height))};
 }
 
 void SaveSettings(const TKorvelSettings& S, TKVIniFile& Ini) {
@@ -176,12 +223,16 @@ void SaveSettings(const TKorvelSettings& S, TKVIniFile& Ini) {
 
   Ini.EraseSection(kCompress);
   Ini.WriteInteger(kCompress, "Default", S.DefaultCompressor);
-  Ini.WriteInteger(kCompress, "Count", static_cast<int>(S.CompressUtilities.size()));
-  for (size_t i = 0; i < S.CompressUtilities.size(); ++i) {
+  // In the list's own sorted order, the one Default counts in, so that the file reads as the dialog.
+  const std::vector<TCompressUtilityEntry> utilities = EntriesOf(UtilityListOf(S.CompressUtilities));
+  Ini.WriteInteger(kCompress, "Count", static_cast<int>(utilities.size()));
+  for (size_t i = 0; i < utilities.size(); ++i) {
     const std::string number = std::to_string(i + 1);
-    Ini.WriteString(kCompress, "Name" + number, S.CompressUtilities[i].Name);
-    Ini.WriteString(kCompress, "Ext" + number, S.CompressUtilities[i].Extension);
-    Ini.WriteString(kCompress, "CommandLine" + number, S.CompressUtilities[i].CommandLine);
+    Ini.WriteString(kCompress, "Name" + number, utilities[i].Name);
+    Ini.WriteString(kCompress, "Ext" + number, utilities[i].Extension);
+    Ini.WriteString(kCompress, "CommandLine" + number, utilities[i].CommandLine);
+    // Written only when set, so that the section of a file without such utilities reads as before.
+    if (utilities[i].Terminal) Ini.WriteBool(kCompress, "Terminal" + number, true);
   }
   Ini.EraseSection(kTabs);
   Ini.WriteInteger(kTabs, "Count", static_cast<int>(S.TabStops.size()));
@@ -209,6 +260,12 @@ void SaveSettings(const TKorvelSettings& S, TKVIniFile& Ini) {
   Ini.WriteInteger(kEditor, "DoubleClickMode", S.DoubleClickMode);
   Ini.WriteBool(kEditor, "TripleClick", S.TripleClickParagraph);
   Ini.WriteInteger(kEditor, "LayoutThreads", S.LayoutThreads);
+
+  Ini.WriteInteger(kMail, "LineLength", S.MailLineLength);
+  Ini.WriteString(kMail, "Quote", S.MailDraftQuote);
+  Ini.WriteBool(kMail, "LeaveOutSignature", S.LeaveOutSignature);
+  Ini.WriteBool(kMail, "Flowed", S.SaveFlowed);
+  Ini.WriteBool(kEditor, "CommonKeys", S.CommonKeys);
 }
 
 // Print margin indexes of the viewer.
@@ -244,6 +301,7 @@ void ApplySettings(const TKorvelSettings& S, TFileEditor& Editor) {
   Editor.DoubleClickMode = S.DoubleClickMode;
   Editor.TripleClickParagraph = S.TripleClickParagraph;
   Editor.SetLayoutThreads(S.LayoutThreads);
+  ApplyKeySet(Editor, S.CommonKeys);
 }
 
 void CaptureSettings(TFileEditor& Editor, TKorvelSettings& S) {

@@ -11,11 +11,13 @@
 //   [Editor]    Wrap, MaxLineLength, SaveOption
 //   [Printer]   Top, Bottom, Left, Right, Header, Footer (inches, "%.2f")
 //   [Editor]    Font ("Name,Height,Size,Colour,Style"), MaxUndo
-//   [Compress]  Default, Count, Name1 Ext1 CommandLine1 .. (the section is written anew)
+//   [Compress]  Default, Count, Name1 Ext1 CommandLine1 Terminal1 .. (the section is written anew, in the
+//               utility list's sorted order, which Default counts in)
 //   [Tabs]      Count, Tab1 .. (inches; the section is written anew)
 //   [Editor]    Quote, WPMode, Dir, MergeDir, SaveDir, Breaks, Horz, Vert, PageBreak, LineNumMode,
 //               BackupMode, FileLocking, LeftMargin, RightMargin, StartUp, AutoScroll, PasteSelect,
-//               UseSaveDir, BlockReplaceStr, DoubleClickMode, TripleClick, LayoutThreads
+//               UseSaveDir, BlockReplaceStr, DoubleClickMode, TripleClick, LayoutThreads, CommonKeys
+//   [Mail]      LineLength, Quote, LeaveOutSignature, Flowed
 // Integers and booleans are decimal (booleans 0 or 1), enumerations their ordinals.
 //
 // Damage never stops the program: a key whose value is no number, an ordinal outside its enumeration,
@@ -44,6 +46,7 @@ struct TCompressUtilityEntry {
   std::string Name;
   std::string Extension;  // at most 3 characters (longer values are cut when read)
   std::string CommandLine;
+  bool Terminal = false;  // run in a terminal window ("TerminalN=1")
   bool operator==(const TCompressUtilityEntry&) const = default;
 };
 
@@ -110,6 +113,16 @@ struct TKorvelSettings {
   // Threads that lay out a large text ahead of the idle layout: 0 = one less than the processors,
   // 1 = none, at most 8 are used; a negative value takes the default.
   int LayoutThreads = 0;
+  // The common editing keys of Linux desktops instead of the classic ones (appcore/key_sets.h).
+  bool CommonKeys = false;
+  // ---- Mail: what a mail program's draft gets instead of the editor's own line length and quote
+  // (a line length below 1 is damage), and whether quoting a reply leaves out its signature.
+  int MailLineLength = 72;
+  std::string MailDraftQuote = "> ";
+  bool LeaveOutSignature = true;
+  // A draft's soft breaks are saved as flowed lines (the save-mode question's check box), and a draft
+  // opened is shown with its flowed lines joined.
+  bool SaveFlowed = false;
 };
 
 // $XDG_CONFIG_HOME/korvel/korvel.ini when XDG_CONFIG_HOME is an absolute path, else
@@ -121,6 +134,12 @@ std::string SettingsFilePath();
 TKorvelSettings LoadSettings(const TKVIniFile& Ini, const TKorvelSettings& Defaults);
 // The same with the struct's own defaults.
 TKorvelSettings LoadSettings(const TKVIniFile& Ini);
+// Where a normal window with the stored Left, Top, Width and Height goes on Screens (their available
+// areas, the first the primary; none known: the stored values stand). A size below 50 pixels or larger
+// than every screen takes the size of Defaults; a position at which the window's title bar (its top 30
+// pixels, at least 50 of them wide) lies on no screen takes Defaults' position on the first screen.
+TRect PlaceWindow(const TKorvelSettings& Settings, const TKorvelSettings& Defaults, const std::vector<TRect>& Screens);
+
 // Writes every key into Ini, in memory; the caller's Ini.UpdateFile() then puts the whole file in place
 // (a failure raises EWriteError "Unable to write to NAME" and keeps the previous file whole). The window
 // position and size are written only for a normal window.
@@ -129,7 +148,7 @@ void SaveSettings(const TKorvelSettings& Settings, TKVIniFile& Ini);
 // The editor's share of Settings onto Editor, in the order the file lists them: wrap mode, line length,
 // save mode, print margins, font, tab stops, undo levels, WPMode, line breaks, thumb tracking, page
 // breaks, line numbers, backups, locking, screen margins, autoscroll, paste selection, double and triple
-// click. (MailQuote belongs to the mail editor; the window applies it.) Apply once the editor's window
+// click, the key set. (MailQuote belongs to the mail editor; the window applies it.) Apply once the editor's window
 // has its size: the screen margins are clamped to its client width.
 void ApplySettings(const TKorvelSettings& Settings, TFileEditor& Editor);
 // The same properties read back from Editor into Settings; the rest of Settings is left alone.

@@ -1,6 +1,8 @@
 // The mail editor's compressor runs through kvrun.
 #include "appcore/kvrun_compress_runner.h"
 
+#include <unistd.h>
+
 #include "appcore/compress_template.h"
 #include "appcore/temp_file_name.h"
 
@@ -13,8 +15,36 @@ bool TKvrunCompressRunner::FillTemplate(const std::string& Template, const std::
   return FillCompressTemplate(Template, Archive, FileName, CommandLine);
 }
 
-bool TKvrunCompressRunner::Run(const std::string& CommandLine, const std::function<void()>& Pump) {
+TCompressRun TKvrunCompressRunner::Run(const std::string& CommandLine, const std::function<bool()>& Continue) {
   TRunSetup setup = FSetup;
-  setup.Pump = Pump;
-  return RunCommand(CommandLine, setup);
+  setup.Pump = Continue;
+  FFailure.clear();
+  std::string output;
+  if (!FUseTerminal) {
+    setup.Terminal.clear();
+    output = ::TempFileName();
+    setup.OutputFile = output;
+  }
+  struct TOutputRemoval {
+    const std::string& Name;
+    ~TOutputRemoval() {
+      if (!Name.empty()) ::unlink(Name.c_str());
+    }
+  } removal{output};
+  int code = -1;
+  const TRunResult result = RunCommand(CommandLine, setup, &code);
+  if (result == TRunResult::Failed) {
+    FFailure = "Command: " + CommandLine + "\nExit code: " + std::to_string(code);
+    const std::string lines = output.empty() ? std::string() : LastOutputLines(output, OutputLines);
+    if (!lines.empty()) FFailure += "\n" + lines;
+  }
+  switch (result) {
+    case TRunResult::Succeeded:
+      return TCompressRun::Succeeded;
+    case TRunResult::Abandoned:
+      return TCompressRun::Abandoned;
+    case TRunResult::Failed:
+      break;
+  }
+  return TCompressRun::Failed;
 }

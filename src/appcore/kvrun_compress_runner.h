@@ -13,8 +13,16 @@ class TKvrunCompressRunner : public TCompressRunner {
   std::string TempFileName() override;
   bool FillTemplate(const std::string& Template, const std::string& Archive, const std::string& FileName,
                     std::string& CommandLine) override;
-  bool Run(const std::string& CommandLine, const std::function<void()>& Pump) override;
+  TCompressRun Run(const std::string& CommandLine, const std::function<bool()>& Continue) override;
+  // Off by default: utilities run without a terminal, their output captured.
+  void SetUseTerminal(bool Value) override { FUseTerminal = Value; }
+  std::string FailureDetails() const override { return FFailure; }
+
+  // How many lines of a failed utility's output the message shows.
+  static constexpr int OutputLines = 8;
 
  private:
   TRunSetup FSetup;
+  bool FUseTerminal = false;
+  std::string FFailure;
 };

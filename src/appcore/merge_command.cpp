@@ -10,8 +10,9 @@
 
 namespace {
 
-// Shows the message of a uuencoded or compressed merge's result; nothing for success.
-void ReportMergeResult(int Result, const std::string& Name) {
+// Shows the message of a uuencoded or compressed merge's result; nothing for success. Details: what
+// the failed utility said of itself, shown under the message.
+void ReportMergeResult(int Result, const std::string& Name, const std::string& Details = {}) {
   switch (Result) {
     case TMailEditor::imEmpty:
       MessageDlg(MergeEmptyMessage, mtError, mbYes);
@@ -20,7 +21,7 @@ void ReportMergeResult(int Result, const std::string& Name) {
       MessageDlg(MergeCancelledMessage, mtConfirmation, mbYes);
       break;
     case TMailEditor::imCompressFailed:
-      MessageDlg(MergeCompressErrorMessage + Name, mtError, mbYes);
+      MessageDlg(MergeCompressErrorMessage + Name + (Details.empty() ? "" : "\n\n" + Details), mtError, mbYes);
       break;
     default:
       break;
@@ -51,15 +52,20 @@ class TWorkingDirectory {
 // otherwise store the sender's directories in the mailed archive.
 int MergeCompressed(TMailEditor& Editor, const std::string& Directory, const std::string& Name, int Compressor,
                     const TCompressUtilityList& Utilities) {
-  if (Compressor < 0 || Compressor >= Utilities.Count()) return TMailEditor::imCompressFailed;
   const TWorkingDirectory inDirectory(Directory);
   const std::string file = inDirectory.Entered() ? Name : JoinPath(Directory, Name);
+  if (Editor.CompressRunner != nullptr) Editor.CompressRunner->SetUseTerminal(Utilities.GetTerminal(Compressor));
   return Editor.InsertCompressedFile(Utilities.GetCommandLine(Compressor), Utilities.GetExt(Compressor), file);
 }
 
 }  // namespace
 
 void RunMerge(TMailEditor& Editor, const TMergeRequest& Request, const TCompressUtilityList& Utilities) {
+  if (Request.Transform == mtCompress && (Request.Compressor < 0 || Request.Compressor >= Utilities.Count())) {
+    // Nothing would run for any of the files.
+    MessageDlg(MergeNoUtilityMessage, mtError, mbOK);
+    return;
+  }
   for (const std::string& name : Request.Files) {
     const std::string path = JoinPath(Request.Directory, name);
     switch (Request.Transform) {
@@ -74,7 +80,10 @@ void RunMerge(TMailEditor& Editor, const TMergeRequest& Request, const TCompress
         Editor.InsertQuotedFile(path);
         break;
       case mtCompress:
-        ReportMergeResult(MergeCompressed(Editor, Request.Directory, name, Request.Compressor, Utilities), name);
+      {
+        const int result = MergeCompressed(Editor, Request.Directory, name, Request.Compressor, Utilities);
+        ReportMergeResult(result, name, Editor.CompressRunner != nullptr ? Editor.CompressRunner->FailureDetails() : "");
+      }
         break;
       default:
         break;

@@ -14,6 +14,7 @@ class TMailEditor;
 inline constexpr const char* MergeEmptyMessage = "File is Empty! - not encoded";
 inline constexpr const char* MergeCancelledMessage = "Cancelled on user request";
 inline constexpr const char* MergeCompressErrorMessage = "Error compressing ";
+inline constexpr const char* MergeNoUtilityMessage = "No compression utility is selected";
 
 struct TMergeRequest {
   std::string Directory;           // the directory the names are in
@@ -23,5 +24,5 @@ struct TMergeRequest {
 };
 
 // Merges the files of Request into Editor. The compressed merge runs Utilities' entry
-// Request.Compressor (none, or one out of range, fails as a failed compression does).
+// Request.Compressor; none, or one out of range, merges nothing and says MergeNoUtilityMessage once.
 void RunMerge(TMailEditor& Editor, const TMergeRequest& Request, const TCompressUtilityList& Utilities);

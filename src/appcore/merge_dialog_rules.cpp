@@ -19,10 +19,24 @@ namespace {
 // Kernel file systems that hold no user files: listing them as drives would only bury the real ones.
 const std::set<std::string>& PseudoFileSystems() {
   static const std::set<std::string> types = {
-      "autofs", "binfmt_misc", "bpf", "cgroup", "cgroup2", "configfs", "debugfs", "devpts", "efivarfs",
+      "autofs", "binfmt_misc", "bpf", "cgroup", "cgroup2", "configfs", "debugfs", "devpts", "devtmpfs", "efivarfs",
       "fusectl", "hugetlbfs", "mqueue", "nsfs", "proc", "pstore", "rpc_pipefs", "securityfs", "selinuxfs",
       "sysfs", "tracefs"};
   return types;
+}
+
+bool IsAtOrUnder(const std::string& Path, const std::string& Place) {
+  return Path.compare(0, Place.size(), Place) == 0 && (Path.size() == Place.size() || Path[Place.size()] == '/');
+}
+
+// The kernel's own places (devices, its state, shared memory) and the memory file systems that hold
+// the system's run-time state hold no files to merge; a stick mounted under /run/media is the user's.
+bool IsSystemPlace(const std::string& Point, const std::string& Type) {
+  for (const char* place : {"/dev", "/sys", "/proc"}) {
+    if (IsAtOrUnder(Point, place)) return true;
+  }
+  const bool memory = Type == "tmpfs" || Type == "ramfs";
+  return memory && IsAtOrUnder(Point, "/run") && !IsAtOrUnder(Point, "/run/media");
 }
 
 bool IsDirectory(const std::string& Path) {
@@ -105,6 +119,7 @@ std::vector<std::string> MountedDrives(const std::string& MountTable) {
     while (::getmntent_r(table, &entry, buffer, sizeof buffer) != nullptr) {
       if (PseudoFileSystems().count(entry.mnt_type) != 0) continue;
       if (entry.mnt_dir == nullptr || entry.mnt_dir[0] != '/') continue;
+      if (IsSystemPlace(entry.mnt_dir, entry.mnt_type)) continue;
       points.insert(entry.mnt_dir);
     }
     ::endmntent(table);

@@ -28,8 +28,9 @@ std::vector<std::string> ListMergeFiles(const std::string& Directory, const std:
 std::vector<std::string> ListSubdirectories(const std::string& Directory);
 
 // The drive list: the mount points of the mounted file systems in MountTable (a file in the format of
-// /proc/self/mounts), without the kernel's pseudo file systems (proc, sysfs, cgroup ...), each once,
-// sorted, "/" first. When the table cannot be read the list is just "/".
+// /proc/self/mounts), without the kernel's pseudo file systems (proc, sysfs, cgroup, devtmpfs ...),
+// anything at or under /dev, /sys or /proc, and the memory file systems under /run but /run/media;
+// each once, sorted, "/" first. When the table cannot be read the list is just "/".
 std::vector<std::string> MountedDrives(const std::string& MountTable = "/proc/self/mounts");
 // The drive of Drives that holds Directory: the longest mount point that is Directory or one of its
 // parents ("/" when none is).

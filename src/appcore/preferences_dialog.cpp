@@ -1,5 +1,6 @@
 #include "appcore/preferences_dialog.h"
 
+#include "appcore/key_sets.h"
 #include "editor/file_editor.h"
 #include "platform/message_dialog.h"
 
@@ -22,6 +23,8 @@ TPreferencesFields TPreferencesLogic::Fill(TFileEditor& Editor, const TKorvelSet
   f.UseSaveDir = Window.UseSaveDir;
   f.ExtendedDoubleClick = Editor.DoubleClickMode == dcWordAndSpaces;
   f.TripleClickParagraph = Editor.TripleClickParagraph;
+  f.LeaveOutSignature = Window.LeaveOutSignature;
+  f.CommonKeys = Window.CommonKeys;
   return f;
 }
 
@@ -51,4 +54,7 @@ void TPreferencesLogic::Apply(const TPreferencesFields& Fields, TFileEditor& Edi
   Window.UseSaveDir = Fields.UseSaveDir;
   Editor.DoubleClickMode = Fields.ExtendedDoubleClick ? dcWordAndSpaces : dcWordOnly;
   Editor.TripleClickParagraph = Fields.TripleClickParagraph;
+  Window.LeaveOutSignature = Fields.LeaveOutSignature;
+  Window.CommonKeys = Fields.CommonKeys;
+  ApplyKeySet(Editor, Fields.CommonKeys);
 }

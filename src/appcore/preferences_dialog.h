@@ -24,6 +24,8 @@ struct TPreferencesFields {
   bool UseSaveDir = false;
   bool ExtendedDoubleClick = false;  // dcWordAndSpaces
   bool TripleClickParagraph = false;
+  bool LeaveOutSignature = false;  // the window's: Paste Quote leaves out a reply's signature
+  bool CommonKeys = false;  // "Use common editing keys"
 };
 
 extern const char* const EnteredNumberMessage;  // "Error in entered number"

@@ -1,6 +1,7 @@
 #include "appcore/recent_files.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -72,6 +73,20 @@ void TRecentFiles::Add(const std::string& Path) {
   // Entries above the one that moves (or above the new end) shift one place down.
   for (int i = found; i > 0; --i) FFiles[static_cast<size_t>(i)] = FFiles[static_cast<size_t>(i - 1)];
   FFiles[0] = Path;
+}
+
+bool TRecentFiles::DropMissing(const std::function<bool(const std::string&)>& Exists) {
+  int kept = 0;
+  for (int i = 0; i < FCount; ++i) {
+    std::string& file = FFiles[static_cast<size_t>(i)];
+    if (file.empty() || !Exists(file)) continue;
+    if (kept != i) FFiles[static_cast<size_t>(kept)] = std::move(file);
+    ++kept;
+  }
+  if (kept == FCount) return false;
+  for (int i = kept; i < FCount; ++i) FFiles[static_cast<size_t>(i)].clear();
+  FCount = kept;
+  return true;
 }
 
 std::string TRecentFiles::MenuCaption(int Index) const {

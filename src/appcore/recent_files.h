@@ -1,6 +1,7 @@
 #pragma once
 // The four most recently opened files, the File menu's captions for them, and the window caption.
 #include <array>
+#include <functional>
 #include <string>
 
 // Path shortened to about MaxLength characters for a menu: the file name alone (cut to MaxLength) when
@@ -33,6 +34,9 @@ class TRecentFiles {
   // already listed moves to the top, the others down; a new one is put on top, the last one dropping
   // out of a full list. An empty Path changes nothing.
   void Add(const std::string& Path);
+  // Drops the entries for which Exists is false (files deleted or moved since), the others keeping
+  // their order. The result is whether any went.
+  bool DropMissing(const std::function<bool(const std::string&)>& Exists);
 
   // The menu item of slot Index: "&1 " .. "&4 " and the shortened path, its '&' doubled so that it
   // shows as written.

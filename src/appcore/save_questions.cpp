@@ -4,6 +4,7 @@
 
 const char* const SaveModeQuestion = "Convert soft Line Breaks to hard Line Breaks?";
 const char* const AbandonQuestion = "Abandon Operation?";
+const char* const SaveFlowedOption = "Save soft line breaks as flowed lines";
 
 std::string SaveModifiedQuestion(const std::string& FileName) {
   return (FileName.empty() ? std::string("<untitled file>") : FileNamePart(FileName)) + " has changed. Save File?";
@@ -26,10 +27,16 @@ TSaveMode SaveModeFromAnswer(TModalResult Answer) {
   return smPrompt;
 }
 
-TSaveMode AskSaveMode(bool ForceLineBreaks, TWrapModes WrapMode, TSaveMode Mode) {
+TSaveMode AskSaveMode(bool ForceLineBreaks, TWrapModes WrapMode, TSaveMode Mode, bool* Flowed) {
   const TSaveModeDecision decision = DecideSaveMode(ForceLineBreaks, WrapMode, Mode);
-  if (!decision.Ask) return decision.Mode;
-  return SaveModeFromAnswer(MessageDlg(SaveModeQuestion, mtConfirmation, mbYes | mbNo));
+  if (Flowed == nullptr) {
+    if (!decision.Ask) return decision.Mode;
+    return SaveModeFromAnswer(MessageDlg(SaveModeQuestion, mtConfirmation, mbYes | mbNo));
+  }
+  if (!decision.Ask) return decision.Mode == smLineBreaks && *Flowed ? smFlowed : decision.Mode;
+  const TSaveMode mode =
+      SaveModeFromAnswer(MessageDlgWithOption(SaveModeQuestion, mtConfirmation, mbYes | mbNo, SaveFlowedOption, *Flowed));
+  return mode == smLineBreaks && *Flowed ? smFlowed : mode;
 }
 
 TModalResult AskAbandon() { return MessageDlg(AbandonQuestion, mtConfirmation, mbYes | mbNo); }

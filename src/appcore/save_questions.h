@@ -9,6 +9,7 @@
 
 extern const char* const SaveModeQuestion;  // "Convert soft Line Breaks to hard Line Breaks?"
 extern const char* const AbandonQuestion;   // "Abandon Operation?"
+extern const char* const SaveFlowedOption;  // "Save soft line breaks as flowed lines"
 
 // "NAME has changed. Save File?" with the file-name part of FileName, or "<untitled file>".
 std::string SaveModifiedQuestion(const std::string& FileName);
@@ -27,8 +28,10 @@ struct TSaveModeDecision {
 TSaveModeDecision DecideSaveMode(bool ForceLineBreaks, TWrapModes WrapMode, TSaveMode Mode);
 // The save mode the question's answer gives: Yes smLineBreaks, No smParagraph, anything else smPrompt.
 TSaveMode SaveModeFromAnswer(TModalResult Answer);
-// DecideSaveMode, asking SaveModeQuestion (confirmation, Yes and No) when it must.
-TSaveMode AskSaveMode(bool ForceLineBreaks, TWrapModes WrapMode, TSaveMode Mode);
+// DecideSaveMode, asking SaveModeQuestion (confirmation, Yes and No) when it must. With Flowed (a mail
+// draft) the question has the check box SaveFlowedOption, shown as *Flowed and kept there; soft breaks
+// made hard, by the answer or by -L, are then saved as flowed lines (smFlowed) while it is checked.
+TSaveMode AskSaveMode(bool ForceLineBreaks, TWrapModes WrapMode, TSaveMode Mode, bool* Flowed = nullptr);
 
 // The cancel key in a long operation: the answer to AbandonQuestion (confirmation, Yes and No).
 TModalResult AskAbandon();

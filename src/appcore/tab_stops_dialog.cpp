@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "appcore/measure.h"
+#include "platform/message_dialog.h"
 #include "textstore/lines_buffer.h"
+
+const char* const TooManyTabStopsMessage = "At most 16 tab stops";
 
 namespace {
 
@@ -36,9 +39,15 @@ void TTabStopsLogic::AddTabStop(double Inches) {
   if (std::find(FItems.begin(), FItems.end(), text) == FItems.end()) Insert(text);
 }
 
+bool TTabStopsLogic::HasRoom() const {
+  if (FItems.size() < static_cast<size_t>(TLinesBuffer::MaxTabStops)) return true;
+  MessageDlg(TooManyTabStopsMessage, mtError, mbOK);
+  return false;
+}
+
 bool TTabStopsLogic::Set(const std::string& Text) {
   double inches = 0;
-  if (!CheckMeasure(Text, inches)) return false;
+  if (!CheckMeasure(Text, inches) || !HasRoom()) return false;
   Insert(FormatMeasure(inches));
   FOKIsClose = true;
   return true;
@@ -58,7 +67,9 @@ void TTabStopsLogic::ClearAll() {
 
 void TTabStopsLogic::OK(const std::string& Text) {
   double inches = 0;
-  if (!Text.empty() && CheckMeasure(Text, inches)) AddTabStop(inches);
+  if (Text.empty() || !CheckMeasure(Text, inches)) return;
+  const std::string text = FormatMeasure(inches);
+  if (std::find(FItems.begin(), FItems.end(), text) == FItems.end() && HasRoom()) Insert(text);
 }
 
 void TTabStopsLogic::Apply(TTextViewer& Editor) const {

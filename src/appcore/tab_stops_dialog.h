@@ -7,6 +7,8 @@
 
 #include "view/text_viewer.h"
 
+extern const char* const TooManyTabStopsMessage;  // "At most 16 tab stops"
+
 class TTabStopsLogic {
  public:
   // The list from the editor's tab stops (AddTabStop each, in order); OK's caption "OK".
@@ -15,7 +17,8 @@ class TTabStopsLogic {
   void AddTabStop(double Inches);
 
   // Set: when CheckMeasure accepts Text, its value's text is listed (also a second time); OK becomes
-  // "Close". False when refused (the form focuses the edit either way).
+  // "Close". With TLinesBuffer::MaxTabStops listed, TooManyTabStopsMessage is shown instead. False when
+  // refused (the form focuses the edit either way).
   bool Set(const std::string& Text);
   // Clear: the item Selected goes (nothing without one); OK becomes "Close". True when one went (the
   // form then empties the edit).
@@ -23,7 +26,8 @@ class TTabStopsLogic {
   // Clear All: the list is emptied; OK becomes "Close".
   void ClearAll();
   // OK: a non-empty edit Text that CheckMeasure accepts is added as AddTabStop does (an invalid one shows
-  // the syntax message and is not added); the dialog closes with OK either way.
+  // the syntax message, a new one beyond MaxTabStops TooManyTabStopsMessage, and neither is added); the
+  // dialog closes with OK either way.
   void OK(const std::string& Text);
   // Confirmed: the editor's tab stops become the listed ones in list order (the first
   // TLinesBuffer::MaxTabStops of them), and the editor repaints.
@@ -34,6 +38,8 @@ class TTabStopsLogic {
 
  private:
   void Insert(const std::string& Text);
+  // Whether one more stop fits; shows TooManyTabStopsMessage when not.
+  bool HasRoom() const;
 
   std::vector<std::string> FItems;
   bool FOKIsClose = false;

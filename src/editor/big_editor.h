@@ -17,8 +17,9 @@
 //
 // Clipboard content (what the viewer's copy writes and the paste reads): plain text is the bytes up to
 // the first NUL or the end of the block; the column format holds, for each display line of a column
-// block, that line's slice followed by CR LF, then one NUL. The editor follows the clipboard that is
-// installed (Clipboard()) when its window is created, until the window goes.
+// block, that line's slice followed by the line break of the text it came from (CR LF or LF), then
+// one NUL. The editor follows the clipboard that is installed (Clipboard()) when its window is
+// created, until the window goes.
 #include <functional>
 #include <memory>
 #include <string>
@@ -120,7 +121,7 @@ class TBigEditor : public TTextViewer {
   // selection is cleared and the caret put after Text on the block's last line. Raises EInternalError
   // "Not in Column Selection Mode" outside column mode.
   Longint ReplaceColumnBlock(const std::string& Text, bool KeepUndoOpen);
-  // Inserts the column text of Block (rows ended by CR LF, up to the first NUL) as a column block whose
+  // Inserts the column text of Block (rows ended by CR LF or LF, up to the first NUL) as a column block whose
   // top-left is at Pos: each row at Pos's pixel offset on consecutive display lines (rows wider than the
   // wrap width are wrapped into several, form feed lines are skipped). The result is the position after
   // the last inserted piece (Pos when the block is empty). The caller links the undo records.
@@ -167,11 +168,23 @@ class TBigEditor : public TTextViewer {
   // selection that is exactly the search text (letter case included) is replaced first (one undo
   // step); then the next match is found and selected.
   bool FindNext(TFindDialogPlacement* Dialog) override;
+  // The find-again command: FindNext(nullptr) with the last search text and options, but it only
+  // searches: the replace requests of the Replace dialog's last button are no part of it.
+  bool FindAgain();
   // Replaces every match of the search text from the selection (forwards from its start, backwards
   // from its end) or the caret, in the direction of frDown, by the replacement, as one undo step; the
-  // cancel key stops after the current replacement. The caret goes after the last replacement (forwards)
-  // or to the earliest one (backwards); OnReplaceAll gets the count. An empty search text does nothing.
+  // cancel key stops after the current replacement. Forwards the matches start at or after that point,
+  // backwards they end before it; matches do not overlap (of overlapping ones the first found is taken)
+  // and a replacement is never searched again. The caret goes after the last replacement (forwards) or
+  // to the earliest one (backwards), and stays without one; OnReplaceAll gets the count. An empty
+  // search text does nothing.
   void ReplaceAll(Word Options);
+  // Makes every line break of the text CR LF (CRLF true) or a bare LF, and the break that Enter and the
+  // other commands insert from now on the same, also in a text without a break yet. Form feeds and a
+  // last line without a break stay as they are; a lone CR is no break and stays. One undo step, in busy
+  // mode with progress (Esc cancels, and what was converted until then stays as one step). The caret
+  // keeps its line and column; the selection is cancelled. Nothing happens in a read-only text.
+  void ConvertLineEnds(bool CRLF);
 
   // ---- Dragging a block with the mouse (big_editor_drag.cpp)
   // Moves (Copy: copies) the stream or word selection to Pos (a position of the text before the move);

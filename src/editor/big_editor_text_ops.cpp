@@ -278,6 +278,12 @@ bool TBigEditor::FindNext(TFindDialogPlacement* Dialog) {
   return TTextViewer::FindNext(Dialog);
 }
 
+bool TBigEditor::FindAgain() {
+  // The Replace dialog's buttons replace; searching again must never repeat what they did.
+  FSearchOptions &= static_cast<Word>(~(frReplace | frReplaceAll));
+  return FindNext(nullptr);
+}
+
 void TBigEditor::ReplaceAll(Word Options) {
   TLinesBuffer* lines = TextStore();
   if (FSearchText.empty() || FEditStore == nullptr || lines == nullptr) return;
@@ -322,11 +328,13 @@ void TBigEditor::ReplaceAll(Word Options) {
       count = ReplaceBackwardsInRuns(p, start, Options, work, cancelled, changedFrom);
     } else {
       // Whole words: the next match depends on the replacement before it, so each goes in at once.
-      while (!cancelled && store.Search(p, FSearchText, Options)) {
-        const bool last = !work.Continue(forward ? p - start : start - p);
-        if (!forward) SeekOffset(p);
-        store.DeleteText(p, searchLength);
-        const Longint inserted = InsertBytes(FReplaceText.data(), p, replaceLength);
+      // Forwards the search goes on after the replacement, backwards before the match.
+      Longint scan = forward ? p : p - 1;
+      while (!cancelled && store.Search(scan, FSearchText, Options)) {
+        const bool last = !work.Continue(forward ? scan - start : start - scan);
+        if (!forward) SeekOffset(scan);
+        store.DeleteText(scan, searchLength);
+        const Longint inserted = InsertBytes(FReplaceText.data(), scan, replaceLength);
         ++count;
         AddToProgressTotal(inserted - searchLength);
         if (!forward) {
@@ -334,7 +342,8 @@ void TBigEditor::ReplaceAll(Word Options) {
           SyncAnchorsToCursor();
           changedFrom = FCurStart;
         }
-        if (forward) p += inserted;
+        p = forward ? scan + inserted : scan;
+        scan = forward ? p : scan - 1;
         if (last) break;
       }
     }
@@ -377,13 +386,15 @@ int TBigEditor::ReplaceBackwardsInRuns(Longint& Pos, Longint Start, Word Options
   // Backwards the text below a match is the old text whatever was replaced above it: the matches are
   // found first, then the line cursor goes below the earliest (the text still as it was, so the walk
   // is sound) and the replacements go in forwards, run by run.
+  // Each match ends before the one after it, so overlapping matches are taken once, the latest first.
   std::vector<Longint> matches;  // descending
-  Longint scan = Pos;
+  Longint scan = Pos - 1;
   while (!Cancelled && store.Search(scan, FSearchText, Options)) {
     const bool last = !Work.Continue(Start - scan);
     matches.push_back(scan);
     AddToProgressTotal(replaceLength - searchLength);
     if (last) break;
+    --scan;
   }
   if (matches.empty()) return 0;
   Pos = matches.back();

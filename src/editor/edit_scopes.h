@@ -33,6 +33,23 @@ class TUndoStepScope {
   TEditStream& FStore;
 };
 
+// The undo list's newest record and the modified flag before a merge (the edit run before it ended),
+// brought back when the merge inserts nothing in the end, so that it leaves no step and no mark.
+class TUnchangedText {
+ public:
+  explicit TUnchangedText(TEditStream& Store) : FStore(Store) {
+    FStore.EndEditRun();
+    FNewest = FStore.UndoList().Count() > 0 ? FStore.UndoList().Item(0) : nullptr;
+    FModified = FStore.Modified();
+  }
+  void Restore() { FStore.ForgetChangesAfter(FNewest, FModified); }
+
+ private:
+  TEditStream& FStore;
+  const TUndoInfo* FNewest = nullptr;
+  bool FModified = false;
+};
+
 // Painting and scroll-bar updates off for the scope (a pump inside it must not paint half-changed
 // text), switched on again and the window repainted at the end.
 class TPaintingOff {

@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
+#include "editor/leftover_temporaries.h"
 #include "view/busy_scope.h"
 #include "view/save_mode.h"
 #include "view/view_state.h"
@@ -34,6 +36,19 @@ std::string SaveErrorMessage(const char* What, const std::string& Name, int Erro
   } catch (const EWriteError& e) {
     throw EWriteError(NamingTarget(e.Message(), Temporary, Name));
   }
+}
+
+// Why no temporary file could be made beside Target: every name of the pattern taken says which
+// leftovers stand in the way, since a killed save or uudecode leaves its temporary file behind.
+std::string CreateTemporaryMessage(const std::string& Name, const std::string& Target, int Error) {
+  if (Error != EEXIST) return FileErrorMessage("save", Name, Error);
+  const auto plain = [&](int Index) {
+    const std::string path = TemporaryName(Target, Index);
+    return path.substr(path.rfind('/') + 1);
+  };
+  return "Cannot save file \"" + Name + "\": leftover temporary files block the save (all of " +
+         plain(0) + ", " + plain(1) + " ... " + plain(TemporaryNameCount - 1) +
+         " are taken); remove those that no program is writing any more";
 }
 
 // A text whose file was a new one gets the read-only attribute it was given.
@@ -84,16 +99,9 @@ std::unique_ptr<TFileStream> TFileEditor::OpenEditedFile(const std::string& Name
   return std::make_unique<TFileStream>(Name, fmOpenRead | fmRegularFile | share);
 }
 
-TFileEditor::TFileIdentity TFileEditor::IdentityOf(const TFileStream& Stream) {
-  struct stat st {};
-  if (::fstat(Stream.Handle(), &st) != 0) return {};
-  return TFileIdentity{st.st_dev, st.st_ino, true};
-}
-
-TFileEditor::TFileIdentity TFileEditor::IdentityOf(const std::string& Name) {
-  struct stat st {};
-  if (::stat(Name.c_str(), &st) != 0) return {};
-  return TFileIdentity{st.st_dev, st.st_ino, true};
+TFileStream* TFileEditor::EditedFileStream() const {
+  TEditStream* store = EditStore();
+  return store == nullptr || !FEditedFile.Known ? nullptr : dynamic_cast<TFileStream*>(store->Stream());
 }
 
 int TFileEditor::DosAttributesOf(const std::string& Name) {
@@ -110,7 +118,7 @@ int TFileEditor::DosAttributesOf(const std::string& Name) {
 
 bool TFileEditor::IsEditedFile(const std::string& Name) const {
   if (!FFileName.empty() && Name == FFileName) return true;
-  return IdentityOf(Name) == FEditedFile;
+  return IdentityOfName(Name).SameFile(FEditedFile);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -134,15 +142,34 @@ void TFileEditor::SetFileName(const std::string& Name) {
   LoadFromStream(nullptr);
   if (FResetRefused) return;
   if (stream == nullptr) stream = OpenEditedFile(Name);
-  const TFileIdentity identity = IdentityOf(*stream);
+  stream->GuardReads();
+  const TFileIdentity identity = stream->GuardedIdentity();
   LoadFromStream(std::move(stream));
   FFileName = Name;
   FEditedFile = identity;
+  if (TFileStream* file = EditedFileStream(); file != nullptr) TakeLease(*file);
+  FSeenHandle = FSeenName = identity;
   FileAttributes = DosAttributesOf(Name);
+  BindJournal();
   bool cancelled = false;
   AskReadOnly(Name, cancelled);
   if (cancelled) return;
+  if (!FReopening) {
+    OfferRecovery();
+    OfferLeftoverDeletion(Name);
+  }
   if (OnNewFileName) OnNewFileName(*this);
+}
+
+void TFileEditor::OfferLeftoverDeletion(const std::string& Name) {
+  if (!OfferLeftoverTemporaries) return;
+  std::string target;
+  if (ResolveSymbolicLinks(SaveFileSystem(), Name, target) != 0) return;
+  const std::vector<TLeftoverTemporary> leftovers =
+      FindLeftoverTemporaries(target, static_cast<Longint>(std::time(nullptr)));
+  if (leftovers.empty()) return;
+  if (MessageDlg(LeftoverQuestion(Name, leftovers), mtConfirmation, mbYes | mbNo) != mrYes) return;
+  for (const TLeftoverTemporary& leftover : leftovers) (void)::unlink(leftover.Path.c_str());
 }
 
 void TFileEditor::AskReadOnly(const std::string& Name, bool& Cancelled) {
@@ -163,6 +190,18 @@ void TFileEditor::AskReadOnly(const std::string& Name, bool& Cancelled) {
       Cancelled = true;
       break;
   }
+}
+
+void TFileEditor::ReloadFile() {
+  const Longint line = FCaretLine - FHardBreaksBefore + 1;
+  const std::string name = FFileName;
+  SetModified(false);
+  {
+    // The read-only question was answered for this text already.
+    TRestore<bool> reopening(FReopening, true);
+    SetFileName(name);
+  }
+  if (line > 1 && FFileName == name) GotoLineNumber(line);
 }
 
 void TFileEditor::SetReadOnly(bool Value) {
@@ -195,7 +234,12 @@ void TFileEditor::ResetView() {
   }
   FFileName.clear();
   FileAttributes = 0;
+  // Saved or abandoned: the journal has done its work.
+  RemoveJournal();
+  FJournalPath.clear();
+  FLeaseHeld = FPrivateCopy = false;
   FEditedFile = {};
+  FSeenHandle = FSeenName = {};
   if (TEditStream* store = EditStore(); store != nullptr) store->ReadOnly = FReadOnly;
   if (OnNewFileName) OnNewFileName(*this);
   TStreamEditor::ResetView();
@@ -229,7 +273,7 @@ void TFileEditor::SaveToFile(const std::string& Name) {
 TSaveMode TFileEditor::ChosenSaveMode() {
   TSaveMode mode = SaveMode;
   if (OnSaveModePrompt) OnSaveModePrompt(*this, mode);
-  return mode == smParagraph ? smParagraph : smLineBreaks;
+  return mode == smParagraph || mode == smFlowed ? mode : smLineBreaks;
 }
 
 void TFileEditor::SaveOverCurrentFile() {
@@ -242,11 +286,14 @@ void TFileEditor::SaveOverCurrentFile() {
   const bool ownBackup = !FileExtIs(target, kBackupExt);
   const std::string backup = ReplaceFileExt(target, kBackupExt);
   RefuseIrregularTarget(save, target, FFileName);
+  RefuseChangedBytes();
+  if (!ConfirmOverwriteChanged()) return;
+  const TFileIdentity confirmed = IdentityOfName(target);
 
   const TSaveMode mode = ChosenSaveMode();
   std::string temporary;
   if (const int error = save.CreateTemporary(target, temporary); error != 0) {
-    throw EFCreateError(FileErrorMessage("save", FFileName, error));
+    throw EFCreateError(CreateTemporaryMessage(FFileName, target, error));
   }
   const TViewOffsets offsets = SaveViewOffsets();
   try {
@@ -260,6 +307,12 @@ void TFileEditor::SaveOverCurrentFile() {
       if (const int error = save.MakeBackup(target, backup); error != 0) {
         throw ESaveError(SaveErrorMessage(kCannotBackUp, FFileName, error));
       }
+    }
+    // Another program may have put its file under the name while this one was written.
+    if (!IdentityOfName(target).Unchanged(confirmed) && !ConfirmOverwriteChanged()) {
+      save.Discard(temporary);
+      RestoreViewOffsets(offsets);
+      return;
     }
     if (const int error = save.Replace(temporary, target); error != 0) {
       throw ESaveError(SaveErrorMessage(kCannotReplace, FFileName, error));
@@ -281,11 +334,13 @@ void TFileEditor::SaveUnderNewName(const std::string& Name) {
   if (RefuseIrregularTarget(save, target, Name)) {
     // Replacing a file the user may not write would overrule its protection.
     if (::access(target.c_str(), W_OK) != 0) throw EFCreateError(FileErrorMessage("save", Name, errno));
+    RefuseLockedTarget(target, Name);
   }
+  RefuseChangedBytes();
   const TSaveMode mode = ChosenSaveMode();
   std::string temporary;
   if (const int error = save.CreateTemporary(target, temporary); error != 0) {
-    throw EFCreateError(FileErrorMessage("save", Name, error));
+    throw EFCreateError(CreateTemporaryMessage(Name, target, error));
   }
   const TViewOffsets offsets = SaveViewOffsets();
   try {
@@ -303,6 +358,7 @@ void TFileEditor::SaveUnderNewName(const std::string& Name) {
   if (FFileName.empty()) ApplyDosAttributes(target, FileAttributes);
   Reattach(Name, offsets);
   FFileName = Name;
+  BindJournal();
   FileAttributes = DosAttributesOf(Name);
   if (OnNewFileName) OnNewFileName(*this);
 }
@@ -315,7 +371,7 @@ void TFileEditor::WriteTemporary(const std::string& Temporary, const std::string
     if (Mode == smParagraph) {
       WriteToStream(*stream);
     } else {
-      WriteWithLineBreaks(*stream, Temporary);
+      WriteWithLineBreaks(*stream, Temporary, Mode == smFlowed);
     }
     stream->Flush();
   } catch (...) {
@@ -330,9 +386,12 @@ void TFileEditor::Reattach(const std::string& Name, const TViewOffsets& Offsets)
     TRestore<bool> reopening(FReopening, true);
     JoinLayoutWorkers();
     std::unique_ptr<TFileStream> stream = OpenEditedFile(Name);
-    const TFileIdentity identity = IdentityOf(*stream);
+    stream->GuardReads();
+    const TFileIdentity identity = stream->GuardedIdentity();
+    TakeLease(*stream);
     store->AttachStream(std::move(stream));
     FEditedFile = identity;
+    FSeenHandle = FSeenName = identity;
   } catch (const Exception& e) {
     // The store still holds the text as it was, and the view must describe that text.
     RestoreViewOffsets(Offsets);
@@ -340,6 +399,7 @@ void TFileEditor::Reattach(const std::string& Name, const TViewOffsets& Offsets)
   }
   SetModified(false);
   SetState(stEmpty, GetTextSize() == 0);
+  RemoveJournal();
 }
 
 TFileEditor::TViewOffsets TFileEditor::SaveViewOffsets() const {

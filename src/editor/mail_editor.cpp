@@ -2,10 +2,15 @@
 // mail_reformat.cpp.
 #include "editor/mail_editor.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "editor/edit_scopes.h"
+#include "editor/mail_quote_line.h"
+#include "editor/text_line_reader.h"
 #include "platform/clipboard.h"
+#include "platform/message_dialog.h"
 
 namespace {
 
@@ -124,7 +129,9 @@ void TMailEditor::PasteQuoted() {
   for (int i = 0; i < std::clamp(store->TabCount, 0, TLinesBuffer::MaxTabStops); ++i) {
     quoted.SetTabStop(i, store->GetTabStop(i));
   }
-  if (quoted.InsertFromHandle(block, 0) == 0) {
+  quoted.InsertFromHandle(block, 0);
+  if (LeaveOutSignature) CutSignature(quoted);
+  if (quoted.Size() == 0) {
     // Nothing to paste: the selection stays, as with a plain paste.
     Beep();
     return;
@@ -133,6 +140,21 @@ void TMailEditor::PasteQuoted() {
     TUndoStepScope step(FLinkUndo, *store);
     DeleteSelection();
     InsertQuoted(quoted);
+  }
+}
+
+void TMailEditor::CutSignature(TEditStream& Text) {
+  TTextLineReader reader(Text, 0);
+  Longint cut = -1;
+  for (const TTextLine* line; (line = reader.Peek()) != nullptr; reader.Consume()) {
+    const bool empty = line->Text.empty() || line->Text.find_first_not_of(" \t") == std::string::npos;
+    if (line->Text == "-- ") {
+      if (cut < 0) cut = line->Start;
+      Text.DeleteText(cut, Text.Size() - cut);
+      return;
+    }
+    // The empty lines just before the signature go with it.
+    cut = empty && !line->PageBreak() ? (cut < 0 ? line->Start : cut) : -1;
   }
 }
 
@@ -158,10 +180,31 @@ void TMailEditor::GetQuotePrefix(std::string& Prefix) {
     seenPunctuation = seenPunctuation || punctuation;
     Prefix += ch;
   }
+  // The whole prefix, nested marks and the blank after them included, is what re-formatting replaces.
+  if (seenPunctuation) Prefix = FullQuotePrefix(line, Prefix.size());
+}
+
+std::string TMailEditor::ContinuationPrefix(Longint LineStart) {
+  TLinesBuffer* store = TextStore();
+  if (store == nullptr || LineStart >= store->Size()) return {};
+  const char first = *store->GetCharPtr(LineStart);
+  if (first != '>' && first != '|') return {};
+  std::string head;
+  store->ReadString(head, LineStart, 255);
+  head.resize(std::min(head.size(), head.find_first_of("\r\n\f")));
+  if (!IsQuoteMark(head, 0)) return {};
+  return FullQuotePrefix(head, 0);
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Decoding
+
+bool TMailEditor::MayReplace(const std::string& Path, const std::string& Name) {
+  struct stat status {};
+  if (::lstat(Path.c_str(), &status) != 0) return true;
+  return MessageDlg(Name + " already exists.\nDo you want to replace it?", mtConfirmation, mbYes | mbNo) ==
+         mrYes;
+}
 
 void TMailEditor::UUDecode() {
   TLinesBuffer* store = TextStore();
@@ -174,6 +217,11 @@ void TMailEditor::UUDecode() {
   };
   decoder.OnStartDecode = [this](TUUDecoder& Sender, std::string& FileName, bool& Cancel) {
     if (OnStartDecode) OnStartDecode(Sender, FileName, Cancel);
+    // A name with a directory was chosen in a dialog that asked before it replaced a file. The text's
+    // own name (a cancelled dialog, or none) was chosen by nobody: it replaces nothing unasked.
+    if (!Cancel && !FileName.empty() && FileName.find('/') == std::string::npos) {
+      Cancel = !MayReplace(DecodeDirectory.empty() ? FileName : DecodeDirectory + "/" + FileName, FileName);
+    }
   };
   decoder.OnEndDecode = [this](TUUDecoder& Sender, TUdStates State, TUUErrors Error, const std::string& FileName) {
     if (OnEndDecode) OnEndDecode(Sender, State, Error, FileName);

@@ -21,6 +21,9 @@ class TMailEditor : public TFileEditor {
 
   // The prefix put in front of quoted lines (at most 255 characters are used).
   std::string MailQuote = ">";
+  // Paste Quote leaves out the signature: from the first line that is "-- " (with the empty lines
+  // before it) to the end of the pasted text.
+  bool LeaveOutSignature = true;
   // Passed on from the decoder (the Sender is the decoder): a file found (its name may be changed, or
   // the file skipped), and a file's decoding ended.
   TUUDecodeEvent OnStartDecode;
@@ -37,25 +40,41 @@ class TMailEditor : public TFileEditor {
   // cancel key stops it after a whole quoted line.
   void InsertQuoted(TLinesBuffer& Source);
   // Paste Quote: the clipboard's plain text, quoted at the start of the caret's line, replacing a
-  // selection. Nothing without plain text on the clipboard; a beep, and the selection stays, when the
-  // text is empty.
+  // selection, without its signature when LeaveOutSignature. Nothing without plain text on the
+  // clipboard; a beep, and the selection stays, when the text (without the signature) is empty.
   void PasteQuoted();
   // The quote prefix of the line that holds the selection's start (or the caret): empty when the line
   // starts with a blank or a TAB; otherwise its leading characters up to the first character that is
-  // no punctuation after at least one that is ("> text" gives ">", "ab> text" "ab>", a line without
-  // punctuation the whole line), at most 255 of them.
+  // no punctuation after at least one that is, then any further quote marks with the blanks between
+  // them and one blank after them ("> text" gives "> ", "> > text" "> > ", "ab> text" "ab> ", a line
+  // without punctuation the whole line), at most 255 of them.
   void GetQuotePrefix(std::string& Prefix);
-  // Re-formats the quoted paragraphs of the selection, or from the caret's line to the end of the text,
-  // as one undo step: the lines of each paragraph are joined (OldQuote removed from the lines that begin
-  // with it, a blank between the joined lines) and broken again at the width the view wraps to, every
-  // line beginning with NewQuote when the paragraph's first line began with OldQuote. Lines that are
-  // empty, blank or only OldQuote separate paragraphs and become NewQuote; a page break ends a paragraph
-  // and stays. A word wider than the wrap width stays whole on a line of its own. With a selection the
-  // re-formatted text is selected afterwards; the caret goes to its end. The cancel key stops it after
-  // a whole paragraph. An empty OldQuote raises
-  // EUserError "Old Quote String cannot be empty" before anything changes.
+  // Re-formats the quoted paragraphs of the selection, or of the paragraph at the caret and the quote
+  // that follows it up to the first of the writer's own lines, as one undo step. A paragraph is a run
+  // of lines that carry OldQuote (or OldQuote without its trailing blanks) followed by the same nested
+  // quote marks ("> >" and ">>" alike); an empty quote line, a change of marks, a line without
+  // OldQuote, a page break and a "-- " signature end it. Its lines are joined (a line ending in a
+  // hyphen that joins a word without a blank, else with one) and broken again, at blanks only, at the
+  // width the view wraps to; every line begins with NewQuote and the paragraph's nested marks, so the
+  // depth stays, and keeps no trailing blank. A word wider than the wrap width stays whole on a line
+  // of its own. Empty quote lines become NewQuote and their marks without trailing blanks; the lines
+  // of a quoted signature keep their text under NewQuote; every line without OldQuote (attribution,
+  // answer, blank lines, page breaks) stays byte for byte. With a selection the re-formatted text is
+  // selected afterwards; the caret goes to the end of the range. The cancel key stops it after a whole
+  // paragraph. An empty OldQuote raises EUserError "Old Quote String cannot be empty" before anything
+  // changes.
   void ReformatQuoted(const std::string& OldQuote, const std::string& NewQuote);
+  // Shows a format=flowed text (RFC 3676, as saving with smFlowed writes it) as its paragraphs: each
+  // line ending in a blank is joined with the next line of the same quote depth (that line's '>' and
+  // stuffed blank removed), and an unquoted line's stuffed blank goes. The file is not changed: the
+  // text stays unmodified and there is nothing to undo; saved flowed again at the same width it gives
+  // the same bytes (mail_flowed.cpp).
+  void JoinFlowedLines();
   // Decodes every uuencoded file in the text (from its start) in busy mode; the cancel key stops it.
+  // The text's own lines are decoded, whatever the wrap mode. When the start handler leaves a file its
+  // name from the text (no directory: no Save dialog confirmed it) and a file of that name exists in
+  // DecodeDirectory, the user is asked "NAME already exists.\nDo you want to replace it?" (Yes, No);
+  // No skips that file.
   void UUDecode();
 
   // ---- Merging files (mail_editor_merge.cpp). Each merge is one undo step; a merge cancelled with the
@@ -82,6 +101,11 @@ class TMailEditor : public TFileEditor {
   // Runs the compressors of InsertCompressedFile; not owned. None: every compressed merge fails.
   TCompressRunner* CompressRunner = nullptr;
 
+ protected:
+  // Saving with line breaks repeats a quoted line's marks ("> > ") on the lines its soft breaks begin.
+  std::string ContinuationPrefix(Longint LineStart) override;
+  bool HasContinuationPrefixes() const override { return true; }
+
  private:
   // The prefix as used: at most 255 characters.
   std::string QuotePrefix() const;
@@ -90,6 +114,10 @@ class TMailEditor : public TFileEditor {
   // InsertQuoted; with Cancellable (a merged file) a cancel or a read error takes all the quoted lines
   // back. False when it was cancelled so.
   bool QuoteLines(TLinesBuffer& Source, bool Cancellable);
+  // Deletes a signature from Text (see LeaveOutSignature).
+  static void CutSignature(TEditStream& Text);
   // Deletes what a merge inserted at Start since the text had SizeBefore bytes (mail_editor_merge.cpp).
   void DiscardMerged(Longint Start, Longint SizeBefore);
+  // True when nothing is at Path (called Name for the user), or the user agrees to replace it.
+  static bool MayReplace(const std::string& Path, const std::string& Name);
 };

@@ -68,6 +68,7 @@ void TMailEditor::InsertFile(const std::string& FileName, bool OemToAnsi) {
   const Longint sizeBefore = store->Size();
   Longint pos = start;
   bool cancelled = false;
+  TUnchangedText unchanged(*store);
   try {
     const TBusyScope busy(*this, source->GetSize());
     const TPaintingOff painting(*this);
@@ -103,10 +104,12 @@ void TMailEditor::InsertFile(const std::string& FileName, bool OemToAnsi) {
     }
     if (cancelled) DiscardMerged(start, sizeBefore);
   } catch (...) {
+    unchanged.Restore();
     ResyncAfterBulkChange(lineStart);
     MoveCaretToOffset(start, false);
     throw;
   }
+  if (cancelled) unchanged.Restore();
   ResyncAfterBulkChange(lineStart);
   MoveCaretToOffset(cancelled ? start : pos, false);
 }
@@ -129,6 +132,8 @@ void TMailEditor::InsertQuotedFile(const std::string& FileName) {
     quoted.AttachStream(std::move(source));
     bool selectionDeleted = false;
     bool completed = true;
+    const Longint sizeBefore = store->Size();
+    TUnchangedText unchanged(*store);
     try {
       {
         TUndoStepScope step(FLinkUndo, *store);
@@ -138,10 +143,13 @@ void TMailEditor::InsertQuotedFile(const std::string& FileName) {
       }
       // The step is the merge's own after a deleted selection, and its undo brings the selection back.
       if (!completed && selectionDeleted) Undo();
+      const bool nothingInserted = !completed || store->Size() == sizeBefore;
+      if (nothingInserted && !selectionDeleted) unchanged.Restore();
     } catch (...) {
       quoted.SetCanvas(nullptr);
       store->SetCanvas(canvas);
       if (selectionDeleted) Undo();
+      else unchanged.Restore();
       throw;
     }
     quoted.SetCanvas(nullptr);
@@ -159,6 +167,7 @@ int TMailEditor::InsertUUEncodedFile(const std::string& Source, const std::strin
   Longint start = 0;
   Longint inserted = 0;
   bool cancel = false;
+  TUnchangedText unchanged(*store);
   try {
     // The deleted selection and the encoded file are one step, so that a cancel can bring both back.
     TUndoStepScope step(FLinkUndo, *store);
@@ -184,10 +193,12 @@ int TMailEditor::InsertUUEncodedFile(const std::string& Source, const std::strin
     // here), so undoing it could take more: the encoded lines go directly.
     if (cancel && !selectionDeleted) DiscardMerged(start, sizeBefore);
   } catch (...) {
+    if (!selectionDeleted) unchanged.Restore();
     ResyncAfterBulkChange(start);
     if (selectionDeleted) Undo();
     throw;
   }
+  if (cancel && !selectionDeleted) unchanged.Restore();
   ResyncAfterBulkChange(start);
   if (cancel) {
     // After a deleted selection the step is the merge's own, and its undo brings the selection back.
@@ -211,19 +222,20 @@ int TMailEditor::InsertCompressedFile(const std::string& Template, const std::st
   } removal{archive};
   std::string commandLine;
   if (!CompressRunner->FillTemplate(Template, archive, FileName, commandLine)) return imCompressFailed;
-  bool ran = false;
+  TCompressRun run = TCompressRun::Failed;
   {
     const TBusyScope busy(*this, 0);
-    // Input during the run is dropped as in any long operation; the program itself cannot be stopped
-    // from here, so the cancel answer is not used.
-    ran = CompressRunner->Run(commandLine, [this] {
+    // Input during the run is dropped as in any long operation; the cancel key asks to abandon it.
+    run = CompressRunner->Run(commandLine, [this] {
       try {
-        ContinueWork(0);
+        return ContinueWork(0);
       } catch (...) {
         // A handler's error must not end the wait: the program still runs and its archive must go.
+        return true;
       }
     });
   }
-  if (!ran) return imCompressFailed;
+  if (run == TCompressRun::Abandoned) return imCancelled;
+  if (run != TCompressRun::Succeeded) return imCompressFailed;
   return InsertUUEncodedFile(archive, ArchiveHeaderName(FileName, Ext));
 }

@@ -101,7 +101,35 @@ void TFileStream::SetReadAhead(Longint Bytes) {
   FAheadCount = 0;
 }
 
+void TFileStream::GuardReads() {
+  FGuard = IdentityOfHandle(FHandle);
+  FGuarded = FGuard.Known;
+}
+
+void TFileStream::RefreshGuard() {
+  if (FGuarded) FGuard = IdentityOfHandle(FHandle);
+}
+
+TFileChange TFileStream::HandleChange() const {
+  if (!FGuarded) return TFileChange::None;
+  return CompareHandle(FGuard, IdentityOfHandle(FHandle));
+}
+
+void TFileStream::CheckUnchanged() const {
+  if (const TFileChange change = HandleChange(); change != TFileChange::None) {
+    throw EFileChangedError(FileChangeMessage(FFileName, change));
+  }
+}
+
+std::string TFileStream::ShortReadMessage() const {
+  if (const TFileChange change = HandleChange(); change != TFileChange::None) {
+    return FileChangeMessage(FFileName, change);
+  }
+  return "Cannot read file \"" + FFileName + "\": it ended before its expected end";
+}
+
 Longint TFileStream::ReadDirect(Longint Pos, void* Buffer, Longint Count) {
+  CheckUnchanged();
   char* dest = static_cast<char*>(Buffer);
   Longint done = 0;
   while (done < Count) {

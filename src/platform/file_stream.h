@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/file_identity.h"
 #include "platform/stream.h"
 
 // Open modes (low bits) and share modes, or-ed together.
@@ -45,12 +46,31 @@ class TFileStream : public TStream {
   const std::string& FileName() const { return FFileName; }
   int Handle() const { return FHandle; }
 
+  // Guarding the reads: from now on every read that goes to the file first compares the handle's
+  // identity with the one taken here and raises EFileChangedError ("NAME was truncated by another
+  // program") instead of reading bytes another program changed. The read-ahead buffer keeps serving
+  // the bytes read before the change: they are the text's own. RefreshGuard takes the identity again
+  // (after a change of the file's status by its own editor, such as a backup link).
+  void GuardReads();
+  void RefreshGuard();
+  bool Guarded() const { return FGuarded; }
+  const TFileIdentity& GuardedIdentity() const { return FGuard; }
+  // How the opened file differs from the guarded identity now (None when not guarded). Only reads the
+  // file's status, so any thread may call it, e.g. before a pread of its own.
+  TFileChange HandleChange() const;
+  // Raises EFileChangedError when HandleChange() is not None.
+  void CheckUnchanged() const;
+  // Why a read came back short: the change when there is one, else that the file ended early.
+  std::string ShortReadMessage() const override;
+
  private:
   Longint ReadDirect(Longint Pos, void* Buffer, Longint Count);
   void DropReadAhead() { FAheadCount = 0; }
 
   std::string FFileName;
   int FHandle = -1;
+  bool FGuarded = false;
+  TFileIdentity FGuard;
   Longint FAheadSize = 0;
   std::unique_ptr<char[]> FAhead;
   Longint FAheadPos = 0;

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <climits>
 #include <cstring>
+#include <string_view>
 
 #include "platform/file_stream.h"
 #include "platform/replacing_file.h"
@@ -50,24 +51,45 @@ std::string OneLine(std::string Text) {
 }
 
 // The file's bytes, at most Limit of them; empty when it cannot be read or is no regular file. Opened
-// without waiting, so that a FIFO standing in the file's place cannot hang the program.
-std::string ReadLimited(const std::string& FileName, size_t Limit) {
+// without waiting, so that a FIFO standing in the file's place cannot hang the program. Unread is set
+// to the reason when the file exists but was not read whole, else cleared.
+std::string ReadLimited(const std::string& FileName, size_t Limit, std::string& Unread) {
+  Unread.clear();
   const int fd = ::open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return {};
+  if (fd < 0) {
+    if (errno != ENOENT) Unread = std::strerror(errno);
+    return {};
+  }
   std::string bytes;
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    char buffer[65536];
-    while (bytes.size() < Limit) {
-      const size_t want = std::min(sizeof buffer, Limit - bytes.size());
-      const ssize_t n = ::read(fd, buffer, want);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      bytes.append(buffer, static_cast<size_t>(n));
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    Unread = "it is not a regular file";
+    ::close(fd);
+    return {};
+  }
+  char buffer[65536];
+  for (;;) {
+    const size_t want = std::min(sizeof buffer, Limit + 1 - bytes.size());
+    const ssize_t n = ::read(fd, buffer, want);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) Unread = std::strerror(errno);
+    if (n <= 0) break;
+    bytes.append(buffer, static_cast<size_t>(n));
+    if (bytes.size() > Limit) {
+      bytes.resize(Limit);
+      Unread = "it is larger than " + std::to_string(Limit >> 20) + " MiB";
+      break;
     }
   }
   ::close(fd);
   return bytes;
+}
+
+// The bytes without a UTF-8 byte-order mark at their start.
+std::string_view WithoutByteOrderMark(std::string_view Bytes) {
+  constexpr std::string_view mark = "\xEF\xBB\xBF";
+  if (Bytes.substr(0, mark.size()) == mark) Bytes.remove_prefix(mark.size());
+  return Bytes;
 }
 
 // Creates the directories of Path that are missing; 0 or the errno of the first that could not be made.
@@ -84,7 +106,8 @@ int MakeDirectories(const std::string& Path) {
 
 TIniFile::TIniFile(std::string FileName, TSafeSaveFileSystem& FileSystem)
     : FFileName(std::move(FileName)), FFileSystem(FileSystem) {
-  Parse(ReadLimited(FFileName, MaxReadSize));
+  const std::string bytes = ReadLimited(FFileName, MaxReadSize, FUnreadReason);
+  Parse(std::string(WithoutByteOrderMark(bytes)));
 }
 
 void TIniFile::Parse(const std::string& Bytes) {
@@ -280,6 +303,11 @@ std::string TIniFile::Serialise() const {
 }
 
 void TIniFile::UpdateFile() {
+  if (!FUnreadReason.empty()) {
+    // Writing back what was read would lose the rest.
+    throw EWriteError("Unable to write to " + FFileName + "\nIt could not be read whole (" + FUnreadReason +
+                      "), so it is left as it was.");
+  }
   const std::string bytes = Serialise();
   try {
     if (const int error = MakeDirectories(DirectoryOf(FFileName)); error != 0) {

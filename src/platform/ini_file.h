@@ -12,8 +12,10 @@
 // lines, damage) are kept where they stand and written back unchanged. Any bytes are accepted: a damaged
 // file reads as whatever keys can be found in it.
 //
-// A file that is missing, unreadable or not a regular file (a directory, a FIFO, a device: opened without
-// waiting) reads as empty; only the first MaxReadSize bytes of a larger file are read.
+// A UTF-8 byte-order mark at the file's start is skipped. A file that is missing, unreadable or not a
+// regular file (a directory, a FIFO, a device: opened without waiting) reads as empty; only the first
+// MaxReadSize bytes of a larger file are read. A file that exists but was not read whole is never
+// written back (UpdateFile raises instead), so that what could not be read is not lost.
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -31,6 +33,8 @@ class TIniFile {
   virtual ~TIniFile() = default;
 
   const std::string& FileName() const { return FFileName; }
+  // False when the file exists but was not read whole (UpdateFile then refuses).
+  bool ReadWhole() const { return FUnreadReason.empty(); }
 
   // The value of the key (without the blanks around it, and without one pair of double quotes around
   // it), or Default when the key is missing.
@@ -58,7 +62,8 @@ class TIniFile {
 
   // Writes the file as it stands in memory (creating its directory, mode 0700, when missing). A failure
   // leaves the previous file untouched and raises EWriteError "Unable to write to NAME", followed on a
-  // second line by the system's reason.
+  // second line by the system's reason; so does a file that was not read whole ("It could not be read
+  // whole (REASON), so it is left as it was."), which is not written at all.
   void UpdateFile();
 
   // The integer reading of ReadInteger: false (Value unchanged) when Text is no number that fits an int.
@@ -87,6 +92,8 @@ class TIniFile {
 
   std::string FFileName;
   TSafeSaveFileSystem& FFileSystem;
+  // Why the existing file was not read whole; empty when it was (or did not exist).
+  std::string FUnreadReason;
   // Lines before the first section header.
   std::vector<TLine> FPreamble;
   std::vector<TSection> FSections;

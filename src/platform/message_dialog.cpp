@@ -35,3 +35,9 @@ TModalResult MessageDlg(const std::string& Msg, TMsgDlgType Type, TMsgDlgButtons
   }
   return mrNone;
 }
+
+TModalResult MessageDlgWithOption(const std::string& Msg, TMsgDlgType Type, TMsgDlgButtons Buttons,
+                                  const std::string& Option, bool& Checked) {
+  if (gBackend != nullptr) return gBackend->ShowWithOption(Msg, Type, Buttons, Option, Checked);
+  return MessageDlg(Msg, Type, Buttons);
+}

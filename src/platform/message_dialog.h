@@ -30,6 +30,14 @@ class TMessageDialogBackend {
   // Shows Msg (bytes in the program's text encoding) and answers the modal result of the button
   // pressed; closing the box without a button answers Cancel when offered, else the last button.
   virtual TModalResult Show(const std::string& Msg, TMsgDlgType Type, TMsgDlgButtons Buttons) = 0;
+  // The same with a check box captioned Option under the message, Checked in and out. A backend
+  // without check boxes leaves Checked as it is.
+  virtual TModalResult ShowWithOption(const std::string& Msg, TMsgDlgType Type, TMsgDlgButtons Buttons,
+                                      const std::string& Option, bool& Checked) {
+    (void)Option;
+    (void)Checked;
+    return Show(Msg, Type, Buttons);
+  }
 };
 
 // The backend is not owned; nullptr (the start) answers every box with its first button unseen.
@@ -37,5 +45,8 @@ void SetMessageDialogBackend(TMessageDialogBackend* Backend);
 TMessageDialogBackend* MessageDialogBackend();
 
 TModalResult MessageDlg(const std::string& Msg, TMsgDlgType Type, TMsgDlgButtons Buttons);
+// A message box with a check box (see ShowWithOption); without a backend Checked stays.
+TModalResult MessageDlgWithOption(const std::string& Msg, TMsgDlgType Type, TMsgDlgButtons Buttons,
+                                  const std::string& Option, bool& Checked);
 // The modal result a button gives.
 TModalResult ModalResultOf(unsigned Button);

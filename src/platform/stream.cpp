@@ -16,7 +16,7 @@ Longint TStream::Seek(Longint Offset, TSeekOrigin Origin) {
 }
 
 void TStream::ReadBuffer(void* Buffer, Longint Count) {
-  if (Count > 0 && Read(Buffer, Count) != Count) throw EReadError("Stream read error");
+  if (Count > 0 && Read(Buffer, Count) != Count) throw EReadError(ShortReadMessage());
 }
 
 void TStream::WriteBuffer(const void* Buffer, Longint Count) {

@@ -24,6 +24,9 @@ class TStream {
   // Makes what was written durable where the stream has a storage device (a file: fsync); raises
   // EWriteError when that fails, also for a failure of writing back earlier. Nothing here.
   virtual void Flush() {}
+  // The message of a read that came back shorter than the stream's size promised: "Stream read error"
+  // here; a file stream names the file and the cause.
+  virtual std::string ShortReadMessage() const { return "Stream read error"; }
 
   // Moves the position; the result is the new position. Positions beyond the end are allowed (a write
   // there fills the gap with zeros); negative ones raise EStreamError.

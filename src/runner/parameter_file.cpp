@@ -1,5 +1,6 @@
 #include "runner/parameter_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 
@@ -64,7 +65,33 @@ std::string FormatParameterFile(const std::string& Directory, const std::string&
 
 std::string FormatResultCode(int Code) { return std::to_string(Code) + "\r\n"; }
 
+namespace {
+
+// The quoted program name at the start of CommandLine (escapes as inside the parameters' quotes), with
+// Rest the position after it and its space; nothing when the line does not start so.
+std::optional<std::string> QuotedProgram(const std::string& CommandLine, std::size_t& Rest) {
+  if (CommandLine.empty() || CommandLine[0] != '"') return std::nullopt;
+  std::string name;
+  for (std::size_t i = 1; i < CommandLine.size(); ++i) {
+    const char c = CommandLine[i];
+    if (c == '\\' && i + 1 < CommandLine.size() && (CommandLine[i + 1] == '"' || CommandLine[i + 1] == '\\')) {
+      name += CommandLine[++i];
+    } else if (c == '"') {
+      if (i + 1 < CommandLine.size() && CommandLine[i + 1] != ' ') return std::nullopt;
+      Rest = std::min(i + 2, CommandLine.size());
+      return name;
+    } else {
+      name += c;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 TCommandLineParts SplitCommandLine(const std::string& CommandLine) {
+  std::size_t rest = 0;
+  if (auto program = QuotedProgram(CommandLine, rest)) return {std::move(*program), CommandLine.substr(rest)};
   const std::size_t space = CommandLine.find(' ');
   if (space == std::string::npos) return {CommandLine, {}};
   return {CommandLine.substr(0, space), CommandLine.substr(space + 1)};

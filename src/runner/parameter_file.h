@@ -47,8 +47,11 @@ std::string FormatResultCode(int Code);
 // there is none, when it is followed by anything but blanks or the line end, or when it overflows.
 std::optional<int> ParseResultCode(std::string_view Bytes);
 
-// The program name and the parameters of a command line: split at the first space; without a space,
-// the whole line is the name and the parameters are empty.
+// The program name and the parameters of a command line. A line that starts with a double-quoted name
+// (blanks allowed; a backslash escapes a double quote or a backslash) followed by a space or the
+// line's end has that name as the program and what follows the space as the parameters. Otherwise the
+// line splits at the first space; without a space, the whole line is the name and the parameters are
+// empty.
 struct TCommandLineParts {
   std::string Program;
   std::string Parameters;

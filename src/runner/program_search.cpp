@@ -48,8 +48,13 @@ std::vector<std::string> PathEntries(const char* PathValue) {
 
 std::optional<std::string> FindProgram(const std::string& Name, const char* PathValue) {
   if (Name.empty()) return std::nullopt;
-  if (auto found = FindInDirectory("", Name, ProgramSuffixes())) return found;
-  if (Name.find('/') != std::string::npos) return Name;
+  if (Name.find('/') != std::string::npos) {
+    // A directory part names the place, relative to the current directory as a shell takes it.
+    if (auto found = FindInDirectory("", Name, ProgramSuffixes())) return found;
+    return Name;
+  }
+  // Never the current directory for a bare name: a folder of received files may hold a program
+  // named like the utility.
   for (const auto& entry : PathEntries(PathValue)) {
     if (auto found = FindInDirectory(entry, Name, ProgramSuffixes())) return found;
   }

@@ -21,7 +21,7 @@ std::optional<std::string> FindInDirectory(const std::string& Directory, const s
 std::vector<std::string> PathEntries(const char* PathValue);
 
 // The program to run for Name. The candidates are Name.com, Name.exe, then Name. With a directory part
-// (a '/'), the first existing candidate, or else Name as given (whose start then fails). Without one,
-// the first existing candidate in the current directory, then in each PATH entry from left to right;
-// nothing when none exists.
+// (a '/', as in "./pack"), the first existing candidate, or else Name as given (whose start then
+// fails). Without one, the first existing candidate in each PATH entry from left to right, never in the
+// current directory (as a POSIX shell searches); nothing when none exists.
 std::optional<std::string> FindProgram(const std::string& Name, const char* PathValue);

@@ -158,6 +158,15 @@ void TEditStream::CopyToStream(TStream& Dest, Longint Pos, Longint Count) {
 
 void TEditStream::EndUndoGroup() { FUndo.CloseGroup(); }
 
+void TEditStream::ForgetChangesAfter(const TUndoInfo* Newest, bool Modified) {
+  CommitEdits();
+  const int levels = FUndo.Levels();
+  while (FUndo.Count() > 0 && FUndo.Item(0) != Newest) FUndo.DeleteRecord(0);
+  FEditPos = -1;
+  SetModified(Modified);
+  if (FUndo.Levels() != levels && FOnUndoChange) FOnUndoChange(*this);
+}
+
 void TEditStream::DeleteText(Longint Pos, Longint Count) {
   if (ReadOnly) {
     WriteProtect();
@@ -191,6 +200,7 @@ void TEditStream::DeleteText(Longint Pos, Longint Count) {
   AdjustBookmarks(Pos, -Count);
   DeleteInWindow(p, Pos, Count);
   SetModified(true);
+  ++FChangeCount;
   Change();
 }
 
@@ -229,6 +239,7 @@ void TEditStream::InsertText(const void* Buffer, Longint Pos, Longint Count) {
     InsertAsSegment(bytes, Pos, Count);
   }
   SetModified(true);
+  ++FChangeCount;
   AdjustBookmarks(Pos, Count);
   Change();
 }
@@ -288,6 +299,7 @@ void TEditStream::OverwriteChar(Longint Pos, char Ch) {
   *p = Ch;
   LineBreakChangedAt(Pos);
   SetModified(true);
+  ++FChangeCount;
 }
 
 TUndoInfo* TEditStream::CommittedRun(bool Overwrite) {
@@ -318,6 +330,7 @@ void TEditStream::AttachStream(std::unique_ptr<TStream> AStream) {
   FInserted = 0;
   FEditPos = -1;
   FContinued = nullptr;
+  ++FChangeCount;
   SetModified(false);
   if (FStream != nullptr) FList.InsertSegment(std::make_unique<TStreamSegment>(FStream.get(), 0, FSize));
 }
@@ -356,6 +369,50 @@ Longint TEditStream::ApplyUndo(TUndoList& Source, TUndoList& Target) {
     if (OnAfterUndo) OnAfterUndo(*this);
   } while (Source.IsOpen());
   Target.CloseGroup();
+  ++FChangeCount;
   Change();
   return lowest;
+}
+
+void TEditStream::RestorePieces(const std::vector<TRestoredPiece>& Pieces) {
+  const Longint streamSize = FStream != nullptr ? FStream->GetSize() : 0;
+  for (const TRestoredPiece& piece : Pieces) {
+    if (piece.FromStream && (piece.Start < 0 || piece.Length < 0 || piece.Start > streamSize - piece.Length)) {
+      InternalError("Internal Seek Error");
+    }
+  }
+  CommitEdits();
+  FList.Clear();
+  FUndo.Clear();
+  FRedo.Clear();
+  FContinued = nullptr;
+  FEditPos = -1;
+  for (const TRestoredPiece& piece : Pieces) {
+    if (piece.FromStream) {
+      FList.InsertSegment(std::make_unique<TStreamSegment>(FStream.get(), piece.Start, piece.Length));
+    } else {
+      FList.InsertSegment(FMemory.Store(piece.Bytes.data(), static_cast<Longint>(piece.Bytes.size())));
+    }
+  }
+  FSize = FList.Size();
+  DropWindowFrom(0);
+  ++FChangeCount;
+  SetModified(true);
+  Change();
+}
+
+void TEditStream::MoveToCopy(std::unique_ptr<TStream> Copy) {
+  TStream* const original = FStream.get();
+  TStream* const copy = Copy.get();
+  const auto moveList = [&](const TSegmentList& List) {
+    for (TStreamSegment* piece = List.Head(); piece != nullptr; piece = piece->FNext) {
+      if (piece->FStream == original) piece->FStream = copy;
+    }
+  };
+  CommitEdits();
+  moveList(FList);
+  for (const TUndoList* list : {&FUndo, &FRedo}) {
+    for (int i = 0; i < list->Count(); ++i) moveList(*list->Item(i));
+  }
+  FStream = std::move(Copy);
 }

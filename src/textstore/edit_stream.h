@@ -13,6 +13,8 @@
 // pieces and the undo records refer to it.
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/global_block.h"
 #include "textstore/free_list.h"
@@ -101,10 +103,36 @@ class TEditStream : public TTextStream {
   std::shared_ptr<const TTextSnapshot> Snapshot() override;
   // Moves the pending edit into the piece list (and its record into the undo list).
   void CommitEdits();
+  // Counts every change of the text (insertions, deletions, overwrites, undo and redo steps, attaching
+  // and restoring), so that a watcher can tell cheaply whether the text changed since it last looked.
+  Longint ChangeCount() const { return FChangeCount; }
+
+  // Moves the text onto Copy, a stream holding the attached stream's bytes at the same positions (a
+  // private copy of the file made before another program writes it): every piece of the text and of
+  // the undo and redo steps that read the attached stream reads Copy instead, and the attached stream
+  // is freed. The text, the window, undo, redo and Modified stay as they are.
+  void MoveToCopy(std::unique_ptr<TStream> Copy);
+
+  // One piece of a restored text: Length bytes of the attached stream from Start, or Bytes of its own.
+  struct TRestoredPiece {
+    bool FromStream = true;
+    Longint Start = 0;
+    Longint Length = 0;
+    std::string Bytes;
+  };
+  // Makes the text the pieces in order (the attached stream's bytes stay where they are, own bytes go
+  // to the memory buffer), as a recovery puts back an earlier session's edits right after opening.
+  // Both lists are emptied, bookmarks are not moved, and the text is modified. A range outside the
+  // attached stream raises InternalError "Internal Seek Error" and nothing changes.
+  void RestorePieces(const std::vector<TRestoredPiece>& Pieces);
   // Commits the pending edit and ends its run: the next change starts an undo record of its own
   // instead of continuing the last one (an operation of several changes that must be a step of its
   // own starts so).
   void EndEditRun();
+  // For a change taken back in place (a cancelled merge whose bytes went again): commits the pending
+  // edit, drops the undo records made after Newest (the newest record before the change; nullptr: all
+  // of them) and sets the modified flag to Modified, so that the change leaves no step behind.
+  void ForgetChangesAfter(const TUndoInfo* Newest, bool Modified);
   // A refused change: OnWriteProtect when assigned, else EWriteProtectError "Write protected!".
   void WriteProtect();
 
@@ -151,6 +179,7 @@ class TEditStream : public TTextStream {
   void ConvertFileBytes(char* Buffer, TStreamSegment* First, Longint FirstStart);
 
   TNotifyEvent FOnUndoChange;
+  Longint FChangeCount = 0;
   // The committed record that the pending edit continues (a run that went on after the window moved
   // or a read committed its first part); its removed bytes join that record when committed, so the
   // run stays one undo step. Only valid while it is still the newest record.

@@ -141,7 +141,9 @@ class TLinesBuffer : public TTextBuffer {
   void FindLineStart(Longint& Pos);
   // Searches Pattern from Pos: forwards (frDown) for the first occurrence starting at or after Pos,
   // backwards for the last one ending at or before Pos. Found: True, Pos at the occurrence's first
-  // byte. Not found or cancelled through OnSearchStatus: False, Pos where the search stopped. An
+  // byte. Not found or cancelled through OnSearchStatus: False, Pos where the search stopped. A Pos
+  // at or after the text's end finds nothing forwards (one beyond it backwards is the end), a Pos
+  // below 0 nothing backwards (forwards it is 0), so going on from a match at either end ends. An
   // empty pattern is never found; patterns of any length are searched (the dialogs give up to 255).
   bool Search(Longint& Pos, const std::string& Pattern, TFindOptions Options);
 

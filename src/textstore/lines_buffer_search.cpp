@@ -154,11 +154,18 @@ bool TLinesBuffer::IsWholeWordAt(Longint Pos, Longint Length) {
 }
 
 bool TLinesBuffer::Search(Longint& Pos, const std::string& Pattern, TFindOptions Options) {
+  const bool forward = (Options & frDown) != 0;
+  // Nothing starts at or after the text's end, nothing ends before its start: a search that goes on
+  // from the match at either end must end, not find that match again.
   if (Pattern.empty() || FSize == 0) return false;
-  Pos = std::max<Longint>(0, std::min(Pos, FSize - 1));
+  if (forward ? Pos >= FSize : Pos < 0) {
+    Pos = forward ? FSize : 0;
+    return false;
+  }
+  Pos = std::clamp<Longint>(Pos, 0, FSize - 1);
   const bool matchCase = (Options & frMatchCase) != 0;
   const bool wholeWord = (Options & frWholeWord) != 0;
-  if ((Options & frDown) != 0) return SearchForward(Pos, Pattern, matchCase, wholeWord);
+  if (forward) return SearchForward(Pos, Pattern, matchCase, wholeWord);
   return SearchBackward(Pos, Pattern, matchCase, wholeWord);
 }
 

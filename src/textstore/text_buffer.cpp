@@ -140,7 +140,7 @@ const std::string& TTextBuffer::LineBreak() {
   static const std::string kLFBreak = "\n";
   if (FFirstLF < 0) {
     FFirstLF = FSize;
-    FBareLF = false;
+    FBareLF = !FPreferCRLF;
     for (Longint pos = 0; pos < FSize;) {
       const char* p = GetCharPtr(pos);
       const Longint avail = FBlockLast - p + 1;
@@ -155,6 +155,11 @@ const std::string& TTextBuffer::LineBreak() {
     }
   }
   return FBareLF ? kLFBreak : kCRLFBreak;
+}
+
+void TTextBuffer::SetPreferredLineBreak(bool CRLF) {
+  FPreferCRLF = CRLF;
+  FFirstLF = -1;
 }
 
 void TTextBuffer::LineBreakChangedAt(Longint Pos) {

@@ -125,10 +125,13 @@ class TTextBuffer {
   // --- The text's own line-break convention. ---
 
   // The break that the program inserts into this text (Enter, quoting, reformatting, merging, saving
-  // with line breaks, search codes): "\n" when the text's first line break is a bare LF, "\r\n"
-  // otherwise and for a text without a line break. The first call scans up to the first LF (the whole
-  // text when it has none); the answer is kept until an edit at or before that LF.
+  // with line breaks, search codes): "\r\n" when the text's first line break is CR LF, "\n" when it is
+  // a bare LF; a text without a line break takes the preferred break (LF, this system's convention,
+  // unless set: a new text or an empty draft gets LF). The first call scans up to the first LF (the
+  // whole text when it has none); the answer is kept until an edit at or before that LF.
   const std::string& LineBreak();
+  // The break a text without any line break takes (LF until the Line Ends command sets it).
+  void SetPreferredLineBreak(bool CRLF);
 
  protected:
   // The byte at Pos (0 <= Pos < Size()) through GetCharPtr.
@@ -151,4 +154,5 @@ class TTextBuffer {
   // Position of the first LF found by LineBreak; -1 when not yet scanned, FSize when there is none.
   Longint FFirstLF = -1;
   bool FBareLF = false;
+  bool FPreferCRLF = false;
 };

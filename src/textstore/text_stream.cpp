@@ -71,7 +71,7 @@ char* TTextStream::MoveWindow(Longint Pos) {
   FBlockLast = FBuffer + FBufCount - 1;
   // A stream shorter than its size said (a file cut by another program) must not leave callers
   // reading bytes the window does not hold.
-  if (Pos >= 0 && Pos < FSize && Pos >= FBufPos + FBufCount) throw EReadError("Stream read error");
+  if (Pos >= 0 && Pos < FSize && Pos >= FBufPos + FBufCount) throw EReadError(FStream->ShortReadMessage());
   return FBuffer + (Pos - FBufPos);
 }
 

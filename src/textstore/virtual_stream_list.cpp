@@ -55,7 +55,7 @@ Longint TVirtualStreamList::Read(void* Buffer, Longint Count) {
       n = FCurrent->ReadData(dest + done, FOffset, n);
       // A stream that ends before its piece does (the file was cut by someone else) would never let
       // the loop finish.
-      if (n <= 0) throw EReadError("Stream read error");
+      if (n <= 0) throw EReadError(FCurrent->FStream->ShortReadMessage());
       done += n;
       FOffset += n;
       Count -= n;

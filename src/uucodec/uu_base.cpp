@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/text_encoding.h"
+
 TUUBase::TUUBase() = default;
 TUUBase::~TUUBase() = default;
 
@@ -170,4 +172,26 @@ std::string TUUBase::PlainFileName(std::string_view Name) {
   if (hasDrive) Name.remove_prefix(2);
   if (Name == "." || Name == "..") return {};
   return std::string(Name);
+}
+
+std::string TUUBase::StorableFileName(std::string_view Name, std::size_t MaxBytes) {
+  std::string name(Name);
+  for (char& c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) c = '_';
+  }
+  if (name.size() <= MaxBytes) return name;
+  // The extension says what the file is: it stays, and the part before it is cut. A leading dot
+  // starts no extension, and one that would leave nothing before it is cut with the rest.
+  const auto dot = name.rfind('.');
+  const bool keepExtension = dot != std::string::npos && dot > 0 && name.size() - dot < MaxBytes;
+  const std::string extension = keepExtension ? name.substr(dot) : std::string();
+  std::string stem = name.substr(0, keepExtension ? dot : name.size());
+  std::size_t cut = MaxBytes - extension.size();
+  // A UTF-8 name loses whole characters only.
+  if (IsValidUtf8(stem.data(), stem.size())) {
+    while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) --cut;
+  }
+  stem.resize(cut);
+  return stem + extension;
 }

@@ -81,6 +81,10 @@ class TUUBase {
   // leading drive ("C:"); "." and ".." reduce to the empty name. A name from outside (a begin line)
   // passes through this before it names a file, so it can never point into another directory.
   static std::string PlainFileName(std::string_view Name);
+  // A plain file name as a directory can hold it: control bytes (below 32, and 127) become '_', and
+  // a name longer than MaxBytes is cut before its extension (the part from its last '.', unless that
+  // starts the name or leaves no room), which it keeps; a UTF-8 name is cut between characters.
+  static std::string StorableFileName(std::string_view Name, std::size_t MaxBytes);
 
   // Checksum of the file's raw bytes, and of the encoded lines from the begin line to the end line.
   const TSumCheck& FileSum() const { return FFileSum; }

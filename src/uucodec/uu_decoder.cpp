@@ -1,5 +1,7 @@
 #include "uucodec/uu_decoder.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "textstore/text_store_errors.h"
@@ -48,7 +50,7 @@ std::string_view TUUDecoder::GetWord(std::string_view& S) {
   return word;
 }
 
-void TUUDecoder::Decode(TLinesBuffer& Source, Longint StartPos) {
+void TUUDecoder::Decode(TTextBuffer& Source, Longint StartPos) {
   // A decoder may be used again: each Decode starts afresh.
   DiscardFile();
   FState = udSearching;
@@ -59,20 +61,18 @@ void TUUDecoder::Decode(TLinesBuffer& Source, Longint StartPos) {
   Longint done = 0;
   bool cancelled = false;
   std::string line;
+  // The text's own lines, however its window wraps them: a wrapped data line is still one line.
   TUULineReader reader(Source);
   try {
     while (!cancelled && pos < Source.Size()) {
       Longint next = pos;
       Longint count = 0;
-      if (Source.MaxWidth == 0) {
-        reader.ReadLine(pos, next, count, line, MaxLineChars);
-      } else {
-        // A wrapping store splits long lines; its layout decides what a line is.
-        Longint width = 0;
-        Source.NextLine(next, width, count);
-        Source.ReadString(line, pos, static_cast<int>(std::min<Longint>(count, MaxLineChars)));
+      reader.ReadLine(pos, next, count, line, MaxLineChars);
+      // A begin line is read whole, so that a long name keeps its end (and its extension).
+      if (count > static_cast<Longint>(MaxLineChars) && StartsWith(line, "begin ")) {
+        reader.ReadLine(pos, next, count, line, MaxBeginLineChars);
       }
-      if (next <= pos) InternalError("Line layout made no progress while decoding");
+      if (next <= pos) InternalError("Line reading made no progress while decoding");
       done += next - pos;
       FState = HandleLine(line);
       if (OnBlockDecode) OnBlockDecode(*this, done, cancelled);
@@ -124,8 +124,9 @@ TUdStates TUUDecoder::ProcessBegin(std::string_view Line) {
   const std::string_view mode = GetWord(words);
   const std::string_view name = BeginLineName(words);
   if (!IsDigits(mode)) return udSearching;
-  // The name comes from outside: it may only ever name a file, never a directory path.
-  FFileName = PlainFileName(name);
+  // The name comes from outside: it may only ever name a file, never a directory path, and it must
+  // be one the output directory can hold.
+  FFileName = StorableFileName(PlainFileName(name), NameLimit(OutputDirectory));
   FError = ueNone;
   FDamagedLines = 0;
   FEndSeen = false;
@@ -140,7 +141,7 @@ TUdStates TUUDecoder::ProcessBegin(std::string_view Line) {
   bool cancel = false;
   if (OnStartDecode) {
     OnStartDecode(*this, FFileName, cancel);
-    if (FFileName.size() > MaxFileNameLength) FFileName.resize(MaxFileNameLength);
+    FFileName = StorableName(FFileName);
   }
   if (cancel || FFileName.empty()) return udSearching;
   FOutput = std::make_unique<TUUOutputFile>(ResolvePath(FFileName));
@@ -208,6 +209,20 @@ bool TUUDecoder::SumMatches(std::string_view Line, const TSumCheck& Sum) {
   GetWord(Line);  // "sum"
   GetWord(Line);  // "-r/size", not examined
   return GetWord(Line) == Sum.AsText();
+}
+
+std::size_t TUUDecoder::NameLimit(const std::string& Directory) {
+  const long limit = ::pathconf(Directory.empty() ? "." : Directory.c_str(), _PC_NAME_MAX);
+  return limit > 0 ? static_cast<std::size_t>(limit) : DefaultNameLimit;
+}
+
+std::string TUUDecoder::StorableName(const std::string& Name) const {
+  // A name with a directory is the user's choice: only its last part is made storable.
+  const auto slash = Name.rfind('/');
+  if (slash == std::string::npos) return StorableFileName(Name, NameLimit(OutputDirectory));
+  const std::string directory = Name.substr(0, slash + 1);
+  return directory +
+         StorableFileName(std::string_view(Name).substr(slash + 1), NameLimit(ResolvePath(directory)));
 }
 
 std::string TUUDecoder::ResolvePath(const std::string& Name) const {

@@ -1,9 +1,8 @@
 #pragma once
 // Finds the uuencoded files in a text store, from a position to the end of the text, writes each to
 // a file and checks the checksum lines when present. Lines are the store's text lines (ending at LF,
-// CR LF or a form feed); a store that wraps (MaxWidth > 0) gives its display lines through NextLine
-// instead, which needs its canvas and splits lines wider than MaxWidth. Only the first 255 characters
-// of a line are looked at.
+// CR LF or a form feed), however a window wraps them, read without measuring. Only the first 255
+// characters of a line are looked at, but a begin line is read whole (up to 4096 characters).
 //
 // Accepted format (several files may follow one another):
 //   begin <mode> <name>          mode of digits only (may be empty); the name is the rest of the line
@@ -21,9 +20,11 @@
 //
 // Where files go: the name from the begin line is reduced with PlainFileName (a name that reduces to
 // nothing is not decoded but reported through OnEndDecode with ueNoFileName, the name as written and
-// the state udSearching) and offered to OnStartDecode. A plain name is created in OutputDirectory; only
-// a name that the handler hands back with a directory (the user's own choice) is created elsewhere,
-// an absolute one as given, a relative one below OutputDirectory. A file is written under a temporary
+// the state udSearching), made storable in OutputDirectory with StorableFileName (control bytes '_',
+// shortened to the directory's name length before its extension) and offered to OnStartDecode. A
+// plain name is created in OutputDirectory; only a name that the handler hands back with a directory
+// (the user's own choice) is created elsewhere, an absolute one as given, a relative one below
+// OutputDirectory. A file is written under a temporary
 // name and takes its own name when its part of the text ends; a cancelled or failed decode removes it
 // and leaves an existing file of that name untouched.
 #include <functional>
@@ -31,7 +32,7 @@
 #include <string>
 #include <string_view>
 
-#include "textstore/lines_buffer.h"
+#include "textstore/text_buffer.h"
 #include "uucodec/uu_base.h"
 #include "uucodec/uu_errors.h"
 
@@ -49,8 +50,9 @@ enum TUdStates {
 
 class TUUDecoder;
 
-// A begin line was found. FileName (in-out, at most 255 characters kept) is the plain name from the
-// text; the handler may change it or set Cancel to skip this file.
+// A begin line was found. FileName (in-out) is the plain name from the text; the handler may change it
+// (a name with a directory is kept whole, its last part made storable as the text's own name is) or
+// set Cancel to skip this file.
 using TUUDecodeEvent = std::function<void(TUUDecoder& Sender, std::string& FileName, bool& Cancel)>;
 // A file's decoding ended, in State, with the checksum result Error.
 using TUUEndDecodeEvent =
@@ -60,9 +62,13 @@ class TUUOutputFile;
 
 class TUUDecoder : public TUUBase {
  public:
+  // Characters of a name that cannot be decoded that its report shows.
   static constexpr std::size_t MaxFileNameLength = 255;
-  // Characters of a line that are looked at.
+  // Characters of a line that are looked at, and of a begin line.
   static constexpr std::size_t MaxLineChars = 255;
+  static constexpr std::size_t MaxBeginLineChars = 4096;
+  // Bytes of a file name where the file system does not say.
+  static constexpr std::size_t DefaultNameLimit = 255;
 
   TUUDecoder();
   ~TUUDecoder() override;
@@ -80,8 +86,8 @@ class TUUDecoder : public TUUBase {
 
   // Decodes every file found from StartPos to the end of Source's text. Store and file errors
   // propagate after the file being written has been removed; checksum mismatches are not errors but
-  // reported through OnEndDecode. A wrapping Source without a canvas raises EFontInfoError.
-  void Decode(TLinesBuffer& Source, Longint StartPos);
+  // reported through OnEndDecode.
+  void Decode(TTextBuffer& Source, Longint StartPos);
 
   // State reached and checksum result of the current (or last) file; the name of that file.
   TUdStates State() const { return FState; }
@@ -107,6 +113,10 @@ class TUUDecoder : public TUUBase {
   // Gives a finished file the error its lines and its end line call for (see TUUErrors).
   void SettleError();
   std::string ResolvePath(const std::string& Name) const;
+  // The longest file name in bytes that Directory takes.
+  static std::size_t NameLimit(const std::string& Directory);
+  // Name as the start handler left it, its last part made storable where it will be created.
+  std::string StorableName(const std::string& Name) const;
   void CommitFile();
   void DiscardFile() noexcept;
 

@@ -9,6 +9,20 @@
 TUUEncoder::TUUEncoder() = default;
 TUUEncoder::~TUUEncoder() = default;
 
+namespace {
+
+// Name as it may stand in the "Section" and "begin" lines: a line break or another control byte
+// there would break the encoded text for every decoder, so each becomes '_'.
+std::string HeaderLineName(std::string Name) {
+  for (char& c : Name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) c = '_';
+  }
+  return Name;
+}
+
+}  // namespace
+
 Longint TUUEncoder::Encode(const std::string& FileName, const std::string& Name, TTextBuffer& Target,
                            Longint Pos, bool& Cancel) {
   struct TargetReset {
@@ -22,7 +36,7 @@ Longint TUUEncoder::Encode(const std::string& FileName, const std::string& Name,
   // Every line takes the text's own break, so that an LF text stays an LF text.
   FLineBreak = Target.LineBreak();
   TFileStream input(FileName, fmOpenRead | fmShareDenyWrite);
-  const std::string name = PlainFileName(Name);
+  const std::string name = HeaderLineName(PlainFileName(Name));
 
   Longint inserted = 0;
   FFileSum.Reset();

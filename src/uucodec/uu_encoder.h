@@ -29,8 +29,8 @@ class TUUEncoder : public TUUBase {
   // block; the trailer is still written.
   TProgressEvent OnBlockEncode;
 
-  // Encodes the file FileName into Target at Pos, with Name (reduced to its plain file name) in the
-  // section and begin lines. The file is read while others are denied writing to it. Cancel (in-out)
+  // Encodes the file FileName into Target at Pos, with Name (reduced to its plain file name, each
+  // control byte as '_') in the section and begin lines. The file is read while others are denied writing to it. Cancel (in-out)
   // is checked before each block. The result is the number of characters inserted, line ends
   // included. Raises TUUException "TextBuffer is not editable" for a store that cannot be edited
   // (nothing inserted) or that skips an insertion (a write-protect handler), EMaxText when the text

@@ -16,6 +16,12 @@ void SortColumns(TTextPos& Start, TTextPos& End) {
 
 bool TLinesViewer::ShiftHeld() const { return HandleAllocated() && Host().IsKeyDown(VK_SHIFT); }
 bool TLinesViewer::AltHeld() const { return HandleAllocated() && Host().IsKeyDown(VK_MENU); }
+
+TSelModes TLinesViewer::HeldSelectionMode() const {
+  if (AltHeld()) return slColumn;
+  if (ShiftHeld()) return BlockSelection ? slColumn : slStream;
+  return slNone;
+}
 void TLinesViewer::Beep() const { Application().MessageBeep(MB_ICONASTERISK); }
 
 // ---------------------------------------------------------------------------------------------------
@@ -34,7 +40,7 @@ void TLinesViewer::CollapseSelection(TTextPos Pos) {
 }
 
 void TLinesViewer::ExtendSelection() {
-  const TSelModes mode = ShiftHeld() ? slStream : AltHeld() ? slColumn : slNone;
+  const TSelModes mode = HeldSelectionMode();
   const TTextPos caret{FCaretCol, FCaretLine};
   if (mode == slNone) {
     if (FSelMode != slNone) InvalidateAll();
@@ -80,8 +86,13 @@ void TLinesViewer::CancelSelection() {
 // ---------------------------------------------------------------------------------------------------
 // Movement
 
+bool TLinesViewer::ArrowKeepsSelection() const {
+  // Alt grows a column block as Shift grows a stream selection; Alt on a stream selection collapses it.
+  return ShiftHeld() || (AltHeld() && FSelMode == slColumn);
+}
+
 void TLinesViewer::CaretLeft() {
-  if ((FState & stSelection) != 0 && !ShiftHeld()) {
+  if ((FState & stSelection) != 0 && !ArrowKeepsSelection()) {
     const TTextPos start = FSelStart;
     SetCaretLine(start.Line);
     SetCaretColumn(start.Col);
@@ -104,7 +115,7 @@ void TLinesViewer::CaretLeft() {
 }
 
 void TLinesViewer::CaretRight() {
-  if ((FState & stSelection) != 0 && !ShiftHeld()) {
+  if ((FState & stSelection) != 0 && !ArrowKeepsSelection()) {
     const TTextPos end = FSelEnd;
     SetCaretLine(end.Line);
     SetCaretColumn(end.Col);

@@ -398,7 +398,12 @@ void TLinesViewer::FocusLost() {
 }
 
 void TLinesViewer::StateChanged() {
-  if (OnStateChange && Focused()) OnStateChange(*this);
+  if (!OnStateChange) return;
+  // The progress of a long operation shows whoever started it, a dialog with the focus included.
+  const Word busy = FState & (stBusy | stPrinting);
+  if (!Focused() && busy == FNotifiedBusy) return;
+  FNotifiedBusy = busy;
+  OnStateChange(*this);
 }
 
 void TLinesViewer::CaretMoved() {

@@ -244,6 +244,9 @@ class TLinesViewer : public TFlickerFreeControl {
   bool WPMode = false;      // the caret never stands beyond a line's end
   bool WantTabs = true;     // the Tab key reaches the control
   TDoubleClickModes DoubleClickMode = dcWordOnly;
+  // Plain mouse drags and Shift with a movement key select column blocks, as Alt with them always does
+  // (Edit, Block Selection).
+  bool BlockSelection = false;
 
   // ---- Events
   TNotifyEvent OnAfterClear;
@@ -273,7 +276,8 @@ class TLinesViewer : public TFlickerFreeControl {
   // Fires OnCaretMoved.
   virtual void CaretMoved();
   virtual void FocusLost();
-  // Fires OnStateChange when assigned and the control has the focus.
+  // Fires OnStateChange when assigned and the control has the focus, and without the focus when busy
+  // mode or printing (stBusy, stPrinting) began or ended since the last notification.
   virtual void StateChanged();
   virtual void FocusGained();
   virtual void ZoomChanged(int OldZoom);
@@ -395,6 +399,13 @@ class TLinesViewer : public TFlickerFreeControl {
   // The live modifier keys.
   bool ShiftHeld() const;
   bool AltHeld() const;
+  // The selection the held modifiers ask for with a movement key or a drag: a column block with Alt
+  // (also with Shift or Ctrl, for desktops whose window manager takes a plain Alt+drag) and with Shift
+  // in BlockSelection, a stream with Shift, none without either.
+  TSelModes HeldSelectionMode() const;
+  // Whether Left and Right extend the selection there is rather than collapse it: Shift held, or
+  // Alt held on a column block.
+  bool ArrowKeepsSelection() const;
   void Beep() const;
 
   std::unique_ptr<TWinScrollBar> FHorzScrollBar;
@@ -426,6 +437,7 @@ class TLinesViewer : public TFlickerFreeControl {
   TKeyDefinition FQuickKey = 0;
   Word FSearchOptions = 0;
   Word FState = 0;
+  Word FNotifiedBusy = 0;  // the stBusy and stPrinting bits of the last OnStateChange
   Longint FProgressTotal = 0;
   std::array<double, 6> FPrintMargins{};
   int FLeftMargin = 0;

@@ -109,7 +109,7 @@ void TLinesViewer::SelectAtClick(bool Double, bool KeepSeriesSelection, int X) {
     SetSelection(FWordStart, FWordEnd, slWord);
     InvalidateRows(FCaretLine - FTopLine, FCaretLine - FTopLine);
   } else {
-    SetSelection(FAnchor, FAnchor, slStream);
+    SetSelection(FAnchor, FAnchor, BlockSelection ? slColumn : slStream);
   }
 }
 
@@ -130,11 +130,13 @@ void TLinesViewer::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
     return;
   }
   if (AutoScroll) Host().SetTimer(AutoScrollTimerId, AutoScrollInterval);
-  const bool shift = ShiftHeld();
+  // Alt with Shift starts a column block at the press, as Alt alone does; Shift alone extends.
+  const bool column = AltHeld();
+  const bool shift = ShiftHeld() && !column;
   // Shift+click extends from the caret, as Shift with a movement key does.
   if (shift && FSelMode == slNone) ExtendSelection();
   MoveCaretToPoint(TTextPoint{DocumentXOf(X), RowOfY(Y) + FTopLine});
-  if (shift || AltHeld()) {
+  if (shift || column) {
     ExtendSelection();
     InvalidateAll();
   } else {

@@ -5,7 +5,8 @@
 enum TSaveMode {
   smParagraph,   // the text as it is held
   smLineBreaks,  // every display line ended with CR LF, so the file keeps the wrapping shown
-  smPrompt       // asked through OnSaveModePrompt; without a handler smLineBreaks
+  smPrompt,      // asked through OnSaveModePrompt; without a handler smLineBreaks
+  smFlowed       // every display line ended as format=flowed has it (mail: soft breaks stay soft)
 };
 
 // A save the user cancelled from busy mode: nothing was written under the file's name (the part

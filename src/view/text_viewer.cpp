@@ -378,11 +378,14 @@ void TTextViewer::GotoLineNumber(Longint Number) {
   SetCaretLine(FCurLine);
   SetState(stGotoLine, false);
   SetCaretColumn(0);
+  // Where the reader starts reading, whichever way the jump went.
+  SetTopLine(FCaretLine);
 }
 
 void TTextViewer::GotoPage(Longint Page) {
   if (Page > 0 && Page <= FPageCount) {
     MoveCaretToPoint(TTextPoint{FCaretX, PageStartLine(Page)});
+    SetTopLine(FCaretLine);
   } else if (Page == FPageCount + 1) {
     TextEnd();
   } else {

@@ -104,12 +104,14 @@ class TTextViewer : public TLinesViewer {
   // ---- Going places
   // Caret to text line Number, counted from 1 over the lines that are not hard page break lines; 0 or
   // less goes to the first display line. A walk far from every known position runs in busy mode and can
-  // be cancelled (the caret then stays where the walk got to).
+  // be cancelled (the caret then stays where the walk got to). The line comes to the top of the window
+  // (near the text's end, as far as SetTopLine goes).
   void GotoLineNumber(Longint Number) override;
   // The Goto dialog's entry: GotoLineNumber(Index + 1).
   void GotoLine(Longint Index) { GotoLineNumber(Index + 1); }
   // Caret to the first line of Page (1 .. page count), or to the text end for page count + 1; any other
-  // page raises EUserError "The specified page does not exist" and the caret stays.
+  // page raises EUserError "The specified page does not exist" and the caret stays. The page's first
+  // line comes to the top of the window, as with GotoLineNumber.
   void GotoPage(Longint Page);
   // The caret's line number from 0: over the whole text without the hard page break lines
   // (lnFileRelative), or within its printed page (lnPageRelative).
@@ -209,13 +211,14 @@ class TTextViewer : public TLinesViewer {
   // Called by every SaveToFile with SaveMode; may change the mode.
   TSavePromptEvent OnSaveModePrompt;
   // Bytes of the selection as text: the offsets' difference, or for a column block the exact length of
-  // its column text (every row's slice and CR LF, measured after the layout has passed the block), so a
-  // block of GetSelLength() + 1 bytes always holds the text and its NUL.
+  // its column text (every row's slice and line break, measured after the layout has passed the
+  // block), so a block of GetSelLength() + 1 bytes always holds the text and its NUL.
   Longint GetSelLength() override;
   // The stream selection's bytes as held into Memory (at most its size).
   void CopySelectionTo(TGlobalBlock& Memory) override;
-  // The column text (each row: the characters between the block's pixel edges, then CR LF) into Memory;
-  // the result is the bytes written. Rows that no longer fit are left out, never written past the end.
+  // The column text (each row: the characters between the block's pixel edges, then the text's own
+  // line break, LineBreak) into Memory; the result is the bytes written. Rows that no longer fit are
+  // left out, never written past the end.
   // Outside column mode: EInternalError "Not in Column Selection Mode".
   Longint CopyColumnBlockTo(TGlobalBlock& Memory) override;
   void WriteToStream(TStream& Stream) override;
@@ -254,7 +257,24 @@ class TTextViewer : public TLinesViewer {
   // The text with CR LF after every display line (see SaveToFile) into Stream, called FileName in a
   // cancel's message; busy mode is the caller's. While FSaving the cached offsets refer to the written
   // bytes afterwards, which the caller must undo when the file does not become the text.
-  void WriteWithLineBreaks(TStream& Stream, const std::string& FileName);
+  // Flowed: as format=flowed (RFC 3676): a soft break after a blank stays a line end after that blank,
+  // one inside a word is no break; a hard line loses its trailing blanks (the signature separator "-- "
+  // keeps its one); a quote's marks become '>' for each level and a blank, repeated on every line; an
+  // unquoted line beginning with a blank, '>' or "From " gets one blank in front.
+  void WriteWithLineBreaks(TStream& Stream, const std::string& FileName, bool Flowed = false);
+  // What WriteWithLineBreaks puts again at the start of each line that a soft break of the text line
+  // at LineStart begins (a quote's marks, so that a wrapped quoted line stays quoted); those lines are
+  // laid out narrower by its width. None here.
+  virtual std::string ContinuationPrefix(Longint LineStart);
+  // Whether ContinuationPrefix may give any (so that a plain save asks nothing per line).
+  virtual bool HasContinuationPrefixes() const;
+  // The layout width of Text (0 without font information).
+  Longint LayoutWidth(const std::string& Text);
+  // The flowed writer's tests at text positions, and the prefix a quote's marks become.
+  bool IsBlankAt(Longint Pos);
+  Longint FlowedHardLineLength(Longint From, Longint Count);
+  bool NeedsSpaceStuffing(Longint Start, Longint Count);
+  static std::string FlowedQuotePrefix(const std::string& Prefix);
 
   void WMGetText(TMessage& Message) override;
   void WMGetTextLength(TMessage& Message) override;
@@ -449,7 +469,7 @@ class TTextViewer : public TLinesViewer {
   Longint ColumnTextLength();
   void CarryLayoutPast(Longint Offset);
   bool HasSelectedText() const;
-  void SaveWithLineBreaks(const std::string& FileName);
+  void SaveWithLineBreaks(const std::string& FileName, bool Flowed = false);
 
   void InstallIdleHook();
   void RemoveIdleHook();

@@ -32,6 +32,10 @@ class TBufferedOutput {
     FBuffer[FFill++] = Ch;
   }
 
+  void PutText(const std::string& Text) {
+    for (const char ch : Text) PutByte(ch);
+  }
+
   void PutLineBreak() {
     if (FBuffer.size() - FFill < FLineBreak.size()) Flush();
     for (const char ch : FLineBreak) FBuffer[FFill++] = ch;
@@ -116,6 +120,19 @@ class TBookmarkMoves {
   std::size_t FNext = 0;
 };
 
+// A wrap width in force while a line is laid out, the store's own back afterwards.
+class TWidthScope {
+ public:
+  TWidthScope(TLinesBuffer& Store, Longint Width) : FStore(Store), FOld(Store.MaxWidth) { Store.MaxWidth = Width; }
+  ~TWidthScope() { FStore.MaxWidth = FOld; }
+  TWidthScope(const TWidthScope&) = delete;
+  TWidthScope& operator=(const TWidthScope&) = delete;
+
+ private:
+  TLinesBuffer& FStore;
+  Longint FOld;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -140,9 +157,11 @@ void TTextViewer::ForEachColumnRow(const TColumnRowSink& Row) {
 }
 
 Longint TTextViewer::ColumnTextLength() {
+  if (!FTextStore) return 0;
+  const auto breakLength = static_cast<Longint>(FTextStore->LineBreak().size());
   Longint total = 0;
   ForEachColumnRow([&](Longint, Longint Count) {
-    total += Count + 2;
+    total += Count + breakLength;
     return true;
   });
   return total;
@@ -174,12 +193,15 @@ Longint TTextViewer::CopyColumnBlockTo(TGlobalBlock& Memory) {
   char* data = lock.Data();
   if (data == nullptr) return 0;
   const Longint size = Memory.Size();
+  // Rows are joined as the text's own lines are, so a copy pasted elsewhere keeps its convention.
+  const std::string& lineBreak = FTextStore->LineBreak();
+  const auto breakLength = static_cast<Longint>(lineBreak.size());
   Longint total = 0;
   ForEachColumnRow([&](Longint From, Longint Count) {
-    if (total + Count + 2 > size) return false;
+    if (total + Count + breakLength > size) return false;
     if (Count > 0) total += FTextStore->ReadText(data + total, From, Count);
-    data[total++] = '\r';
-    data[total++] = '\n';
+    std::memcpy(data + total, lineBreak.data(), lineBreak.size());
+    total += breakLength;
     return true;
   });
   return total;
@@ -243,7 +265,7 @@ std::string TTextViewer::GetSelText() {
       std::string slice;
       FTextStore->ReadString(slice, From, static_cast<int>(std::min<Longint>(Count, kMaxShortText)));
       text += slice;
-      text += "\r\n";
+      text += FTextStore->LineBreak();
       return text.size() < static_cast<size_t>(kMaxShortText);
     });
     if (text.size() > static_cast<size_t>(kMaxShortText)) text.resize(kMaxShortText);
@@ -282,17 +304,28 @@ void TTextViewer::SaveToFile(const std::string& FileName) {
     TLinesViewer::SaveToFile(FileName);
     return;
   }
-  SaveWithLineBreaks(FileName);
+  SaveWithLineBreaks(FileName, mode == smFlowed);
 }
 
-void TTextViewer::SaveWithLineBreaks(const std::string& FileName) {
+void TTextViewer::SaveWithLineBreaks(const std::string& FileName, bool Flowed) {
   TBusyScope busy(*this, GetTextSize());
   TReplacingFile file(FileName);
-  WriteWithLineBreaks(file, FileName);
+  WriteWithLineBreaks(file, FileName, Flowed);
   file.Commit();
 }
 
-void TTextViewer::WriteWithLineBreaks(TStream& Stream, const std::string& FileName) {
+std::string TTextViewer::ContinuationPrefix(Longint) { return {}; }
+bool TTextViewer::HasContinuationPrefixes() const { return false; }
+
+Longint TTextViewer::LayoutWidth(const std::string& Text) {
+  if (Text.empty() || !FTextStore->UpdateFontInfo(TLinesBuffer::fiAll)) return 0;
+  Longint width = 0;
+  for (const char ch : Text) width += FTextStore->CharWidth(ch);
+  // Display pixels to the units lines are laid out in (those of the printer in its wrap modes).
+  return width * FTextStore->ActualCharWidth() / std::max(1, FTextStore->AverageCharWidth());
+}
+
+void TTextViewer::WriteWithLineBreaks(TStream& Stream, const std::string& FileName, bool Flowed) {
   if (!FTextStore) return;
   const Longint size = GetTextSize();
   // Every break written is the text's own convention.
@@ -313,31 +346,86 @@ void TTextViewer::WriteWithLineBreaks(TStream& Stream, const std::string& FileNa
   bool cancelled = false;
   Longint pos = 0;
   int lines = 0;
+  // The text line's prefix as the text has it, as it is written (flowed: its quote depth in '>'), and
+  // the layout width of the lines its soft breaks begin.
+  std::string prefix;
+  std::string written;
+  Longint prefixWidth = 0;
+  // The display line continues the text line; joined: on the same written line (flowed, after a
+  // break inside a word).
+  bool continued = false;
+  bool joined = false;
+  // The start of the current text line, and whether its prefix is known yet: found when flowed needs
+  // it at once, else only once the line wraps (most lines do not, and saving must stay fast).
+  Longint textLineStart = 0;
+  bool prefixKnown = false;
+  const Longint fullWidth = FTextStore->MaxWidth;
+  const bool prefixes = Flowed || (fullWidth > 0 && HasContinuationPrefixes());
   for (;;) {
     const Longint start = pos;
     Longint width = 0;
     Longint count = 0;
-    FTextStore->NextLine(pos, width, count);
+    // Plain text (no prefixes to repeat) asks nothing here.
+    if (prefixes) {
+      if (!continued) {
+        textLineStart = start;
+        prefixKnown = false;
+      }
+      if (!prefixKnown && (Flowed || continued)) {
+        prefixKnown = true;
+        prefix = ContinuationPrefix(textLineStart);
+        written = Flowed ? FlowedQuotePrefix(prefix) : prefix;
+        prefixWidth = LayoutWidth(written);
+        // A prefix that leaves too little room for text is not repeated.
+        if (fullWidth > 0 && prefixWidth * 2 > fullWidth) prefix.clear(), written.clear();
+      } else if (!prefixKnown) {
+        prefix.clear();
+        written.clear();
+      }
+    }
+    const bool prefixed = continued && !joined && !written.empty();
+    if (prefixed) {
+      const TWidthScope narrower(*FTextStore, fullWidth - prefixWidth);
+      FTextStore->NextLine(pos, width, count);
+    } else {
+      FTextStore->NextLine(pos, width, count);
+    }
+    const bool softBreak = pos == start + count && pos < size && count > 0;
+    // The bytes of the text the written line leaves out: a first line's own prefix when flowed writes
+    // another in its place, and trailing blanks before a flowed hard break.
+    Longint skip = 0;
+    if (Flowed && !continued && !prefix.empty()) skip = static_cast<Longint>(prefix.size());
+    Longint keep = count - skip;
+    const bool flowedBreak = Flowed && softBreak && keep > 0 && IsBlankAt(start + count - 1);
+    if (Flowed && !softBreak) keep = FlowedHardLineLength(start + skip, keep);
+    const Longint lineWritten = out.Position();
+    if (prefixed || (Flowed && !continued)) out.PutText(written);
+    if (Flowed && !continued && written.empty() && NeedsSpaceStuffing(start, count)) out.PutByte(' ');
     if (FSaving) {
-      const Longint written = out.Position();
+      // Line starts keep the prefix on their line; positions in the text move past it.
+      const Longint at = out.Position();
       for (TOffsetMove& move : moves) {
         if (!move.Moved && move.Before == start) {
-          move.After = written;
+          move.After = lineWritten;
           move.Moved = true;
         }
       }
-      if (FSelStartOffset >= start && FSelStartOffset <= start + count) selStart = written + FSelStartOffset - start;
-      if (FSelEndOffset >= start && FSelEndOffset <= start + count) selEnd = written + FSelEndOffset - start;
+      auto moved = [&](Longint Offset) { return at + std::clamp<Longint>(Offset - start - skip, 0, keep); };
+      if (FSelStartOffset >= start && FSelStartOffset <= start + count) selStart = moved(FSelStartOffset);
+      if (FSelEndOffset >= start && FSelEndOffset <= start + count) selEnd = moved(FSelEndOffset);
       const bool formFeedLine = count == 0 && FTextStore->IsPageBreak(start);
-      bookmarks.Line(start, count, pos, written, formFeedLine ? 1 : breakLength, start + count >= size);
+      bookmarks.Line(start + skip, keep, pos, at, formFeedLine ? 1 : breakLength, start + count >= size);
     }
     // Only an empty line can be a form feed line (its one byte is not counted).
     if (count == 0 && FTextStore->IsPageBreak(start)) {
       out.PutByte('\f');
     } else {
-      out.CopyText(start, count);
-      if (start + count != size) out.PutLineBreak();
+      out.CopyText(start + skip, keep);
+      // Flowed: a soft break inside a word is no break at all (the reader would put a blank there).
+      joined = Flowed && softBreak && !flowedBreak;
+      if (start + count != size && !joined) out.PutLineBreak();
     }
+    continued = softBreak;
     if (start + count >= size) break;
     if (pos <= start) InternalError("Line layout made no progress while saving");
     if (lines == 0 && !ContinueWork(start)) {
@@ -360,6 +448,38 @@ void TTextViewer::WriteWithLineBreaks(TStream& Stream, const std::string& FileNa
     // Known line starts inside long paragraphs belong to the old byte positions.
     FLineStarts.Clear();
   }
+}
+
+bool TTextViewer::IsBlankAt(Longint Pos) {
+  const char ch = *FTextStore->GetCharPtr(Pos);
+  return ch == ' ' || ch == '\t';
+}
+
+Longint TTextViewer::FlowedHardLineLength(Longint From, Longint Count) {
+  // The signature separator keeps its blank; any other hard line loses its trailing blanks, which
+  // would make it a flowed one.
+  if (Count == 3) {
+    std::string text;
+    FTextStore->ReadString(text, From, 3);
+    if (text == "-- ") return Count;
+  }
+  while (Count > 0 && IsBlankAt(From + Count - 1)) --Count;
+  return Count;
+}
+
+bool TTextViewer::NeedsSpaceStuffing(Longint Start, Longint Count) {
+  if (Count <= 0) return false;
+  std::string head;
+  FTextStore->ReadString(head, Start, static_cast<int>(std::min<Longint>(Count, 5)));
+  return head[0] == ' ' || head[0] == '>' || head == "From ";
+}
+
+std::string TTextViewer::FlowedQuotePrefix(const std::string& Prefix) {
+  // Flowed text counts the depth in the '>' that begin a line; the blank after them is taken off again
+  // when the text is read.
+  if (Prefix.empty() || Prefix.find_first_not_of("> ") != std::string::npos) return Prefix;
+  const auto depth = static_cast<std::size_t>(std::count(Prefix.begin(), Prefix.end(), '>'));
+  return std::string(depth, '>') + ' ';
 }
 
 void TTextViewer::SaveSelectionToFile(const std::string& FileName) {

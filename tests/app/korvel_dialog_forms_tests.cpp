@@ -1,6 +1,9 @@
 // The Goto, Add Bookmark, Page Setup, Tab Stops, Line Wrap Options, Preferences, File Information and
 // Reformat Quoted Text dialogs, each opened from its command in the real (offscreen) window.
 #include <QListWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QWindow>
 
 #include "app/bookmark_dialog.h"
 #include "app/dialog_parts.h"
@@ -25,6 +28,10 @@ class DialogFormsTest : public KorvelMainWindowTest {
   // whether that dialog ran. Answer must close it; a dialog of another type is closed unanswered.
   template <class D>
   bool RunDialog(const char* Command, const std::function<void(D&)>& Answer) {
+    return RunDialog<D>(*window.Command(Command), Answer);
+  }
+  template <class D>
+  bool RunDialog(QAction& Command, const std::function<void(D&)>& Answer) {
     bool ran = false;
     QTimer::singleShot(0, [&] {
       QWidget* modal = QApplication::activeModalWidget();
@@ -34,7 +41,7 @@ class DialogFormsTest : public KorvelMainWindowTest {
       }
       if (modal != nullptr && modal->isVisible()) modal->close();
     });
-    window.Command(Command)->trigger();
+    Command.trigger();
     QCoreApplication::processEvents();
     return ran;
   }
@@ -121,6 +128,41 @@ TEST_F(DialogFormsTest, GotoSwitchesItsOptionsAndJumpsToTheLineOnEnter) {
   Click(go, "OKBtn");
   EXPECT_FALSE(go.isVisible());
   EXPECT_EQ(window.Viewer().GetCaretLineNumber(), 0);
+}
+
+TEST_F(DialogFormsTest, EachShowingOfAddBookmarkStartsInTheNameWithOKTheDefault) {
+  OpenTenLines();
+  window.Command("AddBookmark1")->trigger();
+  TAddBookmarkDlg& add = *window.AddBookmarkDlg();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&add));
+  // The list comes next to the name in the Tab order, then the buttons.
+  QTest::keyClick(&add.NameEdit(), Qt::Key_Tab);
+  EXPECT_EQ(add.focusWidget(), &add.BookmarkList());
+  for (QPushButton* button : {&add.OKButton(), &add.CloseButton(), &add.AddButton()}) {
+    QTest::keyClick(add.focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(add.focusWidget(), button) << button->text().toStdString();
+  }
+  QTest::keyClick(add.focusWidget(), Qt::Key_Escape);
+  ASSERT_FALSE(add.isVisible());
+  window.Command("AddBookmark1")->trigger();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&add));
+  EXPECT_EQ(add.focusWidget(), &add.NameEdit());
+  EXPECT_TRUE(add.OKButton().isDefault());
+  EXPECT_FALSE(add.AddButton().isDefault());
+  QTest::keyClick(&add.NameEdit(), Qt::Key_Return);
+  EXPECT_FALSE(add.isVisible());
+  EXPECT_EQ(add.Logic().Items().size(), 1u);
+
+  // The Goto list is reached with Tab as well, and the arrow keys pick a bookmark in it.
+  window.Command("Goto1")->trigger();
+  TGotoDialog& go = *window.GotoDialog();
+  Choose(go.Options(), TGotoLogic::goLine);
+  go.DestinationEdit().setFocus();
+  QTest::keyClick(&go.DestinationEdit(), Qt::Key_Tab);
+  EXPECT_EQ(go.focusWidget(), &go.BookmarkList());
+  QTest::keyClick(&go.BookmarkList(), Qt::Key_Down);
+  EXPECT_EQ(go.Options().ItemIndex(), TGotoLogic::goBookmark);
+  EXPECT_EQ(go.DestinationEdit().text().toStdString(), "Bookmark1");
 }
 
 TEST_F(DialogFormsTest, AddBookmarkNamesNumbersAndDeletesAndGotoListsTheBookmarks) {
@@ -360,6 +402,8 @@ TEST_F(DialogFormsTest, PreferencesRefuseUndoLevelsThatAreNoNumberAndApply) {
     Type(d.MailQuotes(), "| ");
     d.CheckBox("ShowLineBreaks").setChecked(true);
     d.CheckBox("DoubleClickMode").setChecked(true);
+    EXPECT_TRUE(d.CheckBox("LeaveOutSignature").isChecked());
+    d.CheckBox("LeaveOutSignature").setChecked(false);
     Choose(d.RadioGroup("StartupOptions"), 2);
     Click(d, "OKBtn");
   }));
@@ -370,6 +414,7 @@ TEST_F(DialogFormsTest, PreferencesRefuseUndoLevelsThatAreNoNumberAndApply) {
   EXPECT_TRUE(window.Editor().GetShowLineBreaks());
   EXPECT_EQ(window.Editor().DoubleClickMode, dcWordAndSpaces);
   EXPECT_EQ(window.Settings().StartupOption, 2);
+  EXPECT_FALSE(window.Editor().LeaveOutSignature);
   EXPECT_TRUE(FocusInText());
 }
 
@@ -398,7 +443,7 @@ TEST_F(DialogFormsTest, ReformatQuotedTextReplacesThePrefixFoundWithTheOneGiven)
   Open("> one two\n> three\n");
   window.Command("SelectAll1")->trigger();
   ASSERT_TRUE(RunDialog<TReformatDlg>("ReformatQuotedText1", [&](TReformatDlg& d) {
-    EXPECT_EQ(d.OldQuoteStr().text().toStdString(), ">");
+    EXPECT_EQ(d.OldQuoteStr().text().toStdString(), "> ");
     EXPECT_EQ(d.NewQuoteStr().text().toStdString(), window.Editor().MailQuote);
     EXPECT_EQ(d.focusWidget(), &d.NewQuoteStr());
     Screenshot(d, "reformat.png");
@@ -446,6 +491,54 @@ TEST_F(DialogFormsTest, HelpOpensEachDialogsPage) {
   window.Command("AddBookmark1")->trigger();
   Click(*window.AddBookmarkDlg(), "HelpBtn");
   EXPECT_EQ(window.HelpWindow()->CurrentPage(), "bookmarks.html");
+}
+
+// A dialog's Help brings the help window in front of the dialog, and while the dialog stays open the
+// help window takes the mouse and the keys (through the window system, where a modal dialog blocks).
+TEST_F(DialogFormsTest, HelpFromAModalDialogIsInFrontAndUsableWhileTheDialogStays) {
+  Open("text\n");
+  // The dialogs' own Help buttons, and one application-modal dialog, which blocks every other window.
+  QDialog applicationModal(&window);
+  applicationModal.setWindowTitle(QStringLiteral("Decode"));
+  auto* applicationModalHelp = new QPushButton(QStringLiteral("Help"), &applicationModal);
+  applicationModalHelp->setObjectName(QStringLiteral("HelpBtn"));
+  QObject::connect(applicationModalHelp, &QPushButton::clicked, [&] { window.ShowHelpContext(21); });
+  QAction runApplicationModal;
+  QObject::connect(&runApplicationModal, &QAction::triggered, [&] { applicationModal.exec(); });
+  for (const char* command : {"PageSetup1", "LineWrap1", "TabStops1", ""}) {
+    bool usable = false;
+    bool inFront = false;
+    bool stayed = false;
+    QAction* trigger = *command != '\0' ? window.Command(command) : &runApplicationModal;
+    ASSERT_TRUE(RunDialog<QDialog>(*trigger, [&](QDialog& d) {
+      QPushButton* help = d.findChild<QPushButton*>(QStringLiteral("HelpBtn"));
+      if (help == nullptr) help = d.findChild<QPushButton*>(QStringLiteral("Help"));
+      ASSERT_NE(help, nullptr) << command;
+      QTest::mouseClick(help, Qt::LeftButton);
+      THelpWindow* helpWindow = window.HelpWindow();
+      ASSERT_NE(helpWindow, nullptr);
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(helpWindow));
+      inFront = helpWindow->windowHandle()->transientParent() == d.windowHandle();
+      auto* tabs = helpWindow->findChild<QTabWidget*>();
+      ASSERT_NE(tabs, nullptr);
+      tabs->setCurrentIndex(0);
+      QTabBar* bar = tabs->tabBar();
+      const QPoint searchTab = bar->mapTo(helpWindow, bar->tabRect(1).center());
+      QTest::mouseClick(helpWindow->windowHandle(), Qt::LeftButton, Qt::NoModifier, searchTab);
+      QCoreApplication::processEvents();
+      usable = tabs->currentIndex() == 1;
+      stayed = d.isVisible() && QApplication::activeModalWidget() == &d;
+      d.reject();
+      EXPECT_EQ(helpWindow->Owner(), nullptr) << "once the dialog is gone, no later dialog blocks the help";
+      helpWindow->close();
+    })) << command;
+    EXPECT_TRUE(inFront) << command;
+    EXPECT_TRUE(usable) << command;
+    EXPECT_TRUE(stayed) << command;
+  }
+  // From the Help menu the help window stands on its own.
+  window.Command("Contents1")->trigger();
+  EXPECT_EQ(window.HelpWindow()->windowHandle()->transientParent(), nullptr);
 }
 
 }  // namespace

@@ -39,6 +39,8 @@ QApplication& TestApplication() {
 class KorvelEditingTest : public ::testing::Test {
  protected:
   KorvelEditingTest() {
+    // The test files live in a temporary folder; here they are ordinary files, not mail drafts.
+    window.DraftFolders.clear();
     window.resize(640, 300);
     window.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));

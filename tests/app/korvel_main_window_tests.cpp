@@ -18,7 +18,7 @@ TEST_F(KorvelMainWindowTest, MenuItemsCarryTheirCaptionsShortcutsAndHints) {
       {"OpenItem", "&Open...", "Ctrl+O", "Open a file"},
       {"RevertItem", "&Revert", "", "Reverts to orginal version of file"},
       {"ExitItem", "E&xit", "Alt+X", "Exit application"},
-      {"Undo1", "&Undo", "", "Undo last edit"},
+      {"Undo1", "&Undo", "Alt+Backspace", "Undo last edit"},
       {"Redo1", "&Redo", "Ctrl+R", "Undoes the last Undo"},
       {"PasteQuote1", "Paste &Quote", "F6", "Paste with Mail Quotes"},
       {"ReformatQuotedText1", "Ref&ormat Quoted Text", "Ctrl+F5", "Reformats select text into quoted paragraphs"},
@@ -131,9 +131,9 @@ TEST_F(KorvelMainWindowTest, StatusPanelsShowCaretInsertModeAndWrapMode) {
 }
 
 TEST_F(KorvelMainWindowTest, TheStatusPanelsFitTheWindowOfTheDefaultSize) {
-  // 600 pixels wide, the settings' default: every panel shows its whole text inside the window, also
-  // with a long hint and in every wrap mode.
-  window.resize(600, 273);
+  // The default window: every panel shows its whole text inside the window, also with a long hint, in
+  // every wrap mode and with the numbers of a text of gigabytes.
+  window.resize(window.TextWindowSize(80, 25));
   Open("one\ntwo\n");
   QTest::keyClicks(&Host(), "x");
   window.Command("ReformatQuotedText1")->showStatusText(&window);
@@ -142,7 +142,7 @@ TEST_F(KorvelMainWindowTest, TheStatusPanelsFitTheWindowOfTheDefaultSize) {
     QCoreApplication::processEvents();
     QWidget* bar = window.findChild<QWidget*>("StatusBar");
     ASSERT_NE(bar, nullptr);
-    for (const char* name : {"PositionPanel", "ModifiedPanel", "InsertPanel", "WrapInfoPanel"}) {
+    for (const char* name : {"PositionPanel", "ModifiedPanel", "InsertPanel", "WrapInfoPanel", "LineEndsPanel"}) {
       auto* panel = window.findChild<QLabel*>(name);
       ASSERT_NE(panel, nullptr) << name;
       EXPECT_GE(panel->width(), panel->sizeHint().width()) << name << " " << panel->text().toStdString();
@@ -199,6 +199,92 @@ TEST_F(KorvelMainWindowTest, AFifoOrADeviceIsRefusedWithAMessageInsteadOfHanging
   EXPECT_EQ(window.windowTitle().toStdString(), "Korvel");
 }
 
+// The File menu as the user opens it.
+QMenu* FileMenu(TKorvel& Window) {
+  for (QAction* action : Window.menuBar()->actions()) {
+    if (action->text() == QStringLiteral("&File")) return action->menu();
+  }
+  return nullptr;
+}
+
+TEST_F(KorvelMainWindowTest, AMailProgramsDraftIsSavedWithLfAndLeavesNoBackupAndNoRecentEntry) {
+  const std::string regular = Open("x\n", "regular.txt");
+  const TWrapModes regularWrap = window.Editor().GetWrapMode();
+  // A draft as mutt leaves it in $TMPDIR: empty.
+  window.DraftFolders = TemporaryFolders();
+  const std::string draft = Open("", "mutt-host-1000-4242-1");
+  EXPECT_TRUE(window.EditingDraft());
+  EXPECT_EQ(window.Editor().MailQuote, "> ");
+  EXPECT_EQ(window.Editor().GetWrapMode(), opAbsoluteWrap);
+  EXPECT_EQ(window.Editor().GetMaxLineLength(), 72);
+  QTest::keyClicks(&Host(), "a");
+  Key(Qt::Key_Return);
+  QTest::keyClicks(&Host(), "b");
+  Key(Qt::Key_Return);
+  window.ForceLineBreaks = true;
+  ASSERT_TRUE(window.Save());
+  QTest::keyClicks(&Host(), "c");
+  ASSERT_TRUE(window.Save());
+  EXPECT_EQ(TTempDir::Content(draft), "a\nb\nc");
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(temp.Path(""))) {
+    files.push_back(entry.path().filename().string());
+  }
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"mutt-host-1000-4242-1", "regular.txt"}));
+  EXPECT_EQ(window.RecentFiles().Count(), 1);
+  EXPECT_EQ(window.RecentFiles().File(0), regular);
+  // A file elsewhere gets the editor's own settings back.
+  window.DraftFolders.clear();
+  Open("y\n", "other.txt");
+  EXPECT_FALSE(window.EditingDraft());
+  EXPECT_EQ(window.Editor().MailQuote, ">");
+  EXPECT_EQ(window.Editor().GetWrapMode(), regularWrap);
+  EXPECT_TRUE(window.Editor().BackupFiles);
+}
+
+TEST_F(KorvelMainWindowTest, ADraftSavedFlowedShowsItsParagraphsAndOpensSoAgain) {
+  window.DraftFolders = TemporaryFolders();
+  const std::string draft = Open("", "neomutt-host-1000-77-3");
+  window.Editor().SetMaxLineLength(20);
+  QTest::keyClicks(&Host(), "> one two three four five six");
+  dialogs.Answers = {mrYes};
+  dialogs.OptionAnswers = {true};
+  ASSERT_TRUE(window.Save());
+  ASSERT_EQ(dialogs.Shown.size(), 1u);
+  EXPECT_EQ(dialogs.Shown[0].Option, "Save soft line breaks as flowed lines");
+  const std::string flowed = "> one two three four \n> five six";
+  EXPECT_EQ(TTempDir::Content(draft), flowed);
+  // The paragraph again, unmodified.
+  EXPECT_EQ(Text(), "> one two three four five six");
+  EXPECT_FALSE(window.Editor().GetModified());
+  // Opened again (the choice is remembered): joined; saved again: the same bytes, without a question.
+  window.DraftFolders.clear();
+  Open("x\n", "elsewhere.txt");
+  window.DraftFolders = TemporaryFolders();
+  ASSERT_TRUE(window.OpenFile(draft));
+  EXPECT_EQ(Text(), "> one two three four five six");
+  window.Editor().SetMaxLineLength(20);
+  window.ForceLineBreaks = true;
+  QTest::keyClicks(&Host(), "x");
+  Key(Qt::Key_Backspace);
+  ASSERT_TRUE(window.Save());
+  EXPECT_EQ(TTempDir::Content(draft), flowed);
+}
+
+TEST_F(KorvelMainWindowTest, RecentFilesThatAreGoneLeaveTheMenuAsItOpens) {
+  const std::string first = Open("1\n", "first.txt");
+  const std::string second = Open("2\n", "second.txt");
+  Open("3\n", "third.txt");
+  std::filesystem::remove(second);
+  ASSERT_NE(FileMenu(window), nullptr);
+  Q_EMIT FileMenu(window)->aboutToShow();
+  EXPECT_EQ(window.RecentFiles().Count(), 2);
+  EXPECT_EQ(window.RecentFiles().File(1), first);
+  EXPECT_TRUE(window.Command("FileName2")->isVisible());
+  EXPECT_FALSE(window.Command("FileName3")->isVisible());
+}
+
 TEST_F(KorvelMainWindowTest, RecentFilesMoveToTheTopAndReopen) {
   std::array<std::string, 4> paths;
   for (int i = 0; i < 4; ++i) paths[i] = Open("file " + std::to_string(i) + "\n", "r" + std::to_string(i) + ".txt");
@@ -247,7 +333,7 @@ TEST_F(KorvelMainWindowTest, OptionsAnswerTheSaveQuestions) {
   QTest::keyClicks(&Host(), "x");
   EXPECT_TRUE(window.close());
   EXPECT_TRUE(dialogs.Shown.empty());
-  EXPECT_EQ(TTempDir::Content(path), "xa\r\nbc");
+  EXPECT_EQ(TTempDir::Content(path), "xa\nbc");
 }
 
 TEST_F(KorvelMainWindowTest, SettingsStartWithTheDefaultsAndComeBackFromTheFile) {
@@ -257,8 +343,7 @@ TEST_F(KorvelMainWindowTest, SettingsStartWithTheDefaultsAndComeBackFromTheFile)
   EXPECT_EQ(window.Editor().GetWrapMode(), opNone);
   EXPECT_EQ(window.Editor().GetMaxLineLength(), 76);
   EXPECT_EQ(window.Settings().StartupOption, 1);
-  EXPECT_EQ(window.width(), 600);
-  EXPECT_EQ(window.height(), 273);
+  EXPECT_EQ(window.size(), window.TextWindowSize(80, 25));
   EXPECT_TRUE(window.Command("WPMode1")->isChecked());
   const std::string path = Open("text\n");
   window.Command("WrapPrinterBtn")->trigger();
@@ -287,6 +372,31 @@ TEST_F(KorvelMainWindowTest, AnUnwritableSettingsDirectoryIsSaidOnceAtExit) {
   ASSERT_EQ(dialogs.Shown.size(), 1u);
   EXPECT_NE(dialogs.Shown[0].Msg.find("korvel.ini"), std::string::npos) << dialogs.Shown[0].Msg;
   EXPECT_EQ(TTempDir::Content(blocked), "a file where the directory should be");
+}
+
+TEST_F(KorvelMainWindowTest, AStoredPlaceOffEveryScreenComesBackOnTheScreen) {
+  const std::string ini = temp.Path("korvel.ini");
+  TTempDir::Put(ini, "[Editor]\nState=0\nTop=99999999\nLeft=-40000\nWidth=2147483647\nHeight=200\nMaxLineLength=-5\n");
+  window.SettingsFile = ini;
+  window.LoadSettingsFile();
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_TRUE(screen.contains(window.geometry().topLeft())) << window.geometry().x() << "," << window.geometry().y();
+  EXPECT_EQ(window.geometry().width(), window.TextWindowSize(80, 25).width());  // the default width
+  EXPECT_EQ(window.geometry().height(), 200);
+  EXPECT_EQ(window.Settings().MaxLineLength, 76);
+}
+
+TEST_F(KorvelMainWindowTest, ASettingsFileTooLargeToReadIsKeptAndThatIsSaidOnce) {
+  const std::string ini = temp.Path("korvel.ini");
+  std::string big = "[Editor]\nWrap=2\n[Notes]\n";
+  while (big.size() <= TIniFile::MaxReadSize) big += "Seen=https://example.org/x-y \"ü\"\n";
+  TTempDir::Put(ini, big);
+  window.SettingsFile = ini;
+  window.LoadSettingsFile();
+  EXPECT_THROW(window.SaveSettingsFile(), EWriteError);  // the new-window command shows this
+  EXPECT_TRUE(window.close());
+  EXPECT_TRUE(dialogs.Shown.empty());  // not a second time at exit
+  EXPECT_EQ(TTempDir::Content(ini), big);
 }
 
 TEST_F(KorvelMainWindowTest, AFileOnTheCommandLineIsEditedSavedAndClosedWithTheQuestions) {
@@ -329,6 +439,7 @@ TEST_F(KorvelMainWindowTest, CommandLineWrapValuesAndErrors) {
   };
   for (const auto& c : cases) {
     TKorvel other;
+    other.DraftFolders.clear();
     other.show();
     other.Editor().SetWrapMode(opNone);
     other.Editor().SetMaxLineLength(76);
@@ -362,6 +473,18 @@ TEST_F(KorvelMainWindowTest, TheSelectionIsThePrimarySelectionAndAMiddleClickPas
   EXPECT_EQ(Text(), "alpha beta\ncaf\xE9 gamma\n");
   // The clipboard itself is left alone.
   EXPECT_NE(QApplication::clipboard()->text().toStdString(), "caf\xC3\xA9 ");
+}
+
+// A column block's rows are joined by the text's own line break, in the clipboard and the primary
+// selection alike.
+TEST_F(KorvelMainWindowTest, AColumnBlockFromAnLfTextJoinsItsRowsWithLf) {
+  Open("alpha beta\ngamma delta\nepsilon\n");
+  window.Editor().SetSelection(TTextPos{1, 0}, TTextPos{4, 2}, slColumn);
+  window.Command("Copy1")->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "lph\namm\npsi\n");
+  if (PrimarySelectionSupported()) {
+    EXPECT_EQ(QApplication::clipboard()->text(QClipboard::Selection).toStdString(), "lph\namm\npsi\n");
+  }
 }
 
 TEST_F(KorvelMainWindowTest, ARightClickOpensThePopUpMenu) {

@@ -6,6 +6,9 @@
 #include <QLineEdit>
 #include <QTabWidget>
 
+#include <chrono>
+#include <thread>
+
 #include "main_window_fixture.h"
 
 namespace {
@@ -96,6 +99,87 @@ TEST_F(KorvelMainWindowTest, TheReplaceDialogFindsAndIsOnlyBroughtForwardWhenOpe
   QTest::mouseClick(&dialog->ReplaceButton(), Qt::LeftButton);
   EXPECT_EQ(Text(), "3 two three\n");
   EXPECT_EQ(window.Editor().GetSelStart().Col, 6);
+}
+
+// Find Again repeats the search only, whatever the Replace dialog's buttons did before it.
+TEST_F(KorvelMainWindowTest, FindAgainAfterReplaceAllOnlySearches) {
+  Open("cat cat\n");
+  window.Command("Replace1")->trigger();
+  TFindDialog& dialog = *window.ReplaceDialog();
+  dialog.FindEdit().setText("cat");
+  dialog.ReplaceEdit().setText("cats");
+  dialogs.Answers = {mrOk};
+  QTest::mouseClick(&dialog.ReplaceAllButton(), Qt::LeftButton);
+  ASSERT_EQ(Text(), "cats cats\n");
+  // Back in the text, where F3 belongs.
+  window.activateWindow();
+  window.ViewerHost().setFocus();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(window.ViewerHost().hasFocus());
+  Key(Qt::Key_Home, Qt::ControlModifier);
+  Key(Qt::Key_F3);
+  Key(Qt::Key_F3);
+  EXPECT_EQ(Text(), "cats cats\n");
+  EXPECT_EQ(window.Editor().GetSelStart().Col, 5);
+  dialogs.Answers = {mrOk};
+  Key(Qt::Key_F3);
+  ASSERT_EQ(dialogs.Shown.size(), 2u);
+  EXPECT_EQ(dialogs.Shown[1].Msg, "Text not found");
+  EXPECT_EQ(Text(), "cats cats\n");
+}
+
+// A Replace All started from the dialog, which keeps the focus, shows its progress and how to cancel.
+TEST_F(KorvelMainWindowTest, AReplaceAllFromTheDialogShowsTheProgressMeter) {
+  std::string text;
+  for (int i = 0; i < 2000; ++i) text += "line " + std::to_string(i) + " of the caf\xe9 menu -- see it\n";
+  Open(text);
+  window.Command("Replace1")->trigger();
+  TFindDialog& dialog = *window.ReplaceDialog();
+  dialog.FindEdit().setText("menu");
+  dialog.ReplaceEdit().setText("card");
+  dialog.activateWindow();
+  dialog.FindEdit().setFocus();
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(window.ViewerHost().hasFocus());
+  bool meterSeen = false;
+  QString statusSeen;
+  const auto progress = window.Editor().OnProgressEvent;
+  window.Editor().OnProgressEvent = [&](TLinesViewer& Sender, Longint Done, Longint Total, bool& Cancel) {
+    progress(Sender, Done, Total, Cancel);
+    if (!meterSeen && window.ProgressVisible()) Screenshot(window, "replace_all_from_dialog.png");
+    meterSeen = meterSeen || window.ProgressVisible();
+    if (statusSeen.isEmpty()) statusSeen = window.StatusText();
+  };
+  dialogs.Answers = {mrOk};
+  QTest::mouseClick(&dialog.ReplaceAllButton(), Qt::LeftButton);
+  ASSERT_EQ(dialogs.Shown.size(), 1u);
+  EXPECT_EQ(dialogs.Shown[0].Msg, "2000 items replaced");
+  EXPECT_TRUE(meterSeen);
+  EXPECT_EQ(statusSeen.toStdString(), "ESC to Cancel");
+  EXPECT_FALSE(window.ProgressVisible());
+  EXPECT_NE(window.StatusText().toStdString(), "ESC to Cancel");
+  // Esc typed into the dialog while it runs asks to abandon it, as in the text.
+  window.Editor().CollapseSelection(TTextPos{});
+  window.Editor().MoveCaretToOffset(0, false);
+  dialog.FindEdit().setText("card");
+  dialog.ReplaceEdit().setText("menu");
+  bool escaped = false;
+  window.Editor().OnProgressEvent = [&](TLinesViewer& Sender, Longint Done, Longint Total, bool& Cancel) {
+    progress(Sender, Done, Total, Cancel);
+    if (escaped || Done == 0) return;
+    escaped = true;
+    // Typed while the operation looks at its input (timers run then), into the dialog.
+    QTimer::singleShot(0, &dialog, [&] { QTest::keyClick(&dialog.FindEdit(), Qt::Key_Escape); });
+    // Long enough for the operation to look at its input again at its next step.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  };
+  dialogs.Answers = {mrYes, mrOk};
+  QTest::mouseClick(&dialog.ReplaceAllButton(), Qt::LeftButton);
+  window.Editor().OnProgressEvent = progress;
+  ASSERT_EQ(dialogs.Shown.size(), 3u);
+  EXPECT_EQ(dialogs.Shown[1].Msg, "Abandon Operation?");
+  EXPECT_NE(dialogs.Shown[2].Msg, "2000 items replaced");
+  EXPECT_TRUE(dialog.isVisible());
 }
 
 TEST_F(KorvelMainWindowTest, PrintWritesAPdfThroughThePrintCommand) {
@@ -275,6 +359,8 @@ TEST_F(KorvelMainWindowTest, PrintStatusShowsThePageAndCancelStopsAtTheNextRepor
   EXPECT_FALSE(cancel);
   EXPECT_EQ(window.PrintStatus()->StatusLine().toStdString(), "Page 2 of 5");
   Screenshot(*window.PrintStatus(), "print_status.png");
+  EXPECT_TRUE(InputPassesWhileBusy(window.PrintStatus()->findChild<QPushButton*>("Button1")))
+      << "Cancel is pressed while the print pumps the messages";
   window.PrintStatus()->findChild<QPushButton*>("Button1")->click();
   window.Editor().OnProgressEvent(window.Editor(), 3, 5, cancel);
   EXPECT_TRUE(cancel);

@@ -52,7 +52,11 @@ struct TBand {
 
 class KorvelWindowTest : public ::testing::Test {
  protected:
-  KorvelWindowTest() { window.resize(640, 300); }
+  KorvelWindowTest() {
+    // The test files live in a temporary folder; here they are ordinary files, not mail drafts.
+    window.DraftFolders.clear();
+    window.resize(640, 300);
+  }
   QImage Grab() {
     QImage image = window.ViewerHost().grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QSize size = window.ViewerHost().size();

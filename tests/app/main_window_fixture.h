@@ -63,6 +63,8 @@ inline QApplication& TestApplication() {
 class KorvelMainWindowTest : public ::testing::Test {
  protected:
   KorvelMainWindowTest() {
+    // The test files live in a temporary folder; here they are ordinary files, not mail drafts.
+    window.DraftFolders.clear();
     window.HelpDirectory = KORVEL_HELP_DIR;
     window.resize(720, 360);
     window.show();

@@ -132,6 +132,38 @@ TEST_F(MergeDialogTest, ATypedNameIsTakenOverIntoTheLists) {
   EXPECT_EQ(dialog.SelectedFiles(), (std::vector<std::string>{"a.txt"}));
 }
 
+TEST_F(MergeDialogTest, NamesThatAreNotUtf8AreListedShownAndHandedBackAsTheirBytes) {
+  // Latin-1 names from an old archive, in a folder of the same kind: shown readably, merged as they are.
+  const std::string folder = "alt-\xE4rger";
+  const std::string latin1 = "caf\xE9 r\xE9sum\xE9.txt";
+  dir.MakeDir(folder);
+  TTempDir::Put(dir.Path(folder + "/" + latin1), "x");
+  TTempDir::Put(dir.Path(folder + "/plain.txt"), "x");
+  TMergeDialog dialog(nullptr);
+  dialog.Prepare(dir.Path(folder), utilities, -1);
+  EXPECT_EQ(dialog.Directory(), std::filesystem::canonical(dir.Path(folder)).string());
+  ASSERT_EQ(dialog.FileListBox1->count(), 2);
+  EXPECT_FALSE(dialog.FileListBox1->item(0)->text().isEmpty());
+  dialog.FileListBox1->item(0)->setSelected(true);
+  dialog.FileListBox1->item(1)->setSelected(true);
+  EXPECT_EQ(dialog.SelectedFiles(), (std::vector<std::string>{latin1, "plain.txt"}));
+  // The name taken over into the edit by a click still chooses that file.
+  dialog.FileListBox1->clearSelection();
+  dialog.FileName->setText(dialog.FileListBox1->item(0)->text());
+  dialog.FileNameExit();
+  EXPECT_EQ(dialog.SelectedFiles(), (std::vector<std::string>{latin1}));
+  EXPECT_TRUE(messages.Shown.empty());
+  // The folder's own item in the directory list opens it again.
+  dialog.SetDirectory(dir.Dir());
+  for (int i = 0; i < dialog.DirectoryListBox1->count(); ++i) {
+    QListWidgetItem* item = dialog.DirectoryListBox1->item(i);
+    if (item->text().trimmed() != QString::fromLatin1("alt-\xE4rger") && !item->text().contains(QChar(0xFFFD))) continue;
+    emit dialog.DirectoryListBox1->itemActivated(item);
+    break;
+  }
+  EXPECT_EQ(dialog.Directory(), std::filesystem::canonical(dir.Path(folder)).string());
+}
+
 // Enter on a typed mask lists its files and keeps the dialog open; with files chosen under the mask
 // already listed, OK closes and keeps the choice.
 TEST_F(MergeDialogTest, EnterOnAMaskListsItsFilesAndOKThenMergesTheChoice) {

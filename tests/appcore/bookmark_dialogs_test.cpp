@@ -133,6 +133,37 @@ TEST_F(BookmarkDialogsTest, GotoTakesTheBookmarkNamedInTheField) {
   EXPECT_EQ(Caret(), 14);
 }
 
+TEST_F(BookmarkDialogsTest, WithBookmarksTheUsersChoiceOfOptionStays) {
+  AddAt(0);
+  AddAt(7);
+  go.Show();
+  go.Activate(add, window.editor);  // opened on a text with bookmarks
+  EXPECT_EQ(go.Option(), TGotoLogic::goBookmark);
+  go.SetOption(TGotoLogic::goLine);
+  window.CaretTo(14);
+  go.Activate(add, window.editor);  // the click on Line Number
+  EXPECT_EQ(go.Option(), TGotoLogic::goLine);
+  EXPECT_EQ(go.Text(), "3");
+  EXPECT_EQ(go.Selected(), -1);
+  go.TextChanged("2");
+  go.Goto(window.editor);
+  EXPECT_EQ(Caret(), 7);
+  go.Activate(add, window.editor);  // back from the text: still Line
+  EXPECT_EQ(go.Option(), TGotoLogic::goLine);
+  go.SetOption(TGotoLogic::goPage);
+  go.Activate(add, window.editor);
+  EXPECT_EQ(go.Option(), TGotoLogic::goPage);
+  EXPECT_EQ(go.Text(), "1");
+  go.ListClicked(0);  // picking a bookmark chooses Bookmark
+  EXPECT_EQ(go.Option(), TGotoLogic::goBookmark);
+  EXPECT_EQ(go.Text(), "Bookmark1");
+  go.SetOption(TGotoLogic::goLine);
+  go.Show();  // opened again
+  go.Activate(add, window.editor);
+  EXPECT_EQ(go.Option(), TGotoLogic::goBookmark);
+  EXPECT_EQ(go.Selected(), 1);
+}
+
 TEST_F(BookmarkDialogsTest, GotoOptionSwitching) {
   go.Show();
   go.Activate(add, window.editor);  // no bookmarks: the page

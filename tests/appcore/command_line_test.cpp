@@ -22,10 +22,19 @@ TEST_F(CommandLineTest, OptionsAndFile) {
   EXPECT_TRUE(line.ForceLineBreaks);
   EXPECT_TRUE(line.AutoSave);
   EXPECT_FALSE(line.Offset);
+  EXPECT_FALSE(line.MailMode);
   EXPECT_TRUE(line.WrapGiven);
   EXPECT_EQ(line.WrapMode, opPrinter);
   EXPECT_FALSE(line.MaxLineLengthGiven);
   EXPECT_EQ(line.FileName, file);
+}
+
+TEST_F(CommandLineTest, MailModeCombinesWithTheOtherLetters) {
+  const TCommandLine line = ParseCommandLine({"-mL", file});
+  EXPECT_TRUE(line.MailMode);
+  EXPECT_TRUE(line.ForceLineBreaks);
+  EXPECT_EQ(line.FileName, file);
+  EXPECT_TRUE(ParseCommandLine({"-M"}).MailMode);
 }
 
 TEST_F(CommandLineTest, WrapValues) {
@@ -37,7 +46,8 @@ TEST_F(CommandLineTest, WrapValues) {
     bool ok;
   } cases[] = {
       {{"-W", "NONE"}, opNone, kNone, true},         {{"-w", "Screen"}, opWrapScreenWidth, kNone, true},
-      {{"-W", "70"}, opAbsoluteWrap, 70, true},      {{"-WO", "-12"}, opAbsoluteWrap, -12, true},
+      {{"-W", "70"}, opAbsoluteWrap, 70, true},      {{"-WO", "-12"}, opAbsoluteWrap, kNone, false},
+      {{"-W", "0"}, opAbsoluteWrap, 0, true},        {{"-W", "-2147483648"}, opAbsoluteWrap, kNone, false},
       {{"-W", "abc"}, opAbsoluteWrap, kNone, false}, {{"-W"}, opAbsoluteWrap, kNone, false},
       {{"-W", "7x"}, opAbsoluteWrap, kNone, false},  {{"-W", ""}, opAbsoluteWrap, kNone, false},
       {{"-W", "99999999999"}, opAbsoluteWrap, kNone, false},

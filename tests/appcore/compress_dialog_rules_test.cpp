@@ -68,7 +68,7 @@ TEST(CompressDialogRulesTest, AddEditDeleteAndConfirm) {
 }
 
 TEST(CompressDialogRulesTest, StoredEntriesRoundTripInListOrder) {
-  const std::vector<TCompressUtilityEntry> stored = {{"pkzip", "zip", "pkzip &Z &F"}, {"Arj", "arj", "arj a &Z &F"}};
+  const std::vector<TCompressUtilityEntry> stored = {{"pkzip", "zip", "pkzip &Z &F"}, {"Arj", "arj", "arj a &Z &F", true}};
   const TCompressUtilityList list = UtilityListOf(stored);
   EXPECT_EQ(EntriesOf(list), (std::vector<TCompressUtilityEntry>{stored[1], stored[0]}));
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include "appcore/compress_dialog_rules.h"
 #include "editor/file_editor_fixture.h"
 #include "support/temp_dir.h"
 
@@ -41,7 +42,7 @@ TKorvelSettings Changed() {
   s.Font.SetColor(RGB(0, 128, 255));
   s.Font.SetStyle(fsBold);
   s.MaxUndoLevels = 42;
-  s.CompressUtilities.push_back({"gzip", "gz", "gzip &F"});
+  s.CompressUtilities.push_back({"gzip", "gz", "gzip &F", true});
   s.DefaultCompressor = 2;
   s.TabStops = {0.5, 1.25, 2.0};
   s.MailQuote = "| ";
@@ -66,6 +67,10 @@ TKorvelSettings Changed() {
   s.DoubleClickMode = dcWordOnly;
   s.TripleClickParagraph = false;
   s.LayoutThreads = 3;
+  s.MailLineLength = 66;
+  s.MailDraftQuote = "| ";
+  s.LeaveOutSignature = false;
+  s.SaveFlowed = true;
   return s;
 }
 
@@ -115,6 +120,10 @@ void ExpectSame(const TKorvelSettings& A, const TKorvelSettings& B) {
   EXPECT_EQ(A.DoubleClickMode, B.DoubleClickMode);
   EXPECT_EQ(A.TripleClickParagraph, B.TripleClickParagraph);
   EXPECT_EQ(A.LayoutThreads, B.LayoutThreads);
+  EXPECT_EQ(A.MailLineLength, B.MailLineLength);
+  EXPECT_EQ(A.MailDraftQuote, B.MailDraftQuote);
+  EXPECT_EQ(A.LeaveOutSignature, B.LeaveOutSignature);
+  EXPECT_EQ(A.SaveFlowed, B.SaveFlowed);
 }
 
 TEST_F(SettingsTest, NoFileGivesTheDefaults) {
@@ -144,6 +153,10 @@ TEST_F(SettingsTest, NoFileGivesTheDefaults) {
   EXPECT_EQ(s.RightMargin, 10);
   EXPECT_EQ(s.DoubleClickMode, dcWordAndSpaces);
   EXPECT_EQ(s.LayoutThreads, 0);
+  EXPECT_EQ(s.MailLineLength, 72);
+  EXPECT_EQ(s.MailDraftQuote, "> ");
+  EXPECT_TRUE(s.LeaveOutSignature);
+  EXPECT_FALSE(s.SaveFlowed);
 }
 
 TEST_F(SettingsTest, EveryKeyIsWrittenAndReadBack) {
@@ -155,7 +168,7 @@ TEST_F(SettingsTest, EveryKeyIsWrittenAndReadBack) {
   }
   TKorvelSettings expected = written;
   expected.CompressUtilities = BuiltInCompressUtilities();
-  expected.CompressUtilities.push_back({"gzip", "gz", "gzip &F"});
+  expected.CompressUtilities.push_back({"gzip", "gz", "gzip &F", true});
   ExpectSame(LoadSettings(TKVIniFile(path)), expected);
 }
 
@@ -171,11 +184,28 @@ TEST_F(SettingsTest, KeysAreWrittenInTheFilesOrder) {
             "Font=DejaVu Sans Mono,-19,14,16744448,1\nMaxUndo=42\nQuote=\"| \"\nWPMode=0\nDir=/home/u/open\n"
             "MergeDir=/home/u/merge\nSaveDir=/home/u/save\nBreaks=0\nHorz=0\nVert=0\nPageBreak=2\nLineNumMode=1\n"
             "BackupMode=0\nFileLocking=0\nLeftMargin=4\nRightMargin=6\nStartUp=2\nAutoScroll=0\nPasteSelect=0\n"
-            "UseSaveDir=1\nBlockReplaceStr=\"> \"\nDoubleClickMode=0\nTripleClick=0\nLayoutThreads=3\n\n"
+            "UseSaveDir=1\nBlockReplaceStr=\"> \"\nDoubleClickMode=0\nTripleClick=0\nLayoutThreads=3\nCommonKeys=0\n\n"
             "[Filenames]\nFilename1=/home/u/a b.txt\nFilename2=/home/u/b.txt\nFilename3=\nFilename4=\nCount=2\n\n"
             "[Printer]\nTop=1.25\nBottom=0.50\nLeft=0.75\nRight=1.50\nHeader=0.50\nFooter=0.10\n\n"
             "[Compress]\nDefault=2\nCount=1\nName1=pkzip\nExt1=zip\nCommandLine1=pkzip &Z &F\n\n"
-            "[Tabs]\nCount=1\nTab1=1.00\n");
+            "[Tabs]\nCount=1\nTab1=1.00\n\n"
+            "[Mail]\nLineLength=66\nQuote=\"| \"\nLeaveOutSignature=0\nFlowed=1\n");
+}
+
+TEST_F(SettingsTest, TheCompressSectionIsWrittenInTheListsOrderThatDefaultCounts) {
+  TKVIniFile ini(path);
+  TKorvelSettings s;
+  s.CompressUtilities = {{"zip", "zip", "zip -q &Z &F"}, {"lha", "lzh", "lha a &Z &F"}, {"Arj", "arj", "arj a &Z &F"}};
+  s.DefaultCompressor = 1;  // the second of the dialog's sorted list: lha
+  SaveSettings(s, ini);
+  ini.UpdateFile();
+  const std::string text = TTempDir::Content(path);
+  EXPECT_NE(text.find("[Compress]\nDefault=1\nCount=3\nName1=Arj\nExt1=arj\nCommandLine1=arj a &Z &F\nName2=lha\n"
+                      "Ext2=lzh\nCommandLine2=lha a &Z &F\nName3=zip\n"),
+            std::string::npos)
+      << text;
+  const TKorvelSettings back = LoadSettings(TKVIniFile(path));
+  EXPECT_EQ(UtilityListOf(back.CompressUtilities).GetName(back.DefaultCompressor), "lha");
 }
 
 TEST_F(SettingsTest, AFailedSaveKeepsThePreviousFile) {
@@ -208,8 +238,9 @@ TEST_F(SettingsTest, DamagedValuesTakeTheirDefaults) {
       "LineNumMode=2\nDoubleClickMode=5\nStartUp=3\nBreaks=no\nLayoutThreads=-2\nQuote=" + std::string(300, 'q') +
       "\n[Filenames]\nCount=7\nFilename1=/a\n[Printer]\nTop=-1\nBottom=1e300\nLeft=nan\nRight=abc\n"
       "[Tabs]\nCount=100000\nTab1=0.5\nTab2=-3\n[Compress]\nCount=1000000000\nName1=gzip\nExt1=gzip\n"
-      "CommandLine1=gzip &F\nName2=\nExt2=x\n");
+      "CommandLine1=gzip &F\nName2=\nExt2=x\n[Mail]\nLineLength=0\n");
   const TKorvelSettings d;
+  EXPECT_EQ(s.MailLineLength, 72);
   EXPECT_EQ(s.WindowState, wsNormal);
   EXPECT_EQ(s.Top, d.Top);
   EXPECT_EQ(s.WrapMode, d.WrapMode);
@@ -233,6 +264,48 @@ TEST_F(SettingsTest, DamagedValuesTakeTheirDefaults) {
   std::vector<TCompressUtilityEntry> utilities = BuiltInCompressUtilities();
   utilities.push_back({"gzip", "gzi", "gzip &F"});
   EXPECT_EQ(s.CompressUtilities, utilities);
+}
+
+TEST_F(SettingsTest, ALineLengthIsCheckedAsTheLineWrapDialogChecksIt) {
+  const TKorvelSettings d;
+  for (const char* value : {"-5", "-2147483648", "-1"}) {
+    EXPECT_EQ(Load(std::string("[Editor]\nMaxLineLength=") + value + "\n").MaxLineLength, d.MaxLineLength) << value;
+  }
+  EXPECT_EQ(Load("[Editor]\nMaxLineLength=0\n").MaxLineLength, 0);  // wraps nothing, as the dialog allows
+  EXPECT_EQ(Load("[Editor]\nMaxLineLength=132\n").MaxLineLength, 132);
+}
+
+TEST(WindowPlacementTest, AWindowComesOnAScreenAtASizeThatFits) {
+  const TKorvelSettings d;
+  const std::vector<TRect> screens = {{0, 0, 1920, 1080}, {1920, 0, 3200, 1024}};
+  const struct {
+    int Left, Top, Width, Height;
+    TRect Expected;
+  } cases[] = {
+      {100, 50, 800, 600, {100, 50, 900, 650}},                              // as stored
+      {2000, 100, 640, 480, {2000, 100, 2640, 580}},                         // on the second screen
+      {0, 30, 2147483647, 600, {0, 30, d.Width, 630}},                       // too wide: the default width
+      {0, 99999999, 600, 273, {0, d.Top, 600, d.Top + 273}},                 // below every screen
+      {-5000, 30, 600, 273, {d.Left, 30, d.Left + 600, 303}},                // left of every screen
+      {1900, 30, 600, 273, {1900, 30, 2500, 303}},                           // across two screens
+      {0, 1070, 600, 273, {0, d.Top, 600, d.Top + 273}},                     // only a sliver shows
+      {0, 30, -600, 0, {0, 30, d.Width, 30 + d.Height}},                     // no size
+      {3100, 900, 600, 273, {3100, 900, 3700, 1173}},                        // title bar reachable
+  };
+  for (const auto& c : cases) {
+    TKorvelSettings s;
+    s.Left = c.Left;
+    s.Top = c.Top;
+    s.Width = c.Width;
+    s.Height = c.Height;
+    const TRect placed = PlaceWindow(s, d, screens);
+    EXPECT_EQ(placed, c.Expected) << c.Left << "," << c.Top << " " << c.Width << "x" << c.Height << ": "
+                                  << placed.Left << "," << placed.Top << "-" << placed.Right << "," << placed.Bottom;
+  }
+  // Without a screen (none known yet) the stored values stand.
+  TKorvelSettings s;
+  s.Top = 99999999;
+  EXPECT_EQ(PlaceWindow(s, d, {}), (TRect{s.Left, s.Top, s.Left + s.Width, s.Top + s.Height}));
 }
 
 TEST_F(SettingsTest, AStoredUtilityWithAKnownNameReplacesIt) {
@@ -326,6 +399,8 @@ TEST(ApplySettingsTest, TheEditorTakesAndGivesBackItsShare) {
     x.DefaultCompressor = back.DefaultCompressor; x.MailQuote = back.MailQuote; x.OpenDir = back.OpenDir;
     x.MergeDir = back.MergeDir; x.SaveDir = back.SaveDir; x.StartupOption = back.StartupOption;
     x.UseSaveDir = back.UseSaveDir; x.BlockReplaceStr = back.BlockReplaceStr;
+    x.MailLineLength = back.MailLineLength; x.MailDraftQuote = back.MailDraftQuote;
+    x.LeaveOutSignature = back.LeaveOutSignature; x.SaveFlowed = back.SaveFlowed;
     return x;
   }());
 }

@@ -96,9 +96,21 @@ TEST_F(LayoutDialogsTest, TabStopsClearAndOKWithABadText) {
   EXPECT_EQ(tabs.Items(), std::vector<std::string>{"0.49\""});
   EXPECT_FALSE(tabs.Clear(5));
   EXPECT_TRUE(tabs.Clear(0));
-  for (int i = 1; i <= 20; ++i) tabs.Set(std::to_string(i * 0.25));
+  for (int i = 1; i <= 16; ++i) EXPECT_TRUE(tabs.Set(std::to_string(i * 0.25))) << i;
+  // The editor holds 16: a 17th is refused with a word, never dropped silently.
+  messages.Shown.clear();
+  EXPECT_FALSE(tabs.Set("0.1"));
+  tabs.OK("4.5");
+  ASSERT_EQ(messages.Shown.size(), 2u);
+  EXPECT_EQ(messages.Shown[0].Msg, "At most 16 tab stops");
+  EXPECT_EQ(messages.Shown[1].Msg, "At most 16 tab stops");
+  EXPECT_EQ(tabs.Items().size(), 16u);
+  EXPECT_EQ(tabs.Items().front(), "0.25\"");
+  tabs.OK("");  // nothing typed: nothing to say
+  tabs.OK("4\"");  // listed already: nothing added, nothing to say
+  EXPECT_EQ(messages.Shown.size(), 2u);
   tabs.Apply(window.editor);
-  EXPECT_EQ(window.editor.GetTabCount(), 16);  // the editor holds 16
+  EXPECT_EQ(window.editor.GetTabCount(), 16);
   tabs.ClearAll();
   tabs.Apply(window.editor);
   EXPECT_EQ(window.editor.GetTabCount(), 0);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -68,13 +70,15 @@ TEST_F(MergeCommandTest, EachResultShowsItsMessage) {
   TTempDir::Put(dir.Path("f.txt"), "data");
   RunMerge(editor, Request({"empty"}, mtUUEncode), utilities);
   RunMerge(editor, Request({"f.txt"}, mtCompress, 0), utilities);  // "broken": no "&Z"
-  RunMerge(editor, Request({"f.txt"}, mtCompress, -1), utilities);
+  // Nothing ran without a utility: said once for all the files, not as a failed compression.
+  RunMerge(editor, Request({"f.txt", "empty"}, mtCompress, -1), utilities);
   ASSERT_EQ(messages.Shown.size(), 3u);
   EXPECT_EQ(messages.Shown[0].Msg, "File is Empty! - not encoded");
   EXPECT_EQ(messages.Shown[0].Type, mtError);
   EXPECT_EQ(messages.Shown[0].Buttons, static_cast<TMsgDlgButtons>(mbYes));
   EXPECT_EQ(messages.Shown[1].Msg, "Error compressing f.txt");
-  EXPECT_EQ(messages.Shown[2].Msg, "Error compressing f.txt");
+  EXPECT_EQ(messages.Shown[2].Msg, "No compression utility is selected");
+  EXPECT_EQ(messages.Shown[2].Type, mtError);
   EXPECT_EQ(Text(), "[]");
 
   editor.OnProgressEvent = [](TLinesViewer&, Longint, Longint, bool& Cancel) { Cancel = true; };
@@ -94,9 +98,9 @@ class TRecordingRunner : public TCompressRunner {
     CommandLine = "utility";
     return true;
   }
-  bool Run(const std::string&, const std::function<void()>&) override {
+  TCompressRun Run(const std::string&, const std::function<bool()>&) override {
     Directory = std::filesystem::current_path().string();
-    return false;
+    return TCompressRun::Failed;
   }
   std::string File;
   std::string Directory;
@@ -128,7 +132,7 @@ TEST_F(MergeCommandTest, ACompressedMergeRunsZipThroughKvrun) {
   TTempDir::Put(dir.Path("notes file.txt"), "Some notes.\r\nMore notes.\r\n");
   RunMerge(editor, Request({"notes file.txt"}, mtCompress, 1), utilities);
   EXPECT_TRUE(messages.Shown.empty()) << messages.Shown[0].Msg;
-  EXPECT_NE(Text().find("begin 644 notes file.zip\r\n"), std::string::npos);
+  EXPECT_NE(Text().find("begin 644 notes file.zip\n"), std::string::npos);
 
   const std::string out = dir.MakeDir("out");
   TUUDecoder decoder;
@@ -137,6 +141,40 @@ TEST_F(MergeCommandTest, ACompressedMergeRunsZipThroughKvrun) {
   EXPECT_EQ(decoder.State(), udComplete);
   EXPECT_EQ(decoder.Error(), ueNone);
   EXPECT_EQ(std::system(("unzip -tqq '" + out + "/notes file.zip'").c_str()), 0);
+}
+
+// A utility that fails: no terminal window by default, and the message shows the command, its exit
+// code and the last lines of what it said; a utility marked for a terminal runs in one.
+TEST_F(MergeCommandTest, AFailingUtilityShowsItsCommandExitCodeAndLastOutputLines) {
+  const std::string tool = dir.Path("packer");
+  TTempDir::Put(tool, "#!/bin/sh\necho \"packer: cannot read $2\" >&2\nexit 3\n");
+  ::chmod(tool.c_str(), 0755);
+  const std::string terminalLog = dir.Path("terminal.log");
+  const std::string terminal = dir.Path("terminal");
+  TTempDir::Put(terminal, "#!/bin/sh\necho \"$@\" >> '" + terminalLog + "'\nshift\nexec \"$@\"\n");
+  ::chmod(terminal.c_str(), 0755);
+  TRunSetup setup;
+  setup.Runner = KORVEL_KVRUN;
+  setup.Terminal = terminal;
+  TKvrunCompressRunner runner(setup);
+  editor.CompressRunner = &runner;
+  const int packer = utilities.AddUtility("packer", "pak", tool + " &Z &F");
+  TTempDir::Put(dir.Path("notes.txt"), "Some notes.\n");
+
+  RunMerge(editor, Request({"notes.txt"}, mtCompress, packer), utilities);
+  ASSERT_EQ(messages.Shown.size(), 1u);
+  const std::string& shown = messages.Shown[0].Msg;
+  EXPECT_EQ(shown.rfind(MergeCompressErrorMessage + std::string("notes.txt\n\nCommand: ") + tool + " ", 0), 0u) << shown;
+  EXPECT_NE(shown.find("\nExit code: 3\npacker: cannot read notes.txt"), std::string::npos) << shown;
+  EXPECT_FALSE(TTempDir::Exists(terminalLog)) << "ran in a terminal";
+  EXPECT_EQ(Text(), "[]");
+
+  utilities.SetTerminal(packer, true);
+  messages.Shown.clear();
+  RunMerge(editor, Request({"notes.txt"}, mtCompress, packer), utilities);
+  EXPECT_TRUE(TTempDir::Exists(terminalLog)) << "no terminal";
+  ASSERT_EQ(messages.Shown.size(), 1u);
+  EXPECT_NE(messages.Shown[0].Msg.find("Exit code: 3"), std::string::npos) << messages.Shown[0].Msg;
 }
 
 }  // namespace

@@ -51,9 +51,18 @@ TEST(MergeDialogRulesTest, DrivesAreTheMountedFileSystems) {
                 "tmpfs /tmp tmpfs rw 0 0\n"
                 "/dev/sdb1 /media/usb\\040stick vfat rw 0 0\n"
                 "/dev/sda2 /home ext4 rw 0 0\n"
-                "/dev/sda2 /home ext4 rw 0 0\n");
+                "/dev/sda2 /home ext4 rw 0 0\n"
+                // The kernel's and the memory's own places: devices, shared memory, run-time state.
+                "udev /dev devtmpfs rw 0 0\n"
+                "tmpfs /dev/shm tmpfs rw 0 0\n"
+                "tmpfs /sys/fs/cgroup tmpfs ro 0 0\n"
+                "tmpfs /run tmpfs rw 0 0\n"
+                "tmpfs /run/user/1000 tmpfs rw 0 0\n"
+                "tmpfs /run/lock tmpfs rw 0 0\n"
+                // A stick mounted under /run/media is the user's.
+                "/dev/sdc1 /run/media/ana/K\303\204SE vfat rw 0 0\n");
   const auto drives = MountedDrives(dir.Path("mounts"));
-  EXPECT_EQ(drives, (std::vector<std::string>{"/", "/home", "/media/usb stick", "/tmp"}));
+  EXPECT_EQ(drives, (std::vector<std::string>{"/", "/home", "/media/usb stick", "/run/media/ana/K\303\204SE", "/tmp"}));
   EXPECT_EQ(MountedDrives(dir.Path("none")), (std::vector<std::string>{"/"}));
   // The real table of this system always lists the root.
   EXPECT_EQ(MountedDrives().front(), "/");

@@ -29,7 +29,9 @@ TEST_F(PreferenceDialogsTest, PreferencesGoBackAsFilled) {
   EXPECT_EQ(f.MaxUndoLevels, "25");
   EXPECT_EQ(f.StartupOption, 2);
   EXPECT_TRUE(f.ExtendedDoubleClick);
+  EXPECT_TRUE(f.LeaveOutSignature);
 
+  f.LeaveOutSignature = false;
   f.MailQuote = std::string(300, '|');
   f.MaxUndoLevels = "7";
   f.ShowLineBreaks = false;
@@ -54,6 +56,7 @@ TEST_F(PreferenceDialogsTest, PreferencesGoBackAsFilled) {
   EXPECT_TRUE(settings.UseSaveDir);
   EXPECT_EQ(window.editor.DoubleClickMode, dcWordOnly);
   EXPECT_FALSE(window.editor.TripleClickParagraph);
+  EXPECT_FALSE(settings.LeaveOutSignature);
   EXPECT_TRUE(messages.Shown.empty());
 }
 
@@ -133,7 +136,12 @@ TEST_F(PreferenceDialogsTest, FileInformationWithoutAFileOrAfterItVanished) {
 TEST_F(PreferenceDialogsTest, ReformatAsksOnlyWithoutASelection) {
   const TReformatFields f = TReformatLogic::Fill(">> ", "> ");
   EXPECT_EQ(f.OldQuote, ">> ");
-  EXPECT_EQ(f.NewQuote, "> ");
+  // The replacement keeps the found prefix's nested marks, so accepting both keeps the depth.
+  EXPECT_EQ(f.NewQuote, "> > ");
+  EXPECT_EQ(TReformatLogic::Fill("> ", "| ").NewQuote, "| ");
+  EXPECT_EQ(TReformatLogic::Fill("> > ", "| ").NewQuote, "| > ");
+  EXPECT_EQ(TReformatLogic::Fill("> > ", ">").NewQuote, "> > ");
+  EXPECT_EQ(TReformatLogic::Fill("ab> ", "| ").NewQuote, "| ");
   messages.Answers = {mrNo, mrYes};
   EXPECT_TRUE(TReformatLogic::ConfirmFromHere(true));
   EXPECT_TRUE(messages.Shown.empty());

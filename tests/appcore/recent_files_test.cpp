@@ -60,6 +60,20 @@ TEST(RecentFilesTest, SlotsBeyondTheCountAreKeptUntilOverwritten) {
   EXPECT_EQ(files.File(7), "");
 }
 
+TEST(RecentFilesTest, EntriesOfFilesThatAreGoneAreDropped) {
+  TRecentFiles recent;
+  for (const char* name : {"/d", "/c", "/b", "/a"}) recent.Add(name);
+  EXPECT_FALSE(recent.DropMissing([](const std::string&) { return true; }));
+  EXPECT_EQ(recent.Count(), 4);
+  EXPECT_TRUE(recent.DropMissing([](const std::string& Name) { return Name == "/b" || Name == "/d"; }));
+  EXPECT_EQ(recent.Count(), 2);
+  EXPECT_EQ(recent.File(0), "/b");
+  EXPECT_EQ(recent.File(1), "/d");
+  EXPECT_EQ(recent.File(2), "");
+  EXPECT_TRUE(recent.DropMissing([](const std::string&) { return false; }));
+  EXPECT_EQ(recent.Count(), 0);
+}
+
 TEST(RecentFilesTest, MenuCaptions) {
   TRecentFiles files;
   files.Add("/c/ALPHA/BETA/GAMMA/DELTA/EPSILON/ZETA/README.TXT");

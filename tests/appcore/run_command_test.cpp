@@ -8,10 +8,12 @@
 #include <filesystem>
 #include <optional>
 #include <regex>
+#include <thread>
 
 #include "appcore/compress_template.h"
 #include "appcore/temp_file_name.h"
 #include "runner/child_process.h"
+#include "runner/parameter_file.h"
 #include "runner/program_search.h"
 #include "support/test_host.h"
 
@@ -65,12 +67,15 @@ TEST_F(RunCommandTest, ZipsAFileThroughKvrun) {
   const std::string unzip = OnPath("unzip");
   ASSERT_FALSE(zip.empty() || unzip.empty()) << "zip and unzip must be installed";
   TTempDir::Put(Work + "/README.TXT", "read me\n");
+  // A program named like the utility beside the file (a folder of received files) is not the utility.
+  PutScript(Work + "/zip", "touch '" + Temp.Path("trapped") + "'");
   const std::string archive = TempFileName();
   App.Post(nullptr, WM_USER);
-  EXPECT_TRUE(RunCommand(Fill("zip -j -q &Z &F", archive, "README.TXT"), Setup));
+  EXPECT_EQ(RunCommand(Fill("zip -j -q &Z &F", archive, "README.TXT"), Setup), TRunResult::Succeeded);
   EXPECT_TRUE(App.Queue.empty());  // the window's messages were handled while waiting
   EXPECT_GT(App.PeekCount, 1);
   ASSERT_TRUE(TTempDir::Exists(archive));
+  EXPECT_FALSE(TTempDir::Exists(Temp.Path("trapped")));
   EXPECT_EQ(RunToEnd({unzip, "-t", "-q", archive}, Temp.Path("unzip.out")), 0) << TTempDir::Content(Temp.Path("unzip.out"));
   EXPECT_EQ(TempFiles(), (std::vector<std::string>{archive}));
   ::unlink(archive.c_str());
@@ -81,8 +86,8 @@ TEST_F(RunCommandTest, WritesTheParameterFileAndUsesANewNameEachRun) {
   const std::string runnerDir = Temp.MakeDir("bin");
   Setup.Runner = runnerDir + "/kvrun";
   PutScript(Setup.Runner, "{ pwd; printf '%s\\n' \"$1\"; cat \"$1\"; } >> '" + LogFile + "'\necho 0 > \"$1\"");
-  EXPECT_TRUE(RunCommand("pack a \"b c\"", Setup));
-  EXPECT_TRUE(RunCommand("pack two", Setup));
+  EXPECT_EQ(RunCommand("pack a \"b c\"", Setup), TRunResult::Succeeded);
+  EXPECT_EQ(RunCommand("pack two", Setup), TRunResult::Succeeded);
   const std::string log = TTempDir::Content(LogFile);
   const std::regex run("(.*)\n(.*/~KVT[0-9A-F]{4}\\.TMP)\n-2\r\n(.*)\r\n(.*)\r\n");
   std::vector<std::smatch> runs(std::sregex_iterator(log.begin(), log.end(), run), std::sregex_iterator());
@@ -96,6 +101,24 @@ TEST_F(RunCommandTest, WritesTheParameterFileAndUsesANewNameEachRun) {
   EXPECT_FALSE(TTempDir::Exists(runs[1][2]));
 }
 
+TEST_F(RunCommandTest, AFolderPathLongerThanAParameterLineStillRuns) {
+  // Received mail sorted into deep folders with long names: 330 bytes, more than a parameter line holds.
+  std::string deep = Work;
+  for (int level = 0; level < 5; ++level) {
+    deep += "/Re- Fwd- Meeting notes, Q3 review \xE2\x80\x94 level " + std::to_string(level) + " (final)";
+    ASSERT_EQ(::mkdir(deep.c_str(), 0700), 0);
+  }
+  ASSERT_GT(deep.size(), MaxParameterLine);
+  const std::string recorder = Temp.Path("record");
+  PutRecorder(recorder, LogFile);
+  {
+    TWorkingDirectory inDeep(deep);
+    EXPECT_EQ(RunCommand(recorder + " a.zip notes.txt", Setup), TRunResult::Succeeded);
+    EXPECT_EQ(WorkingDirectory(), deep);
+  }
+  EXPECT_EQ(TTempDir::Content(LogFile), deep + "\n[a.zip]\n[notes.txt]\n");
+}
+
 TEST_F(RunCommandTest, HostileFileNamesArriveAsOneArgumentEach) {
   const std::string recorder = Temp.Path("record");
   PutRecorder(recorder, LogFile);
@@ -103,7 +126,7 @@ TEST_F(RunCommandTest, HostileFileNamesArriveAsOneArgumentEach) {
                                           "`touch pwned`", "-x", "\\\"; touch pwned; \""};
   std::string expected;
   for (const auto& name : names) {
-    EXPECT_TRUE(RunCommand(Fill(recorder + " &Z &F", "/tmp/out.zip", name), Setup)) << name;
+    EXPECT_EQ(RunCommand(Fill(recorder + " &Z &F", "/tmp/out.zip", name), Setup), TRunResult::Succeeded) << name;
     expected += Work + "\n[/tmp/out.zip]\n[" + (name == "-x" ? "./-x" : name) + "]\n";
   }
   EXPECT_EQ(TTempDir::Content(LogFile), expected);
@@ -115,24 +138,51 @@ TEST_F(RunCommandTest, ACallersPumpTakesOverTheWait) {
   const std::string slow = Temp.Path("slow");
   PutScript(slow, "sleep 0.2");
   int pumped = 0;
-  Setup.Pump = [&] { ++pumped; };
+  Setup.Pump = [&] {
+    ++pumped;
+    return true;
+  };
   App.Post(nullptr, WM_USER);
-  EXPECT_TRUE(RunCommand(slow, Setup));
+  EXPECT_EQ(RunCommand(slow, Setup), TRunResult::Succeeded);
   EXPECT_GT(pumped, 1);
   EXPECT_EQ(App.Queue.size(), 1u);  // left to the caller's pump
 }
 
 TEST_F(RunCommandTest, FailedRunsAnswerFalse) {
   PutScript(Temp.Path("fails"), "exit 1");
-  EXPECT_FALSE(RunCommand(Temp.Path("fails") + " x", Setup));
-  EXPECT_FALSE(RunCommand("no-such-compressor x", Setup));
+  EXPECT_EQ(RunCommand(Temp.Path("fails") + " x", Setup), TRunResult::Failed);
+  EXPECT_EQ(RunCommand("no-such-compressor x", Setup), TRunResult::Failed);
   TRunSetup missing = Setup;
   missing.Runner = Temp.Path("no-kvrun");
-  EXPECT_FALSE(RunCommand("true", missing));
+  EXPECT_EQ(RunCommand("true", missing), TRunResult::Failed);
   TRunSetup idle = Setup;  // a runner that never touches the file: it still reads -2
   idle.Runner = Temp.Path("idle");
   PutScript(idle.Runner, "exit 0");
-  EXPECT_FALSE(RunCommand("true", idle));
+  EXPECT_EQ(RunCommand("true", idle), TRunResult::Failed);
+}
+
+TEST_F(RunCommandTest, WithoutATerminalTheOutputIsCapturedWithTheExitCode) {
+  PutScript(Temp.Path("noisy"), "echo 'adding: notes.txt'\necho 'zip warning: name not matched: notes.txt' >&2\n"
+                                "echo 'zip error: Nothing to do! (try: zip -j -q a.zip . -i notes.txt)'\nexit 12");
+  Setup.OutputFile = Temp.Path("output");
+  int code = 0;
+  EXPECT_EQ(RunCommand(Temp.Path("noisy") + " x", Setup, &code), TRunResult::Failed);
+  EXPECT_EQ(code, 12);
+  // The utility's own lines, then kvrun's.
+  EXPECT_EQ(LastOutputLines(Setup.OutputFile, 3),
+            "zip warning: name not matched: notes.txt\nzip error: Nothing to do! (try: zip -j -q a.zip . -i notes.txt)\n"
+            "Program failed with exit code 12");
+  EXPECT_EQ(LastOutputLines(Setup.OutputFile, 1), "Program failed with exit code 12");
+  EXPECT_NE(LastOutputLines(Setup.OutputFile, 50).find("adding: notes.txt"), std::string::npos);
+  EXPECT_EQ(LastOutputLines(Setup.OutputFile, 50).find("Press"), std::string::npos);  // kvrun's own prompt
+  ::unlink(Setup.OutputFile.c_str());
+  // A program that is not there: kvrun's own message and -1.
+  Setup.OutputFile = Temp.Path("output2");
+  EXPECT_EQ(RunCommand("no-such-compressor x", Setup, &code), TRunResult::Failed);
+  EXPECT_EQ(code, -1);
+  EXPECT_FALSE(LastOutputLines(Setup.OutputFile, 5).empty());
+  ::unlink(Setup.OutputFile.c_str());
+  EXPECT_EQ(LastOutputLines(Temp.Path("none"), 5), "");
 }
 
 TEST_F(RunCommandTest, ParameterFileErrors) {
@@ -141,14 +191,18 @@ TEST_F(RunCommandTest, ParameterFileErrors) {
     ADD_FAILURE() << "no ERunError";
   } catch (const ERunError& e) {
     EXPECT_TRUE(std::regex_match(e.Message(), std::regex("Unable to create Parameter File \\(.*/~KVT[0-9A-F]{4}\\.TMP, " +
-                                                         std::to_string(EINVAL) + "\\)")))
+                                                         std::to_string(EINVAL) +
+                                                         "\\): the command line holds a control character")))
         << e.Message();
   }
   try {
     RunCommand("zip " + std::string(300, 'a'), Setup);
     ADD_FAILURE() << "no ERunError";
   } catch (const ERunError& e) {
-    EXPECT_NE(e.Message().find(", " + std::to_string(ENAMETOOLONG) + ")"), std::string::npos) << e.Message();
+    // The code, and what it means here.
+    EXPECT_NE(e.Message().find(", " + std::to_string(ENAMETOOLONG) + "): the command line is longer than 255 bytes"),
+              std::string::npos)
+        << e.Message();
   }
   TRunSetup emptying = Setup;
   emptying.Runner = Temp.Path("emptying");
@@ -167,10 +221,45 @@ TEST_F(RunCommandTest, WaitsForKvrunEvenWhenTheTerminalEndsAtOnce) {
   PutScript(Setup.Terminal, "printf '%s\\n' \"$@\" > '" + LogFile + "'\n\"$2\" \"$3\" > /dev/null &\nexit 0");
   const std::string slow = Temp.Path("slow");
   PutScript(slow, "sleep 0.5\ntouch '" + Temp.Path("finished") + "'");
-  EXPECT_TRUE(RunCommand(slow, Setup));
+  EXPECT_EQ(RunCommand(slow, Setup), TRunResult::Succeeded);
   EXPECT_TRUE(TTempDir::Exists(Temp.Path("finished")));
   const std::string log = TTempDir::Content(LogFile);
   EXPECT_EQ(log.rfind("-e\n" + Setup.Runner + "\n" + TempDirectory() + "/~KVT", 0), 0u) << log;
+}
+
+TEST_F(RunCommandTest, AnAbandonedRunStopsTheUtilityWithOrWithoutATerminal) {
+  // A utility that would hang: it ignores hang-up and termination and sleeps on.
+  const std::string hangs = Temp.Path("hangs");
+  const std::string pidFile = Temp.Path("pid");
+  PutScript(hangs, "trap '' HUP TERM\necho $$ > '" + pidFile + "'\nexec sleep 60");
+  // Like a terminal whose server opens the window: kvrun is no child of korvel's.
+  const std::string terminal = Temp.Path("terminal");
+  PutScript(terminal, "\"$2\" \"$3\" > /dev/null &\nexit 0");
+  for (const std::string& through : {std::string(), terminal}) {
+    ::unlink(pidFile.c_str());
+    Setup.Terminal = through;
+    Setup.Pump = [&] { return !TTempDir::Exists(pidFile); };  // the user abandons once the utility runs
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(RunCommand(hangs + " x", Setup), TRunResult::Abandoned) << through;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30)) << through;
+    const pid_t utility = static_cast<pid_t>(std::stol(TTempDir::Content(pidFile)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_NE(::kill(utility, 0), 0) << through << ": the utility still runs";
+    ::kill(utility, SIGKILL);
+  }
+}
+
+TEST_F(RunCommandTest, TheWaitEndsWithKvrunWhateverHoldsTheLock) {
+  // A runner that hands the parameter file's lock to a process that outlives it, and writes a code.
+  TRunSetup leaking = Setup;
+  leaking.Runner = Temp.Path("leaking");
+  const std::string holder = Temp.Path("holder");
+  PutScript(leaking.Runner, "printf '0\\r\\n' > \"$1\"\nexec 9<\"$1\"\nflock -x 9\nsleep 60 &\necho $! > '" + holder +
+                                "'\nexit 0");
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(RunCommand("true", leaking), TRunResult::Succeeded);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+  ::kill(static_cast<pid_t>(std::stol(TTempDir::Content(holder))), SIGKILL);
 }
 
 TEST(FindTerminalTest, NeedsADisplayAndPrefersTERMINAL) {

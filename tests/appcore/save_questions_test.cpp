@@ -59,6 +59,28 @@ TEST(SaveQuestionsTest, TheSaveModeQuestionIsAskedOnlyWhenItDecides) {
   EXPECT_EQ(dialogs.Shown[0].Buttons, unsigned{mbYes | mbNo});
 }
 
+TEST(SaveQuestionsTest, ADraftsQuestionOffersFlowedLinesAndRemembersTheChoice) {
+  TTestMessageDialog dialogs;
+  bool flowed = false;
+  dialogs.Answers = {mrYes, mrYes, mrNo};
+  dialogs.OptionAnswers = {true, false, true};
+  EXPECT_EQ(AskSaveMode(false, opAbsoluteWrap, smPrompt, &flowed), smFlowed);
+  ASSERT_EQ(dialogs.Shown.size(), 1u);
+  EXPECT_EQ(dialogs.Shown[0].Option, "Save soft line breaks as flowed lines");
+  EXPECT_FALSE(dialogs.Shown[0].Checked);
+  EXPECT_TRUE(flowed);
+  EXPECT_EQ(AskSaveMode(false, opAbsoluteWrap, smPrompt, &flowed), smLineBreaks);
+  EXPECT_TRUE(dialogs.Shown[1].Checked);
+  EXPECT_FALSE(flowed);
+  // No keeps the soft breaks as they are, whatever the box says.
+  EXPECT_EQ(AskSaveMode(false, opAbsoluteWrap, smPrompt, &flowed), smParagraph);
+  EXPECT_TRUE(flowed);
+  // -L makes them flowed lines while the choice stands; without wrapping there are none.
+  EXPECT_EQ(AskSaveMode(true, opAbsoluteWrap, smPrompt, &flowed), smFlowed);
+  EXPECT_EQ(AskSaveMode(false, opNone, smPrompt, &flowed), smParagraph);
+  EXPECT_EQ(dialogs.Shown.size(), 3u);
+}
+
 TEST(SaveQuestionsTest, Abandon) {
   TTestMessageDialog dialogs;
   dialogs.Answers = {mrNo};

@@ -359,12 +359,13 @@ TEST_F(BigEditorClipboardTest, AReadOnlyTextWithoutHandlerRaisesWriteProtected) 
 }
 
 TEST_F(BigEditorClipboardTest, MaxTextSizeCutsAPasteAndRefusesHalfALineBreak) {
-  w.Load("hello");
-  editor.SetMaxTextSize(8);
+  // A CR LF text: its breaks take two bytes.
+  w.Load("hello\r\n");
+  editor.SetMaxTextSize(10);
   w.CaretTo(5);
   ExternalText("12345");
   editor.PasteFromClipboard();
-  EXPECT_EQ(w.Text(), "hello123");
+  EXPECT_EQ(w.Text(), "hello123\r\n");
   EXPECT_EQ(editor.FSelEndOffset, 8);
   EXPECT_EQ(w.Beeps(), 1u);
   // One byte of room: a new line would be a lone CR.
@@ -372,11 +373,11 @@ TEST_F(BigEditorClipboardTest, MaxTextSizeCutsAPasteAndRefusesHalfALineBreak) {
   w.CaretTo(2);
   w.Press(VK_DELETE);
   w.Press(VK_RETURN);
-  EXPECT_EQ(w.Text(), "helo123");
+  EXPECT_EQ(w.Text(), "helo123\r\n");
   // Full: typing beeps.
   w.Type("z");
   w.Type("y");
-  EXPECT_EQ(w.Text(), "hezlo123");
+  EXPECT_EQ(w.Text(), "hezlo123\r\n");
   EXPECT_EQ(w.Beeps(), 3u);
 }
 

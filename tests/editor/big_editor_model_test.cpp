@@ -220,9 +220,9 @@ TEST_P(BigEditorModelTest, EveryEditLeavesTheTextCaretAndScreenOfAFreshView) {
       caret = pos + 1;
     } else if (op < 55) {
       name = "new line";
-      // The text's own convention: LF when its first break is a bare LF, else CR LF.
+      // The text's own convention: CR LF when its first break is CR LF, else (no break too) LF.
       const std::size_t lf = text.find('\n');
-      const std::string lineBreak = lf != std::string::npos && (lf == 0 || text[lf - 1] != '\r') ? "\n" : "\r\n";
+      const std::string lineBreak = lf != std::string::npos && lf > 0 && text[lf - 1] == '\r' ? "\r\n" : "\n";
       text.insert(p, lineBreak);
       w.Press(VK_RETURN);
       caret = pos + static_cast<Longint>(lineBreak.size());

@@ -55,16 +55,16 @@ TEST_F(BigEditorTest, CharactersOfBoundKeysAndStrayControlCodesAreNotTyped) {
   w.CaretTo(1);
   // Enter inserts one line break, not also a character 13.
   host.PressKey(VK_RETURN, {}, '\r');
-  EXPECT_EQ(w.Text(), "a\r\nb");
+  EXPECT_EQ(w.Text(), "a\nb");
   // Ctrl+B has no command: its control code is no text.
   host.PressKey('B', {ssCtrl}, 2);
-  EXPECT_EQ(w.Text(), "a\r\nb");
+  EXPECT_EQ(w.Text(), "a\nb");
   // A handler may turn a key into character 0 to eat it.
   editor.OnKeyPress = [](TCustomControl&, char& Key) {
     if (Key == 'q') Key = 0;
   };
   w.Type("qx\t");
-  EXPECT_EQ(w.Text(), "a\r\nx\tb");
+  EXPECT_EQ(w.Text(), "a\nx\tb");
 }
 
 TEST_F(BigEditorTest, ATypedCharacterTheTextCannotStoreBeeps) {
@@ -219,13 +219,13 @@ TEST_F(BigEditorTest, NewLineBreaksTheLineWithoutIndentation) {
   w.Load("  indented text");
   w.CaretTo(11);
   w.Press(VK_RETURN);
-  EXPECT_EQ(w.Text(), "  indented \r\ntext");
-  EXPECT_EQ(w.Caret(), 13);
+  EXPECT_EQ(w.Text(), "  indented \ntext");
+  EXPECT_EQ(w.Caret(), 12);
   EXPECT_EQ(editor.GetCaretLine(), 1);
   EXPECT_EQ(editor.GetCaretCol(), 0);
   EXPECT_EQ(w.Row(1), "text");
   // At the end of the text a new last line appears and takes the caret.
-  w.CaretTo(17);
+  w.CaretTo(16);
   w.Press(VK_RETURN);
   EXPECT_EQ(editor.GetCaretLine(), 2);
   EXPECT_EQ(editor.GetLastLine(), 2);
@@ -531,7 +531,7 @@ TEST_F(BigEditorTest, EveryBreakTheEditorInsertsFollowsTheTextsFirstBreak) {
   };
   const TCase cases[] = {{"an LF text", "ab\ncd\r\nef", "\n"},
                          {"a CR LF text", "ab\r\ncd\nef", "\r\n"},
-                         {"a text without breaks", "abcdef", "\r\n"}};
+                         {"a text without breaks", "abcdef", "\n"}};
   const TClipboardFormat column = RegisterClipboardFormat("KORVEL_COLUMN_TEXT");
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);

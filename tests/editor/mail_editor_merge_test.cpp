@@ -42,7 +42,7 @@ class TSpawnRunner : public TCompressRunner {
     CommandLine = line;
     return true;
   }
-  bool Run(const std::string& CommandLine, const std::function<void()>& Pump) override {
+  TCompressRun Run(const std::string& CommandLine, const std::function<bool()>& Continue) override {
     Lines.push_back(CommandLine);
     std::istringstream in(CommandLine);
     std::vector<std::string> words;
@@ -51,11 +51,12 @@ class TSpawnRunner : public TCompressRunner {
     for (auto& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
     pid_t child = 0;
-    if (::posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
-    if (Pump) Pump();
+    if (::posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return TCompressRun::Failed;
     int status = 0;
     ::waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    // Asked after the program's end, so that an abandoned run still leaves an archive behind.
+    if (Continue && !Continue()) return TCompressRun::Abandoned;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? TCompressRun::Succeeded : TCompressRun::Failed;
   }
   int Count = 0;
   std::vector<std::string> Lines;
@@ -292,6 +293,62 @@ TEST_F(MailEditorMergeTest, ACompressedMergeInsertsTheArchiveThatZipMade) {
   EXPECT_EQ(runner.Lines.back(), "cp " + readme + " " + dir.Path("~KVT0002.TMP"));
   std::filesystem::remove_all(dir.Path("decoded"));
   EXPECT_EQ(DecodedFile("README.cpy"), TTempDir::Content(readme));
+}
+
+TEST_F(MailEditorMergeTest, AMergeThatInsertsNothingLeavesModifiedAndTheUndoListAsTheyWere) {
+  std::string lines;
+  for (int i = 0; i < 2000; ++i) lines += "> line " + std::to_string(i) + " of https://example.org/a-b \"ü\"\r\n";
+  const std::string file = File("data.txt", lines);
+  const std::string empty = File("empty.txt", "");
+  const std::function<void()> merges[] = {
+      [&] { EXPECT_EQ(editor.InsertUUEncodedFile(file, "data.txt"), TMailEditor::imCancelled); },
+      [&] { editor.InsertQuotedFile(file); },
+      [&] { editor.InsertFile(file, false); },
+      [&] { EXPECT_EQ(editor.InsertUUEncodedFile(empty, "empty.txt"), TMailEditor::imEmpty); },
+      [&] { editor.InsertQuotedFile(empty); },
+  };
+  for (std::size_t i = 0; i < std::size(merges); ++i) {
+    for (const bool edited : {false, true}) {
+      Load("keep\r\nthis");
+      editor.MoveCaretToOffset(6, false);
+      editor.OnProgressEvent = nullptr;
+      if (edited) editor.InsertFile(File("small.txt", "ab"), false);
+      const bool modified = Store().Modified();
+      const int levels = Store().UndoLevels();
+      CancelAtFirstReport();
+      merges[i]();
+      EXPECT_EQ(Text(), edited ? "keep\r\nabthis" : "keep\r\nthis") << i;
+      EXPECT_EQ(Store().Modified(), modified) << i << edited;
+      EXPECT_EQ(Store().UndoLevels(), levels) << i << edited;
+      if (edited) {
+        editor.Undo();
+        EXPECT_EQ(Text(), "keep\r\nthis") << i;  // the step before the merge is still the one undone
+      }
+    }
+  }
+}
+
+TEST_F(MailEditorMergeTest, ACompressedMergeAbandonedWithYesInsertsNothing) {
+  const std::string file = File("readme.txt", "Read me first.\r\n");
+  TSpawnRunner runner(dir.Dir());
+  editor.CompressRunner = &runner;
+  Load("Attached:\r\n");
+  editor.MoveCaretToOffset(11, false);
+  int asked = 0;
+  editor.OnAbortRequest = [&](TLinesViewer&, int& Response) {
+    ++asked;
+    Response = 6;  // Yes
+  };
+  app.OnPeek = [&] {
+    if (app.Queue.empty()) app.PostKey(&editor, VK_ESCAPE, 27);
+    app.OnPeek = nullptr;
+  };
+  EXPECT_EQ(editor.InsertCompressedFile("cp &F &Z", "cpy", file), TMailEditor::imCancelled);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(Text(), "Attached:\r\n");
+  EXPECT_FALSE(Store().Modified());
+  EXPECT_EQ(Store().UndoLevels(), 0);
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"readme.txt"}));  // the archive went as well
 }
 
 TEST_F(MailEditorMergeTest, ACompressionThatCannotRunOrFailsIsReported) {

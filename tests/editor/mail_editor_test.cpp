@@ -4,14 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "editor/mail_editor_fixture.h"
+#include "editor/mail_quote_line.h"
 #include "support/temp_dir.h"
+#include "support/test_message_dialog.h"
 #include "uucodec/uu_base.h"
+#include "uucodec/uu_encoder.h"
 
 namespace {
 
@@ -48,7 +53,7 @@ TEST_F(MailEditorTest, PasteQuoteOfALongLineGivesSeveralQuotedLinesEachWithThePr
   Clipboard().SetAsText("aaa bbb ccc ddd eee");
   editor.PasteQuoted();
   // Twelve characters with the prefix: ten of the text per line.
-  EXPECT_EQ(Text(), "> aaa bbb \r\n> ccc ddd \r\n> eee\r\n");
+  EXPECT_EQ(Text(), "> aaa bbb \n> ccc ddd \n> eee\n");
 }
 
 TEST_F(MailEditorTest, PasteQuoteKeepsALineLongerThanAShortStringWhole) {
@@ -57,7 +62,35 @@ TEST_F(MailEditorTest, PasteQuoteKeepsALineLongerThanAShortStringWhole) {
   const std::string line(600, 'w');
   Clipboard().SetAsText(line);
   editor.PasteQuoted();
-  EXPECT_EQ(Text(), ">" + line + "\r\n");
+  EXPECT_EQ(Text(), ">" + line + "\n");
+}
+
+TEST_F(MailEditorTest, PasteQuoteLeavesOutTheSignature) {
+  editor.MailQuote = "> ";
+  const struct {
+    const char* Clip;
+    bool LeaveOut;
+    const char* Expected;
+  } cases[] = {
+      {"Hi,\r\ntext\r\n\r\n-- \r\nAnn\r\n", true, "> Hi,\n> text\n"},
+      {"Hi,\ntext\n-- \nAnn\n-- \nmore", true, "> Hi,\n> text\n"},
+      {"a\n--\nb\n-- x\nc", true, "> a\n> --\n> b\n> -- x\n> c\n"},
+      {"Hi,\n-- \nAnn", false, "> Hi,\n> -- \n> Ann\n"},
+  };
+  for (const auto& c : cases) {
+    Load("");
+    editor.LeaveOutSignature = c.LeaveOut;
+    Clipboard().SetAsText(c.Clip);
+    editor.PasteQuoted();
+    EXPECT_EQ(Text(), c.Expected) << c.Clip;
+  }
+  // Nothing but a signature: nothing to quote.
+  Load("");
+  editor.LeaveOutSignature = true;
+  Clipboard().SetAsText("-- \nAnn\n");
+  editor.PasteQuoted();
+  EXPECT_EQ(Text(), "");
+  EXPECT_EQ(Beeps(), 1u);
 }
 
 TEST_F(MailEditorTest, PasteQuoteWithNothingToPaste) {
@@ -72,19 +105,21 @@ TEST_F(MailEditorTest, PasteQuoteWithNothingToPaste) {
   // A selection is replaced by the quotation.
   Clipboard().SetAsText("q");
   editor.PasteQuoted();
-  EXPECT_EQ(Text(), ">q\r\n");
+  EXPECT_EQ(Text(), ">q\n");
 }
 
 // ---------------------------------------------------------------------------------------------------
 // The quote prefix
 
 TEST_F(MailEditorTest, TheQuotePrefixOfTheCurrentLine) {
+  // The whole prefix, nested marks and the blank after them included.
   const struct {
     const char* Line;
     const char* Prefix;
-  } cases[] = {{"> text", ">"},     {">> text", ">>"}, {"> > text", ">"}, {"ab> text", "ab>"},
-               {" > text", ""},     {"\t> text", ""},  {"plain", "plain"}, {"", ""},
-               {"|: x", "|:"},      {"a.b c", "a."}};
+  } cases[] = {{"> text", "> "},     {">> text", ">> "}, {"> > text", "> > "}, {"> >> text", "> >> "},
+               {"ab> text", "ab> "}, {" > text", ""},    {"\t> text", ""},     {"plain", "plain"},
+               {"", ""},             {"|: x", "|: "},    {"a.b c", "a."},      {"| > x", "| > "},
+               {">", ">"}};
   for (const auto& c : cases) {
     Load(std::string("first\r\n") + c.Line);
     editor.MoveCaretToOffset(Store().Size(), false);
@@ -97,7 +132,7 @@ TEST_F(MailEditorTest, TheQuotePrefixOfTheCurrentLine) {
   Select(1, 8);
   std::string prefix;
   editor.GetQuotePrefix(prefix);
-  EXPECT_EQ(prefix, ">");
+  EXPECT_EQ(prefix, "> ");
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -111,24 +146,43 @@ struct TReformatCase {
   std::string Expected;
 };
 
-TEST_F(MailEditorTest, ReformatQuotedJoinsAndBreaksEachParagraph) {
+// Each case from the caret at the text's start, without a selection.
+TEST_F(MailEditorTest, ReformatQuotedKeepsTheStructureOfAMail) {
   const std::vector<TReformatCase> cases = {
-      {"joined", "> one\r\n> two\r\n> three", "> ", ">> ", 0, ">> one two three"},
-      {"the blank after a short old prefix stays", "> one\r\n> two\r\n> three", ">", ">", 0, "> one  two  three"},
-      {"empty separator", "> a\r\n> b\r\n\r\n> c\r\n> d", "> ", ">> ", 0, ">> a b\r\n>> \r\n>> c d"},
-      {"separator of the old prefix", "> a\r\n> \r\n> c", "> ", ">> ", 0, ">> a\r\n>> \r\n>> c"},
-      {"separator of the old prefix without its blank", "> a\r\n>\r\n> c", "> ", ">> ", 0, ">> a\r\n>> \r\n>> c"},
-      {"two separators", "> a\r\n\r\n\r\n> c", "> ", ">> ", 0, ">> a\r\n>> \r\n>> \r\n>> c"},
-      {"page break", "> a\r\n\f\r\n> b", "> ", ">> ", 0, ">> a\r\n\f\r\n>> b"},
-      {"bare LF", "> one\n> two\n\n> three\n", "> ", ">> ", 0, ">> one two\n>> \n>> three\n"},
-      {"broken at the wrap width", "> aaaa bbbb cccc dddd eeee ffff", "> ", "> ", 20,
-       "> aaaa bbbb cccc \r\n> dddd eeee ffff"},
+      {"the simplest", "> one\r\n> two\r\n> three", "> ", ">> ", 0, ">> one two three"},
+      {"attribution and answer stay", "Ann wrote:\n> one two\n> three\n\nMy answer\nsecond line\n", "> ", "| ", 0,
+       "Ann wrote:\n| one two three\n\nMy answer\nsecond line\n"},
+      {"an answer line directly after the quote", "> one\n> two\nmy reply line\nsecond reply line", "> ", "| ", 0,
+       "| one two\nmy reply line\nsecond reply line"},
+      {"depths 1 to 3 stay apart", "> a\n> > b\n> > c\n> > > d\n> > > e\n> f", "> ", "| ", 0,
+       "| a\n| > b c\n| > > d e\n| f"},
+      {"mixed nested marks are one depth", "> > one\n>> two\n>>three\n> four", "> ", "| ", 0,
+       "| > one two three\n| four"},
+      {"bar quotes", "| a\n| b\n| > c\n| > d", "| ", "> ", 0, "> a b\n> > c d"},
+      {"empty quote lines end paragraphs and keep their depth", "> a\n>\n> b\n> \n> > c\n> >\n> > d", "> ", "| ",
+       0, "| a\n|\n| b\n|\n| > c\n| >\n| > d"},
+      {"a short old prefix keeps the blank as part of the line's marks", "> one\n> two", ">", ">", 0, "> one two"},
+      {"hyphenated words and URLs stay whole",
+       "> a well-\n> known self-made http://example.com/a-b-c-d-e-f path\n> mail to first-last@example.org now", "> ",
+       "> ", 20,
+       "> a well-known\n> self-made\n> http://example.com/a-b-c-d-e-f\n> path mail to\n> first-last@example.org\n> now"},
+      {"a dash standing alone is joined with a blank", "> wait -\n> no", "> ", "> ", 0, "> wait - no"},
+      {"non-ASCII words", "> Grüße aus Düssel-\n> dorf, naïve café", "> ", "| ", 0, "| Grüße aus Düssel-dorf, naïve café"},
+      {"a quoted signature keeps its lines", "> text\n> more\n> -- \n> Ann\n> Org\n-- \nBob\n", "> ", "| ", 0,
+       "| text more\n| -- \n| Ann\n| Org\n-- \nBob\n"},
+      {"CR LF, trailing blanks go", "Ann wrote:\r\n> one  \r\n> two \r\n>\r\n> three\r\n\r\nanswer\r\n", "> ", "| ", 0,
+       "Ann wrote:\r\n| one two\r\n|\r\n| three\r\n\r\nanswer\r\n"},
+      {"broken at the wrap width without trailing blanks", "> aaaa bbbb cccc dddd eeee ffff", "> ", "> ", 20,
+       "> aaaa bbbb cccc\n> dddd eeee ffff"},
       {"a soft-wrapped line is broken", "> aaaa bbbb\r\n> cccc dddd eeee ffff", "> ", "> ", 20,
-       "> aaaa bbbb cccc \r\n> dddd eeee ffff"},
+       "> aaaa bbbb cccc\r\n> dddd eeee ffff"},
+      {"a nested prefix counts in the width", "> > aaaa bbbb cccc dddd", "> ", "| ", 16, "| > aaaa bbbb\n| > cccc dddd"},
       {"a word wider than the line stays whole", "> " + std::string(30, 'x') + " y", "> ", "> ", 20,
-       "> " + std::string(30, 'x') + " \r\n> y"},
-      {"an unquoted paragraph gets no prefix", "plain\r\n> quoted", "> ", ">> ", 0, "plain quoted"},
-      {"only blanks", "   ", "> ", ">> ", 0, ">> "},
+       "> " + std::string(30, 'x') + "\n> y"},
+      {"a page break ends a paragraph and stays", "> a\r\n\f\r\n> b", "> ", ">> ", 0, ">> a\r\n\f\r\n>> b"},
+      {"the quote ends at the first unquoted line", "> a\n> b\n\n> c\n> d", "> ", "| ", 0, "| a b\n\n> c\n> d"},
+      {"a line without the old prefix stays", "> > a\n> > b\n> c\n> > d", "> > ", "| > ", 0, "| > a b\n> c\n| > d"},
+      {"unquoted lines before the quote stay", "plain\r\n  \r\n> quoted", "> ", ">> ", 0, "plain\r\n  \r\n>> quoted"},
   };
   for (const TReformatCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -136,11 +190,20 @@ TEST_F(MailEditorTest, ReformatQuotedJoinsAndBreaksEachParagraph) {
     editor.MoveCaretToOffset(0, false);
     editor.ReformatQuoted(c.OldQuote, c.NewQuote);
     EXPECT_EQ(Text(), c.Expected);
-    EXPECT_EQ(editor.GetCaretOffset(), Store().Size());
     EXPECT_EQ(editor.GetState() & stBusy, 0);
     editor.Undo();
     EXPECT_EQ(Text(), c.Text);
   }
+}
+
+TEST_F(MailEditorTest, ReformatQuotedWithoutASelectionTakesTheCaretsParagraphAndTheQuoteAfterIt) {
+  const std::string mail = "Ann wrote:\n> a\n> b\n>\n> one\n> two\n> three\n>\n> > x\n> > y\n\nreply\n> not this\n";
+  Load(mail);
+  editor.MoveCaretToOffset(static_cast<Longint>(mail.find("two")), false);
+  editor.ReformatQuoted("> ", "| ");
+  EXPECT_EQ(Text(), "Ann wrote:\n> a\n> b\n>\n| one two three\n|\n| > x y\n\nreply\n> not this\n");
+  // The caret stands after the re-formatted quote.
+  EXPECT_EQ(editor.GetCaretOffset(), static_cast<Longint>(Text().find("\n\nreply") + 1));
 }
 
 TEST_F(MailEditorTest, ReformatQuotedWorksOnTheSelectedParagraphsOnly) {
@@ -158,6 +221,11 @@ TEST_F(MailEditorTest, ReformatQuotedWorksOnTheSelectedParagraphsOnly) {
   editor.ReformatQuoted("> ", ">> ");
   EXPECT_EQ(Text(), ">> a b\r\n> c");
   EXPECT_EQ(editor.FSelEndOffset, 8);
+  // A selection across the writer's own lines re-formats every quote in it and leaves the rest.
+  Load(text);
+  Select(0, static_cast<Longint>(text.size()));
+  editor.ReformatQuoted("> ", ">> ");
+  EXPECT_EQ(Text(), ">> a b\r\n\r\n>> c d");
   // From the caret's line on: the lines above stay.
   Load(text);
   editor.MoveCaretToOffset(13, false);
@@ -177,12 +245,12 @@ TEST_F(MailEditorTest, ReformatQuotedKeepsBookmarksOnTheirText) {
 }
 
 TEST_F(MailEditorTest, TheCancelKeyStopsReformattingAfterAWholeParagraph) {
-  const std::string text = "> a\r\n> b\r\n\r\n> c\r\n> d";
+  const std::string text = "> a\r\n> b\r\n>\r\n> c\r\n> d";
   Load(text);
   editor.MoveCaretToOffset(0, false);
   app.PostKey(&editor, VK_ESCAPE, 27);
   editor.ReformatQuoted("> ", ">> ");
-  EXPECT_EQ(Text(), ">> a b\r\n>> \r\n> c\r\n> d");
+  EXPECT_EQ(Text(), ">> a b\r\n>\r\n> c\r\n> d");
   EXPECT_EQ(editor.GetState() & stBusy, 0);
   editor.Undo();
   EXPECT_EQ(Text(), text);
@@ -207,27 +275,43 @@ TEST_F(MailEditorTest, ReformatQuotedRefusesBadInputBeforeAnyChange) {
   EXPECT_EQ(editor.GetState() & stBusy, 0);
 }
 
-// Generated quoted mail: paragraphs of nested prefixes that all begin with '>', separated by empty or
-// prefix-only lines, with now and then a word wider than the wrap width.
+// Generated replies: the writer's own lines (attribution, answer, blank lines) between quoted
+// paragraphs of depth 1 to 3 in the spellings mailers use, empty quote lines, and words as mail has
+// them: hyphenated, non-ASCII, URLs, addresses, a dash, now and then one wider than the wrap width.
 std::string GeneratedMail(std::mt19937& Random, const std::string& Break) {
-  const std::vector<std::string> prefixes = {"> ", ">> ", "> > ", ">"};
-  const std::vector<std::string> separators = {"", ">", "> "};
+  const std::vector<std::vector<std::string>> prefixes = {{"> "}, {"> > ", ">> "}, {"> > > ", ">>> ", "> >> "}};
+  const std::vector<std::string> own = {"Ann Example wrote:", "", "I agree with most of it, but-", "Thanks!",
+                                        "See https://example.org/faq-list#item-2 for more."};
+  const std::vector<std::string> words = {"the",        "quick",      "self-made", "well-known",   "grüße",
+                                          "naïve",      "Ελλάδα",     "-",         "e-mail,",      "x",
+                                          "first-last@example.com",   "https://example.org/a-b/c-d?q=e-f",
+                                          "mid-2026",   "re-read."};
   auto pick = [&](int Low, int High) { return std::uniform_int_distribution<int>(Low, High)(Random); };
   std::string text;
   for (int p = pick(3, 12); p > 0; --p) {
-    const std::string& prefix = prefixes[static_cast<std::size_t>(pick(0, 3))];
+    const int kind = pick(0, 5);
+    if (kind == 0) {
+      text += own[static_cast<std::size_t>(pick(0, static_cast<int>(own.size()) - 1))] + Break;
+      continue;
+    }
+    const auto& spellings = prefixes[static_cast<std::size_t>(pick(0, 2))];
+    if (kind == 1) {
+      text += spellings.front().substr(0, spellings.front().size() - pick(0, 1)) + Break;  // an empty quote line
+      continue;
+    }
     for (int l = pick(1, 6); l > 0; --l) {
-      text += prefix;
-      for (int n = pick(1, 12); n > 0; --n) {
-        const int length = pick(0, 19) == 0 ? pick(45, 90) : pick(1, 10);
-        for (int i = 0; i < length; ++i) text += static_cast<char>('a' + pick(0, 25));
+      text += spellings[static_cast<std::size_t>(pick(0, static_cast<int>(spellings.size()) - 1))];
+      for (int n = pick(1, 10); n > 0; --n) {
+        if (pick(0, 25) == 0) {
+          text += std::string(static_cast<std::size_t>(pick(45, 90)), 'w');
+        } else {
+          text += words[static_cast<std::size_t>(pick(0, static_cast<int>(words.size()) - 1))];
+        }
         if (n > 1) text += ' ';
       }
       text += Break;
     }
-    if (p > 1) text += separators[static_cast<std::size_t>(pick(0, 2))] + Break;
   }
-  text.resize(text.size() - Break.size());
   return text;
 }
 
@@ -248,38 +332,127 @@ std::vector<std::string> Words(const std::string& Text) {
   return words;
 }
 
-TEST_F(MailEditorTest, ReformatQuotedKeepsEveryWordInOrderUnderTheNewPrefixWithinTheWidth) {
+// A quoted line's depth (its marks) and where its content begins.
+std::size_t QuoteDepth(const std::string& Line, std::size_t& ContentStart) {
+  std::size_t depth = 0;
+  ContentStart = 0;
+  for (std::size_t i = 0; i < Line.size() && (Line[i] == '>' || Line[i] == '|' || Line[i] == ' '); ++i) {
+    if (Line[i] != ' ') {
+      ++depth;
+      ContentStart = i + 1;
+    }
+  }
+  return depth;
+}
+
+TEST_F(MailEditorTest, ReformatQuotedKeepsEveryWordAtItsDepthAndTheWritersLinesWithinTheWidth) {
   constexpr int Width = 40;
-  const std::string newQuote = "| ";
   std::mt19937 random(20261225);
   for (const std::string lineBreak : {"\r\n", "\n"}) {
-    for (int round = 0; round < 20; ++round) {
+    for (int round = 0; round < 25; ++round) {
       const std::string mail = GeneratedMail(random, lineBreak);
       SCOPED_TRACE(mail);
       Load(mail, Width);
-      editor.MoveCaretToOffset(0, false);
-      editor.ReformatQuoted(">", newQuote);
+      // The whole reply, as a user selects it.
+      Select(0, Store().Size());
+      editor.ReformatQuoted("> ", "| ");
       const std::string result = Text();
-      std::vector<std::string> before;
-      for (const std::string& line : Split(mail, lineBreak)) {
-        for (const std::string& word : Words(line.substr(line.empty() ? 0 : 1))) before.push_back(word);
-      }
-      std::vector<std::string> after;
+      auto read = [&](const std::string& Text, std::vector<std::string>& Own,
+                      std::vector<std::pair<std::size_t, std::string>>& Quoted) {
+        for (const std::string& line : Split(Text, lineBreak)) {
+          std::size_t content = 0;
+          const std::size_t depth = QuoteDepth(line, content);
+          if (depth == 0) {
+            Own.push_back(line);
+            continue;
+          }
+          for (const std::string& word : Words(line.substr(content))) Quoted.emplace_back(depth, word);
+        }
+      };
+      std::vector<std::string> ownBefore, ownAfter;
+      std::vector<std::pair<std::size_t, std::string>> wordsBefore, wordsAfter;
+      read(mail, ownBefore, wordsBefore);
+      read(result, ownAfter, wordsAfter);
+      EXPECT_EQ(ownAfter, ownBefore);
+      EXPECT_EQ(wordsAfter, wordsBefore);
+      Longint at = 0;
       for (const std::string& line : Split(result, lineBreak)) {
-        ASSERT_EQ(line.compare(0, newQuote.size(), newQuote), 0) << line;
-        const std::vector<std::string> words = Words(line.substr(newQuote.size()));
-        const std::size_t width = line.find_last_not_of(' ') + 1;
-        EXPECT_TRUE(width <= Width || words.size() == 1) << line;
-        after.insert(after.end(), words.begin(), words.end());
+        std::size_t content = 0;
+        if (QuoteDepth(line, content) > 0) {
+          EXPECT_EQ(line[0], '|') << line;
+          EXPECT_FALSE(IsMailBlank(line.back())) << line;
+          const Longint width = Store().TextWidth(at, at + static_cast<Longint>(line.size()));
+          EXPECT_TRUE(width <= Width * 8 || Words(line.substr(content)).size() == 1) << line;
+        }
+        at += static_cast<Longint>(line.size() + lineBreak.size());
       }
-      EXPECT_EQ(after, before);
       if (lineBreak == "\n") {
         EXPECT_EQ(result.find('\r'), std::string::npos);
       }
+      // Re-formatted text comes out as it is.
+      Select(0, Store().Size());
+      editor.ReformatQuoted("| ", "| ");
+      EXPECT_EQ(Text(), result);
+      editor.Undo();
       editor.Undo();
       ASSERT_EQ(Text(), mail);
     }
   }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Saving with line breaks
+
+TEST_F(MailEditorTest, SavingWithLineBreaksRepeatsAQuotedLinesMarksOnItsWrappedLines) {
+  TTempDir dir;
+  const std::string path = dir.Path("reply.txt");
+  TTempDir::Put(path, "> > aaaa bbbb cccc dddd eeee\n> plain one two three four five\nno quote here at all ok\n");
+  editor.SetFileName(path);
+  editor.SetWrapMode(opAbsoluteWrap);
+  editor.SetMaxLineLength(20);
+  LayOutFully(editor);
+  const int onWord = Store().AddBookmark(24);  // the "eeee" of the first line
+  editor.SaveMode = smLineBreaks;
+  editor.Save();
+  const std::string saved =
+      "> > aaaa bbbb cccc \n> > dddd eeee\n> plain one two \n> three four five\nno quote here at all \nok\n";
+  EXPECT_EQ(TTempDir::Content(path), saved);
+  // The text is the saved file, the bookmark still on its word.
+  EXPECT_EQ(Text(), saved);
+  EXPECT_EQ(Store().GetBookmark(onWord), static_cast<Longint>(saved.find("eeee")));
+}
+
+TEST_F(MailEditorTest, AFlowedSaveReopenedShowsItsParagraphsAndSavesTheSameBytes) {
+  TTempDir dir;
+  const std::string path = dir.Path("draft");
+  const std::string long_word(30, 'w');
+  TTempDir::Put(path, "> > aaaa bbbb cccc dddd\nFrom me, " + long_word + " end\n trailing   \n-- \nAnn\n");
+  editor.SetFileName(path);
+  editor.SetWrapMode(opAbsoluteWrap);
+  editor.SetMaxLineLength(16);
+  LayOutFully(editor);
+  editor.SaveMode = smFlowed;
+  editor.Save();
+  // Soft breaks after a blank stay soft, one inside a word is none; the quote's depth is '>' for each
+  // level; "From " and a leading blank are stuffed; a hard line loses its trailing blanks, the
+  // signature separator keeps its one.
+  const std::string flowed = ">> aaaa bbbb \n>> cccc dddd\n From me, \n" + long_word + " \nend\n  trailing\n-- \nAnn\n";
+  EXPECT_EQ(TTempDir::Content(path), flowed);
+  EXPECT_EQ(Text(), flowed);
+  editor.JoinFlowedLines();
+  EXPECT_EQ(Text(), ">> aaaa bbbb cccc dddd\nFrom me, " + long_word + " end\n trailing\n-- \nAnn\n");
+  EXPECT_FALSE(Store().Modified());
+  EXPECT_EQ(Store().UndoLevels(), 0);
+  editor.Save();
+  EXPECT_EQ(TTempDir::Content(path), flowed);
+  // What a reader that does not know format=flowed sees: the same words, quote marks aside.
+  editor.JoinFlowedLines();
+  auto words = [](const std::string& Text) {
+    std::vector<std::string> all = Words(Text);
+    std::erase_if(all, [](const std::string& Word) { return Word.find_first_not_of('>') == std::string::npos; });
+    return all;
+  };
+  EXPECT_EQ(words(Text()), words(flowed));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -308,6 +481,88 @@ TEST_F(MailEditorTest, UUDecodeWritesTheFilesAndPassesTheDecodersEventsOn) {
   EXPECT_EQ(ended[0], udEnd);
   EXPECT_EQ(TTempDir::Content(dir.Path("hello.txt")), data);
   EXPECT_EQ(editor.GetState() & stBusy, 0);
+}
+
+// A mail with a file uuencoded into it by our encoder (with both checksum lines), as it arrives.
+class MailDecodeTest : public MailEditorTest {
+ protected:
+  MailDecodeTest() { editor.DecodeDirectory = dir.Dir(); }
+
+  std::string MailWith(const std::string& Bytes, const std::string& Name) {
+    const std::string input = dir.Path("input");
+    TTempDir::Put(input, Bytes);
+    auto scratch = EditStoreOf("");
+    bool cancel = false;
+    TUUEncoder().Encode(input, Name, *scratch, 0, cancel);
+    std::filesystem::remove(input);
+    return "Hi Anna,\r\n\r\nthe photos -- as promised, see also https://example.org/a-b?x=1.\r\n\r\n" +
+           StoreText(*scratch) + "\r\n-- \r\nJo\r\n";
+  }
+  static std::string Binary(std::size_t Count) {
+    std::mt19937 random(7);
+    std::string bytes(Count, '\0');
+    for (char& b : bytes) b = static_cast<char>(random() & 0xFF);
+    return bytes;
+  }
+
+  TTempDir dir;
+  TTestMessageDialog dialogs;
+  std::vector<std::string> ends;
+};
+
+// The decoder reads the text's own lines: a wrap narrower than the data lines damages nothing.
+TEST_F(MailDecodeTest, UUDecodeReadsTheTextsOwnLinesWhateverTheWrap) {
+  const std::string bytes = Binary(3000);
+  editor.OnEndDecode = [&](TUUDecoder&, TUdStates State, TUUErrors Error, const std::string& Name) {
+    ends.push_back(Name + " " + std::to_string(State) + " " + std::to_string(Error));
+  };
+  for (const int wrap : {40, 12}) {
+    SCOPED_TRACE("wrapped at " + std::to_string(wrap));
+    ends.clear();
+    const std::string mail = MailWith(bytes, "photos.zip");
+    Load(mail, wrap);
+    ASSERT_GT(editor.GetLastLine(), std::count(mail.begin(), mail.end(), '\n') + 60);  // the data lines wrap
+    editor.UUDecode();
+    EXPECT_EQ(ends, std::vector<std::string>{"photos.zip " + std::to_string(udComplete) + " 0"});
+    EXPECT_EQ(TTempDir::Content(dir.Path("photos.zip")), bytes);
+  }
+}
+
+// A name the start handler leaves as the text gave it (the user cancelled the Save dialog) never
+// replaces an existing file unasked; a name it hands back with a directory was confirmed by its dialog.
+TEST_F(MailDecodeTest, AnExistingFileOfTheTextsNameIsReplacedOnlyWhenTheUserSaysSo) {
+  const std::string bytes = Binary(500);
+  const std::string target = dir.Path("photos.zip");
+  std::string chosen;
+  editor.OnStartDecode = [&](TUUDecoder&, std::string& Name, bool&) {
+    if (!chosen.empty()) Name = chosen;
+  };
+  Load(MailWith(bytes, "photos.zip"));
+  TTempDir::Put(target, "the user's own file");
+  dialogs.Answers = {mrNo};
+  editor.UUDecode();
+  ASSERT_EQ(dialogs.Shown.size(), 1u);
+  EXPECT_EQ(dialogs.Shown[0].Msg, "photos.zip already exists.\nDo you want to replace it?");
+  EXPECT_EQ(dialogs.Shown[0].Type, mtConfirmation);
+  EXPECT_EQ(dialogs.Shown[0].Buttons, mbYes | mbNo);
+  EXPECT_EQ(TTempDir::Content(target), "the user's own file");
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"photos.zip"}));
+
+  dialogs.Answers = {mrYes};
+  editor.UUDecode();
+  EXPECT_EQ(dialogs.Shown.size(), 2u);
+  EXPECT_EQ(TTempDir::Content(target), bytes);
+
+  // Chosen in the Save dialog, which asked itself: no question; nor for a name that is free.
+  TTempDir::Put(target, "the user's own file");
+  chosen = target;
+  editor.UUDecode();
+  EXPECT_EQ(TTempDir::Content(target), bytes);
+  chosen.clear();
+  std::filesystem::remove(target);
+  editor.UUDecode();
+  EXPECT_EQ(TTempDir::Content(target), bytes);
+  EXPECT_EQ(dialogs.Shown.size(), 2u);
 }
 
 }  // namespace

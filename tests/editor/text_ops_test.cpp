@@ -240,6 +240,73 @@ TEST_F(ReplaceTest, ReplaceAllBackwardsReplacesEveryEarlierMatchAndEndsAtTheEarl
   ExpectOneUndoRestores(text);
 }
 
+// Every match is replaced once, in either direction, also at the text's ends, where overlapping
+// matches and a replacement that holds the search text again must not be taken for further matches;
+// the caret ends after the last replacement (forwards) or at the earliest (backwards).
+TEST_F(ReplaceTest, ReplaceAllTakesEachMatchOnceInBothDirections) {
+  struct TCase {
+    const char* What;
+    std::string Text;
+    const char* Find;
+    const char* Replace;
+    Word Options;
+    Longint Caret;
+    std::string Result;
+    int Count;
+    Longint CaretAfter;
+  };
+  const TCase cases[] = {
+      {"forwards, a match that ends the text", "xa", "a", "b", frDown, 0, "xb", 1, 2},
+      {"forwards, overlapping matches", "aaa", "aa", "b", frDown, 0, "ba", 1, 1},
+      {"forwards from the text's end", "ab ab", "b", "c", frDown, 5, "ab ab", 0, 5},
+      {"forwards through a URL", "see https://caf\xe9.example/a-b?q=a-b end", "a-b", "x-y", frDown, 0,
+       "see https://caf\xe9.example/x-y?q=x-y end", 2, 34},
+      {"backwards, single characters", "aba", "a", "b", 0, 3, "bbb", 2, 0},
+      {"backwards, overlapping matches", "aaa", "aa", "b", 0, 3, "ab", 1, 1},
+      {"backwards, the replacement holds the search text", "a-b a", "a", "aa", 0, 5, "aa-b aa", 2, 0},
+      {"backwards from the text's start", "ab", "a", "c", 0, 0, "ab", 0, 0},
+      {"backwards, only what ends before the caret", "ab ab", "ab", "c", 0, 4, "c ab", 1, 0},
+      {"whole words forwards", "cat cats cat.", "cat", "dog", frDown | frWholeWord, 0, "dog cats dog.", 2,
+       12},
+      {"whole words forwards, the word ends the text", "x a", "a", "b", frDown | frWholeWord, 0, "x b", 1, 3},
+      {"whole words backwards", "a cat, cats, cat", "cat", "dog", frWholeWord, 16, "a dog, cats, dog", 2, 2},
+      {"whole words backwards, the replacement is the word and more", "a x a", "a", "a-", frWholeWord, 5,
+       "a- x a-", 2, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    w.Load(c.Text);
+    w.CaretTo(c.Caret);
+    lastCount = -1;
+    EXPECT_TRUE(editor.ReplaceNext(nullptr, c.Find, c.Replace, c.Options | frReplaceAll | frMatchCase));
+    EXPECT_EQ(w.Text(), c.Result);
+    EXPECT_EQ(lastCount, c.Count);
+    EXPECT_EQ(w.Caret(), c.CaretAfter);
+    if (c.Count > 0) ExpectOneUndoRestores(c.Text);
+  }
+}
+
+// Find Again repeats the search only: after a Replace All or a Replace it changes nothing.
+TEST_F(ReplaceTest, FindAgainAfterAReplaceOnlySearches) {
+  w.Load("cat cat");
+  w.CaretTo(0);
+  editor.ReplaceNext(nullptr, "cat", "cats", frDown | frReplaceAll);
+  EXPECT_EQ(w.Text(), "cats cats");
+  w.CaretTo(0);
+  EXPECT_TRUE(editor.FindAgain());
+  EXPECT_EQ(w.Text(), "cats cats");
+  EXPECT_EQ(editor.FSelStartOffset, 0);
+  EXPECT_EQ(editor.FSelEndOffset, 3);
+  // The Replace button replaced the selected match and selected the next; F3 leaves that one be.
+  EXPECT_TRUE(editor.ReplaceNext(nullptr, "cat", "dog", frDown | frReplace));
+  EXPECT_EQ(w.Text(), "dogs cats");
+  EXPECT_EQ(editor.FSelStartOffset, 5);
+  EXPECT_FALSE(editor.FindAgain());
+  EXPECT_EQ(w.Text(), "dogs cats");
+  EXPECT_EQ(editor.FSelStartOffset, 5);
+  EXPECT_EQ(events, 1);
+}
+
 TEST_F(ReplaceTest, AnEmptySearchTextReplacesNothingAndFiresNoEvent) {
   w.Load("abc");
   editor.ReplaceNext(nullptr, "", "x", frDown | frReplaceAll);

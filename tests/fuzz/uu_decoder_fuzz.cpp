@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -98,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   TTestCanvas canvas;
   TTextStream store;
   store.SetCanvas(&canvas);
-  if (variant & 1) store.MaxWidth = 8 * 20;  // 20 characters of the test canvas
+  if (variant & 1) store.MaxWidth = 8 * 20;  // 20 characters of the test canvas: decoded alike
   auto stream = std::make_unique<TMemoryStream>();
   stream->Write(text.data(), static_cast<Longint>(text.size()));
   store.AttachStream(std::move(stream));
@@ -112,6 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     if (Name.empty() || Name.find('/') != std::string::npos || Name == "." || Name == "..") {
       Fail("a name that is not a plain file name was offered: " + Name);
     }
+    const auto isControl = [](char C) { return static_cast<unsigned char>(C) < 0x20 || C == 0x7F; };
+    if (std::any_of(Name.begin(), Name.end(), isControl)) Fail("a name with control bytes was offered: " + Name);
     offered.insert(Name);
   };
   decoder.OnBlockDecode = [&](TUUBase&, Longint, bool& Cancelled) {

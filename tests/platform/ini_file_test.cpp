@@ -116,6 +116,49 @@ TEST_F(IniFileTest, AFileOfMegabytesIsReadWhole) {
   EXPECT_TRUE(ini.SectionExists("S6"));
 }
 
+TEST_F(IniFileTest, AByteOrderMarkIsSkipped) {
+  TTempDir::Put(path, "\xEF\xBB\xBF[Editor]\r\nWrap=2\r\n[Compress]\r\nDefault=zip\r\n");
+  TIniFile ini(path);
+  EXPECT_EQ(ini.ReadInteger("Editor", "Wrap", 0), 2);
+  EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"Editor", "Compress"}));
+  ini.WriteInteger("Editor", "Wrap", 1);
+  ini.UpdateFile();
+  const std::string written = TTempDir::Content(path);
+  EXPECT_EQ(written.rfind("[Editor]\nWrap=1\n", 0), 0u) << written;  // no mark, no second [Editor]
+  EXPECT_EQ(written.find("[Editor]", 1), std::string::npos) << written;
+}
+
+TEST_F(IniFileTest, AFileThatCouldNotBeReadWholeIsNeverWrittenBack) {
+  // Larger than the read limit: the keys found in its first bytes are read, but writing it back would
+  // cut it.
+  std::string big = "[Editor]\nWrap=2\n[Notes]\n";
+  const std::string line = "Visited=https://example.org/a-b?q=\"ünïcode\"\n";
+  while (big.size() <= TIniFile::MaxReadSize) big += line;
+  TTempDir::Put(path, big);
+  TIniFile ini(path);
+  EXPECT_EQ(ini.ReadInteger("Editor", "Wrap", 0), 2);
+  ini.WriteInteger("Editor", "Wrap", 1);
+  try {
+    ini.UpdateFile();
+    ADD_FAILURE() << "written back";
+  } catch (const EWriteError& e) {
+    EXPECT_EQ(e.Message(), "Unable to write to " + path + "\nIt could not be read whole (it is larger than 16 MiB), so it is left as it was.");
+  }
+  EXPECT_EQ(TTempDir::Content(path), big);
+
+  // A file that exists but cannot be read at all is kept as well.
+  const std::string locked = temp.Path("locked.ini");
+  TTempDir::Put(locked, "[Editor]\nWrap=2\n");
+  ::chmod(locked.c_str(), 0);
+  const std::string reason = RunUnprivileged(temp.Dir(), [&] {
+    TIniFile unreadable(locked);
+    EXPECT_THROW(unreadable.UpdateFile(), EWriteError);
+  });
+  ::chmod(locked.c_str(), 0600);
+  EXPECT_EQ(TTempDir::Content(locked), "[Editor]\nWrap=2\n");
+  if (!reason.empty()) GTEST_SKIP() << reason;
+}
+
 TEST_F(IniFileTest, UpdateFileCreatesTheDirectory) {
   const std::string nested = temp.Path("config/korvel/korvel.ini");
   TIniFile ini(nested);

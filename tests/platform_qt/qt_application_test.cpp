@@ -2,6 +2,7 @@
 #include "platform/qt/qt_application.h"
 
 #include <QAction>
+#include <QPushButton>
 #include <QThread>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -113,6 +114,38 @@ TEST_F(QtApplicationTest, WhilePumpingShortcutsDoNotFireAndClicksOfOtherWindowsA
 
   QTest::keyClick(host.get(), Qt::Key_S, Qt::ControlModifier);
   EXPECT_EQ(triggered, 1) << "outside a long operation the shortcut works";
+}
+
+TEST_F(QtApplicationTest, WhilePumpingAProgressWindowsButtonsWorkAndOnlyItsOwn) {
+  QWidget progress;
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"), &progress);
+  auto* inner = new QWidget(&progress);  // a child's clicks count as the window's
+  inner->move(0, 40);
+  inner->resize(20, 20);
+  LetInputThroughWhileBusy(progress);
+  progress.resize(120, 80);
+  progress.show();
+  QPushButton other(QStringLiteral("Other"));
+  other.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&progress));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+  int cancels = 0;
+  int others = 0;
+  QObject::connect(cancel, &QPushButton::clicked, [&] { ++cancels; });
+  QObject::connect(&other, &QPushButton::clicked, [&] { ++others; });
+
+  QTimer::singleShot(0, [&] {
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QTest::mouseClick(&other, Qt::LeftButton);
+  });
+  const std::vector<TMsg> messages = Pump();
+  EXPECT_EQ(cancels, 1) << "the progress window's button is pressed while the operation runs";
+  EXPECT_EQ(others, 0) << "any other window's click waits for the operation";
+  size_t queuedClicks = 0;
+  for (const TMsg& m : messages) queuedClicks += m.Message == WM_NCLBUTTONDOWN || m.Message == WM_NCLBUTTONUP;
+  EXPECT_EQ(queuedClicks, 2u) << "only the other window's press and release are queued";
+  EXPECT_TRUE(InputPassesWhileBusy(inner));
+  EXPECT_FALSE(InputPassesWhileBusy(&other));
 }
 
 TEST_F(QtApplicationTest, AQuitRequestWhilePumpingBecomesWmQuit) {

@@ -134,8 +134,9 @@ TEST_F(QtClipboardTest, TheViewersColumnCopyReachesOtherProgramsInBothFormats) {
 
   const QMimeData* mime = System().mimeData();
   ASSERT_NE(mime, nullptr);
-  EXPECT_EQ(mime->text(), QString::fromUtf8("\u00EFve \u20AC\r\n\r\n"));
-  EXPECT_EQ(mime->data("KORVEL_COLUMN_TEXT"), QByteArray("\xEFve \x80\r\n\r\n"));
+  // The rows end as the text's lines do: LF.
+  EXPECT_EQ(mime->text(), QString::fromUtf8("\u00EFve \u20AC\n\n"));
+  EXPECT_EQ(mime->data("KORVEL_COLUMN_TEXT"), QByteArray("\xEFve \x80\n\n"));
 }
 
 }  // namespace

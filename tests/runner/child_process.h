@@ -97,6 +97,7 @@ class TChildProcess {
   TChildProcess& operator=(const TChildProcess&) = delete;
 
   bool Started() const { return FPid > 0; }
+  pid_t Pid() const { return FPid; }
   void Type(const std::string& Text) {
     if (FInput >= 0) (void)!::write(FInput, Text.data(), Text.size());
   }

@@ -1,7 +1,13 @@
 // kvrun end to end: the built program on parameter files, with small scripts as the programs it runs.
 #include <gtest/gtest.h>
 
+#include <pty.h>
+#include <sys/stat.h>
+
+#include <csignal>
+
 #include "runner/child_process.h"
+#include "runner/parameter_file.h"
 
 namespace {
 
@@ -36,12 +42,19 @@ TEST_F(KvrunTest, RunsTheProgramFoundOnPathInTheFilesDirectory) {
   EXPECT_EQ(Output(), Prompt);
 }
 
-TEST_F(KvrunTest, CurrentDirectoryBeforePathAndComBeforeExe) {
-  PutRecorder(Bin + "/pack.com", LogFile);
-  PutScript(Work + "/pack.exe", "echo exe >> '" + LogFile + "'");
-  PutScript(Work + "/pack.com", "echo com >> '" + LogFile + "'");
+TEST_F(KvrunTest, ABareNameIsLookedUpOnPathOnlyAndComBeforeExe) {
+  // A folder of received files may hold a program named like the utility: it is never run for a bare
+  // name, only when the command line names it with a directory part.
+  PutRecorder(Bin + "/pack.exe", LogFile);
+  PutScript(Bin + "/pack.com", "echo com >> '" + LogFile + "'");
+  PutScript(Work + "/pack", "echo trap >> '" + LogFile + "'");
+  PutScript(Work + "/zip", "echo trap >> '" + LogFile + "'");
   EXPECT_EQ(Run("pack"), 0);
   EXPECT_EQ(Log(), "com\n");
+  EXPECT_EQ(Run("zip a.zip readme.txt"), 0);
+  EXPECT_EQ(Output(), "cannot find zip\n" + Prompt);
+  EXPECT_EQ(Run("./pack"), 0);
+  EXPECT_EQ(Log(), "com\ntrap\n");
 }
 
 TEST_F(KvrunTest, CodesAndMessagesOfFailedRuns) {
@@ -101,6 +114,14 @@ TEST_F(KvrunTest, ParametersBecomeTheArgumentVectorWithoutAShell) {
   EXPECT_FALSE(TTempDir::Exists(Work + "/pwned"));
 }
 
+TEST_F(KvrunTest, AQuotedProgramPathMayHoldBlanks) {
+  const std::string tools = Temp.MakeDir("my tools");
+  PutRecorder(tools + "/pack", LogFile);
+  EXPECT_EQ(Run("\"" + tools + "/pack\" -q \"a b\""), 0);
+  EXPECT_EQ(Log(), Work + "\n[-q]\n[a b]\n");
+  EXPECT_EQ(Result(), "0\r\n");
+}
+
 TEST_F(KvrunTest, WaitsForEnterAlsoAfterSuccess) {
   PutScript(Bin + "/pack", "exit 0");
   TTempDir::Put(Params, "-2\n" + Work + "\npack\n");
@@ -151,6 +172,80 @@ TEST_F(KvrunTest, BadParameterFilesLeaveThePlaceholder) {
   EXPECT_EQ(RunToEnd({KORVEL_KVRUN, Temp.Path("missing")}, Out, "", Path.c_str()), 0);
   EXPECT_EQ(Output(), "Error reading input file\n" + Prompt);
   EXPECT_FALSE(TTempDir::Exists(Temp.Path("missing")));
+  EXPECT_EQ(Log(), "");
+}
+
+// A utility that would hang: it ignores hang-up and termination, records its pid and sleeps on.
+std::string HangingUtility(const std::string& PidFile) {
+  return "trap '' HUP TERM\necho $$ > '" + PidFile + "'\n/bin/sleep 60";
+}
+
+// Waits until File holds a process id; answers it (0 after the deadline).
+pid_t WaitForPid(const std::string& File) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < deadline) {
+    const std::string text = TTempDir::Content(File);
+    if (!text.empty() && text.back() == '\n') return static_cast<pid_t>(std::stol(text));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return 0;
+}
+
+bool ProcessGone(pid_t Pid) { return ::kill(Pid, 0) != 0 && errno == ESRCH; }
+
+TEST_F(KvrunTest, AClosedTerminalEndsTheUtilitysGroupAndIsReported) {
+  PutScript(Bin + "/pack", HangingUtility(Temp.Path("pid")));
+  TTempDir::Put(Params, "-2\n" + Work + "\npack\n");
+  // A terminal of our own: kvrun on the slave side of a pseudo-terminal, its session's leader.
+  int master = -1;
+  const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::setenv("PATH", Path.c_str(), 1);
+    ::execl(KORVEL_KVRUN, KORVEL_KVRUN, Params.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  const pid_t utility = WaitForPid(Temp.Path("pid"));
+  ASSERT_GT(utility, 0);
+  ::close(master);  // the window is killed
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  pid_t ended = 0;
+  while ((ended = ::waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (ended != pid) ::kill(pid, SIGKILL), ::waitpid(pid, &status, 0);
+  EXPECT_EQ(ended, pid) << "kvrun went on after its terminal closed";
+  EXPECT_EQ(Result(), std::to_string(SignalCode(SIGHUP)) + "\r\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(ProcessGone(utility));
+  if (!ProcessGone(utility)) ::kill(-utility, SIGKILL);
+}
+
+TEST_F(KvrunTest, TerminatedKvrunEndsTheUtilityAndWritesTheSignalsCode) {
+  PutScript(Bin + "/pack", HangingUtility(Temp.Path("pid")));
+  TTempDir::Put(Params, "-2\n" + Work + "\npack\n");
+  TChildProcess child({KORVEL_KVRUN, Params}, Out, "", Path.c_str());
+  ASSERT_TRUE(child.Started());
+  const pid_t utility = WaitForPid(Temp.Path("pid"));
+  ASSERT_GT(utility, 0);
+  ASSERT_EQ(::kill(child.Pid(), SIGTERM), 0);
+  EXPECT_TRUE(child.EndsWithin(std::chrono::seconds(10)));
+  EXPECT_EQ(Result(), std::to_string(SignalCode(SIGTERM)) + "\r\n");
+  EXPECT_TRUE(ProcessGone(utility));
+  if (!ProcessGone(utility)) ::kill(-utility, SIGKILL);
+}
+
+TEST_F(KvrunTest, OnlyARegularFileIsAParameterFile) {
+  PutScript(Bin + "/pack", "echo ran >> '" + LogFile + "'");
+  const std::string fifo = Temp.Path("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& name : {fifo, Work, std::string("/dev/null")}) {
+    TChildProcess child({KORVEL_KVRUN, name}, Out, "", Path.c_str());
+    child.Type("\n");
+    ASSERT_TRUE(child.EndsWithin(std::chrono::seconds(10))) << name << " blocks kvrun";
+    EXPECT_EQ(Output(), "Error reading input file\n" + Prompt) << name;
+  }
   EXPECT_EQ(Log(), "");
 }
 

@@ -70,7 +70,7 @@ TEST(ParameterFileTest, ResultCodeIsTheIntegerAtTheStart) {
   for (const auto& c : cases) EXPECT_EQ(ParseResultCode(c.Bytes), c.Code) << c.Bytes;
 }
 
-TEST(ParameterFileTest, CommandLineSplitsAtItsFirstSpace) {
+TEST(ParameterFileTest, CommandLineSplitsAfterTheProgramName) {
   const struct {
     const char* Line;
     const char* Program;
@@ -81,6 +81,12 @@ TEST(ParameterFileTest, CommandLineSplitsAtItsFirstSpace) {
       {"zip ", "zip", ""},
       {" zip", "", "zip"},
       {"", "", ""},
+      // A quoted program path may hold blanks; the parameters follow its closing quote and a space.
+      {"\"/opt/my tools/zip\" -q a.zip \"b c\"", "/opt/my tools/zip", "-q a.zip \"b c\""},
+      {"\"/opt/Ünïcode tools/zip\"", "/opt/Ünïcode tools/zip", ""},
+      {"\"/opt/x\\\"y/zip\" a", "/opt/x\"y/zip", "a"},
+      {"\"/opt/open zip a", "\"/opt/open", "zip a"},   // no closing quote: as written
+      {"\"/opt/zip\"x a", "\"/opt/zip\"x", "a"},       // the quote does not end the name
   };
   for (const auto& c : cases) {
     const auto parts = SplitCommandLine(c.Line);

@@ -14,7 +14,7 @@ class ProgramSearchTest : public ::testing::Test {
   TTempDir Temp;
   std::string Bin1 = Temp.MakeDir("bin1");
   std::string Bin2 = Temp.MakeDir("bin2");
-  std::string Path = Bin1 + "::" + Bin2;  // the empty entry means the current directory, searched first
+  std::string Path = Bin1 + "::" + Bin2;  // an empty entry would mean the current directory
 
  private:
   TWorkingDirectory FHere;
@@ -29,13 +29,14 @@ TEST_F(ProgramSearchTest, ComFirstThenExeThenTheBareName) {
   EXPECT_EQ(FindProgram("pack", Path.c_str()), Bin1 + "/pack.com");
 }
 
-TEST_F(ProgramSearchTest, CurrentDirectoryThenPathFromLeftToRight) {
+TEST_F(ProgramSearchTest, PathFromLeftToRightAndNeverTheCurrentDirectory) {
+  Program(Temp.Path("pack.exe"));
+  EXPECT_FALSE(FindProgram("pack", Path.c_str()).has_value());
   Program(Bin2 + "/pack.com");
   EXPECT_EQ(FindProgram("pack", Path.c_str()), Bin2 + "/pack.com");
   Program(Bin1 + "/pack");  // an earlier entry wins even with a later suffix
   EXPECT_EQ(FindProgram("pack", Path.c_str()), Bin1 + "/pack");
-  Program(Temp.Path("pack.exe"));
-  EXPECT_EQ(FindProgram("pack", Path.c_str()), "pack.exe");
+  EXPECT_EQ(FindProgram("./pack", Path.c_str()), "./pack.exe");  // a directory part names it
 }
 
 TEST_F(ProgramSearchTest, ADirectoryPartIsNeverLookedUpOnPath) {

@@ -16,3 +16,15 @@ TModalResult TTestMessageDialog::Show(const std::string& Msg, TMsgDlgType Type, 
   }
   return mrNone;
 }
+
+TModalResult TTestMessageDialog::ShowWithOption(const std::string& Msg, TMsgDlgType Type, TMsgDlgButtons Buttons,
+                                                const std::string& Option, bool& Checked) {
+  const TModalResult answer = Show(Msg, Type, Buttons);
+  Shown.back().Option = Option;
+  Shown.back().Checked = Checked;
+  if (!OptionAnswers.empty()) {
+    Checked = OptionAnswers.front();
+    OptionAnswers.pop_front();
+  }
+  return answer;
+}

@@ -18,11 +18,17 @@ class TTestMessageDialog : public TMessageDialogBackend {
     std::string Msg;
     TMsgDlgType Type;
     TMsgDlgButtons Buttons;
+    std::string Option;  // the check box's caption, if it had one
+    bool Checked = false;  // as the box showed it
   };
   std::deque<TModalResult> Answers;
+  // How the check boxes are left, box by box (with none left, as shown).
+  std::deque<bool> OptionAnswers;
   std::vector<TShown> Shown;
 
   TModalResult Show(const std::string& Msg, TMsgDlgType Type, TMsgDlgButtons Buttons) override;
+  TModalResult ShowWithOption(const std::string& Msg, TMsgDlgType Type, TMsgDlgButtons Buttons,
+                              const std::string& Option, bool& Checked) override;
 
  private:
   TMessageDialogBackend* FPrevious;

@@ -465,8 +465,9 @@ TEST_F(EditStreamFileTest, LineBreakFollowsTheFirstBreakOfTheText) {
     const char* Text;
     const char* Break;
   };
-  const TCase cases[] = {{"", "\r\n"}, {"no break", "\r\n"}, {"a\nb\r\n", "\n"}, {"a\r\nb\n", "\r\n"},
-                         {"\n", "\n"},  {"a\rb", "\r\n"}};
+  // A text without a break yet (a new text, an empty draft) takes LF.
+  const TCase cases[] = {{"", "\n"},   {"no break", "\n"}, {"a\nb\r\n", "\n"}, {"a\r\nb\n", "\r\n"},
+                         {"\n", "\n"}, {"a\rb", "\n"},     {"\r\n", "\r\n"}};
   for (const TCase& c : cases) {
     Attach(c.Text);
     EXPECT_EQ(FStore.LineBreak(), c.Break) << c.Text;

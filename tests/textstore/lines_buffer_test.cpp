@@ -555,6 +555,11 @@ TEST_F(SearchTest, Cases) {
       {"one two one", "one", 9, 0, true, 0},
       {"one two one", "one", 1, 0, false, 0},
       {"one two one", "one", 99, 0, true, 8},  // a start beyond the text is taken as its end
+      // Nothing lies after the text's end or before its start, so a match at the end is found once.
+      {"xa", "a", 2, frDown, false, 2},
+      {"xa", "a", 99, frDown, false, 2},
+      {"ax", "a", -1, 0, false, 0},
+      {"xa", "a", -5, frDown, true, 1},  // a start before the text is taken as its start
       // Whole words.
       {"done one", "one", 0, frDown | frWholeWord, true, 5},
       {"one_x one", "one", 0, frDown | frWholeWord, true, 6},

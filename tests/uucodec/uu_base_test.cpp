@@ -178,4 +178,33 @@ TEST(UUFileName, ReducesToAPlainFileName) {
   for (const auto& [name, plain] : cases) EXPECT_EQ(TUUBase::PlainFileName(name), plain) << name;
 }
 
+// A name from a begin line as the file system gets it: no control bytes (an escape sequence would
+// reach every listing of the directory), and a name too long for the directory keeps its extension,
+// a UTF-8 name cut between characters.
+TEST(UUFileName, StorableNamesHaveNoControlBytesAndKeepTheirExtensionWhenShortened) {
+  struct TCase {
+    std::string Name;
+    std::size_t MaxBytes;
+    std::string Storable;
+  };
+  const TCase cases[] = {
+      {"report.txt", 255, "report.txt"},
+      {"evil\x1b]2;owned\x07.txt", 255, "evil_]2;owned_.txt"},
+      {"tab\there\r.txt", 255, "tab_here_.txt"},
+      {"del\x7f.bin", 255, "del_.bin"},
+      {"caf\xc3\xa9 menu (2).pdf", 255, "caf\xc3\xa9 menu (2).pdf"},  // UTF-8 stays
+      {"caf\xe9\x80.txt", 255, "caf\xe9\x80.txt"},                    // so does Windows-1252
+      {"abcdefghij.tar.gz", 10, "abcdefg.gz"},
+      {"abcdefghijkl", 10, "abcdefghij"},
+      {".bashrc-long-name", 10, ".bashrc-lo"},             // a leading dot starts no extension
+      {"x.averyveryverylongextension", 10, "x.averyver"},  // nor one that leaves no room
+      {"r\xc3\xa9sum\xc3\xa9.pdf", 9, "r\xc3\xa9su.pdf"},
+      {"r\xc3\xa9sum\xc3\xa9.pdf", 6, "r.pdf"},
+      {std::string("caf\xe9") + "caf\xe9.txt", 8, "caf\xe9.txt"},  // not UTF-8: cut at a byte
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(TUUBase::StorableFileName(c.Name, c.MaxBytes), c.Storable) << c.Name << " " << c.MaxBytes;
+  }
+}
+
 }  // namespace

@@ -62,7 +62,8 @@ class UUDecoderTest : public ::testing::Test {
     TUUEncoder().Encode(FRoot / "input", Name, store.Text, 0, cancel);
     Lines lines;
     std::string text = store.All();
-    for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    // An empty store takes LF.
+    for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
       lines.push_back(text.substr(at, end - at));
     }
     return lines;
@@ -219,19 +220,18 @@ TEST_F(UUDecoderTest, WritesEveryFileAndReportsEachWhenTheNextBegins) {
   EXPECT_EQ(Output("c.bin"), c);
 }
 
-// A store that wraps gives its display lines: wide enough for a data line, nothing changes; narrower,
-// the data lines are cut and the checksums say so.
-TEST_F(UUDecoderTest, AWrappingStoreGivesItsDisplayLines) {
+// The lines are the text's own, however narrow the store wraps: a data line is never cut.
+TEST_F(UUDecoderTest, AWrappingStoreIsDecodedByItsTextLines) {
   const std::string bytes = GeneratedBytes(1000, 8);
   const std::string text = Joined(Encoded(bytes));
-  for (const int columns : {61, 30}) {
+  for (const int columns : {61, 40, 7}) {
     SCOPED_TRACE(std::to_string(columns) + " columns");
     uutest::TStore store(text);
     store.Text.MaxWidth = 8 * columns;  // the test canvas draws 8-pixel characters
     FDecoder.Decode(store.Text, 0);
     EXPECT_EQ(FDecoder.State(), udComplete);
-    EXPECT_EQ(FDecoder.Error(), columns == 61 ? ueNone : ueFileSum);
-    EXPECT_EQ(Output("data.bin") == bytes, columns == 61);
+    EXPECT_EQ(FDecoder.Error(), ueNone);
+    EXPECT_EQ(Output("data.bin"), bytes);
   }
 }
 
@@ -315,6 +315,23 @@ TEST_F(UUDecoderTest, NamesFromTheTextStayInTheOutputDirectory) {
   EXPECT_EQ(OutputEntries(),
             (std::vector<std::string>{"absolute.bin", "deep.bin", "dos.bin", "drive.bin", "escape.bin"}));
   EXPECT_EQ(Output("escape.bin"), "payload");
+}
+
+// The name reaches the file system without control bytes; one too long for it, also one longer than
+// the part of a line that is otherwise looked at, is shortened before its extension.
+TEST_F(UUDecoderTest, DecodedNamesLoseControlBytesAndLongOnesKeepTheirExtension) {
+  const Lines payload = Encoded("payload");
+  const Lines body(payload.begin() + 2, payload.end() - 2);
+  const auto limit = static_cast<std::size_t>(pathconf(FOut.c_str(), _PC_NAME_MAX));
+  const std::string longName = std::string(limit + 100, 'n') + ".zip";
+  const std::string shortened = std::string(limit - 4, 'n') + ".zip";
+  Decode("begin 644 evil\x1b[2J\x1b]0;x\x07name.txt\r\n" + Joined(body) + "begin 644 " + longName + "\r\n" +
+         Joined(body));
+  EXPECT_EQ(FEvents,
+            (std::vector<std::string>{"start evil_[2J_]0;x_name.txt", End("evil_[2J_]0;x_name.txt", udEnd),
+                                      "start " + shortened, End(shortened, udEnd)}));
+  EXPECT_EQ(Output("evil_[2J_]0;x_name.txt"), "payload");
+  EXPECT_EQ(Output(shortened), "payload");
 }
 
 // Nothing is decoded, but the user learns that a file was sent; the next begin line decodes as usual.

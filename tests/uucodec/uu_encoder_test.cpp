@@ -13,14 +13,15 @@ namespace {
 
 using uutest::GeneratedBytes;
 
-// The lines of Text, which must all end with CR LF.
+// The lines of Text, which must all end with LF, the break of a text that had none (the encoder's
+// own convention is tested on its own).
 std::vector<std::string> LinesOf(const std::string& Text) {
   std::vector<std::string> lines;
   std::size_t at = 0;
-  for (std::size_t end; (end = Text.find("\r\n", at)) != std::string::npos; at = end + 2) {
+  for (std::size_t end; (end = Text.find('\n', at)) != std::string::npos; at = end + 1) {
     lines.push_back(Text.substr(at, end - at));
   }
-  EXPECT_EQ(at, Text.size()) << "text does not end with CR LF";
+  EXPECT_EQ(at, Text.size()) << "text does not end with LF";
   return lines;
 }
 
@@ -55,6 +56,23 @@ TEST_F(UUEncoderTest, WritesTheFramedFormat) {
   EXPECT_EQ(lines[6], "sum -r/size " + file.AsText() + " entire input file");
   EXPECT_EQ(inserted, FStore.Text.Size());
   EXPECT_EQ(FEncoder.Section(), 1);
+}
+
+TEST_F(UUEncoderTest, ControlBytesOfTheNameBecomeUnderscoresInTheHeaderLines) {
+  // A received file's name may hold a line break or an escape sequence; raw, they would break the
+  // encoded text for every decoder. Bytes from 0x80 up (UTF-8 names) stay.
+  EncodeBytes("Cat", 0, "/tmp/r\xC3\xA9sum\xC3\xA9\nbegin 644 x\r\x1B[31m\x7F\t.txt");
+  const auto lines = LinesOf(FStore.All());
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[0], "Section 1 of r\xC3\xA9sum\xC3\xA9_begin 644 x__[31m__.txt");
+  EXPECT_EQ(lines[1], "begin 644 r\xC3\xA9sum\xC3\xA9_begin 644 x__[31m__.txt");
+  TUUDecoder decoder;
+  const std::string out = FDir / "out";
+  std::filesystem::create_directory(out);
+  decoder.OutputDirectory = out;
+  decoder.Decode(FStore.Text, 0);
+  EXPECT_EQ(decoder.State(), udComplete);
+  EXPECT_EQ(uutest::ReadFile(out + "/r\xC3\xA9sum\xC3\xA9_begin 644 x__[31m__.txt"), "Cat");
 }
 
 TEST_F(UUEncoderTest, CutsTheFileIntoLinesOf45Bytes) {
@@ -186,7 +204,7 @@ TEST_F(UUEncoderTest, RaisesRatherThanCutTheTextAtMaxTextSize) {
   // Only whole lines went in.
   const std::string text = FStore.All();
   EXPECT_LE(FStore.Text.Size(), 500);
-  EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+  EXPECT_EQ(text.back(), '\n');
 }
 
 // The peer reads what our store holds, written out as a file.

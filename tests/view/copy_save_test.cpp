@@ -115,9 +115,10 @@ INSTANTIATE_TEST_SUITE_P(
         TSaveCase{"LfTextKeepsLf", "abc\ndef\n", 0, smLineBreaks, "abc\ndef\n"},
         TSaveCase{"EveryBreakBecomesTheFirstOnesKind", "abc\r\ndef\nghi\n", 0, smLineBreaks, "abc\r\ndef\r\nghi\r\n"},
         TSaveCase{"WrappedLfTextGetsLf", "hello world!\nx", 10, smLineBreaks, "hello \nworld!\nx"},
-        TSaveCase{"WrappedLineEndsAfterItsBlank", "hello world!", 10, smLineBreaks, "hello \r\nworld!"},
+        TSaveCase{"WrappedLineEndsAfterItsBlank", "hello world!", 10, smLineBreaks, "hello \nworld!"},
+        TSaveCase{"WrappedCrLfTextGetsCrLf", "hello world!\r\n", 10, smLineBreaks, "hello \r\nworld!\r\n"},
         TSaveCase{"ParagraphModeKeepsTheWrappedLine", "hello world!\n", 10, smParagraph, "hello world!\n"},
-        TSaveCase{"FormFeedOnItsOwn", "abc\fdef", 0, smLineBreaks, "abc\r\n\fdef"},
+        TSaveCase{"FormFeedOnItsOwn", "abc\fdef", 0, smLineBreaks, "abc\n\fdef"},
         TSaveCase{"FormFeedsInARow", "\f\f\fx", 0, smLineBreaks, "\f\f\fx"},
         TSaveCase{"EmptyText", "", 0, smLineBreaks, ""},
         TSaveCase{"LoneCrIsNoLineEnd", "a\rb", 0, smLineBreaks, "a\rb"}),
@@ -170,7 +171,7 @@ TEST_F(CopySaveTest, ANewSelectionFindsBothOffsetsFromConsistentAnchors) {
 
 TEST_F(CopySaveTest, APromptWithoutHandlerSavesLineBreaksAndAHandlerChoosesTheMode) {
   OpenWrapped("hello world!", 10);
-  EXPECT_EQ(SavedAs(smPrompt), "hello \r\nworld!");
+  EXPECT_EQ(SavedAs(smPrompt), "hello \nworld!");
   TSaveMode offered = smParagraph;
   viewer.OnSaveModePrompt = [&](TTextViewer&, TSaveMode& Mode) {
     offered = Mode;
@@ -311,16 +312,20 @@ TEST_F(CopySaveTest, WriteToStreamCopiesTheTextByteForByte) {
 // ---------------------------------------------------------------------------------------------------
 // Column blocks
 
+// Rows end with the text's own line break: LF in a text whose first break is a bare LF.
 TEST_F(CopySaveTest, AShortRowOfAColumnBlockGivesOnlyItsLineBreak) {
-  Open("abcdef\nxy");
-  Select(TTextPos{2, 0}, TTextPos{4, 1}, slColumn);
-  TGlobalBlock block(viewer.GetSelLength() + 1);
-  const Longint written = viewer.CopyColumnBlockTo(block);
-  EXPECT_EQ(BlockText(block, written), "cd\r\n\r\n");
-  EXPECT_EQ(viewer.GetSelLength(), written);
-  // A block from the line start copies the whole short row.
-  Select(TTextPos{0, 0}, TTextPos{4, 1}, slColumn);
-  EXPECT_EQ(viewer.GetSelText(), "abcd\r\nxy\r\n");
+  for (const std::string lineBreak : {"\n", "\r\n"}) {
+    SCOPED_TRACE(lineBreak == "\n" ? "LF" : "CR LF");
+    Open("abcdef" + lineBreak + "xy");
+    Select(TTextPos{2, 0}, TTextPos{4, 1}, slColumn);
+    TGlobalBlock block(viewer.GetSelLength() + 1);
+    const Longint written = viewer.CopyColumnBlockTo(block);
+    EXPECT_EQ(BlockText(block, written), "cd" + lineBreak + lineBreak);
+    EXPECT_EQ(viewer.GetSelLength(), written);
+    // A block from the line start copies the whole short row.
+    Select(TTextPos{0, 0}, TTextPos{4, 1}, slColumn);
+    EXPECT_EQ(viewer.GetSelText(), "abcd" + lineBreak + "xy" + lineBreak);
+  }
 }
 
 TEST_F(CopySaveTest, AColumnBlockOverRowsOfNarrowCharactersAndTabsHoldsEveryRow) {
@@ -331,13 +336,13 @@ TEST_F(CopySaveTest, AColumnBlockOverRowsOfNarrowCharactersAndTabsHoldsEveryRow)
   const std::string narrow(40, 'i');
   Open("abcdefghij\n" + narrow + "\n\tab\nx");
   Select(TTextPos{0, 0}, TTextPos{10, 3}, slColumn);  // 0 .. 80 pixels
-  const std::string expected = "abcdefghij\r\n" + narrow + "\r\n\tab\r\nx\r\n";
+  const std::string expected = "abcdefghij\n" + narrow + "\n\tab\nx\n";
   EXPECT_EQ(viewer.GetSelLength(), static_cast<Longint>(expected.size()));
   TGlobalBlock block(viewer.GetSelLength() + 1);
   EXPECT_EQ(BlockText(block, viewer.CopyColumnBlockTo(block)), expected);
   // A block too small for the text gets whole rows only, never more than it holds.
   TGlobalBlock small(20);
-  EXPECT_EQ(BlockText(small, viewer.CopyColumnBlockTo(small)), "abcdefghij\r\n");
+  EXPECT_EQ(BlockText(small, viewer.CopyColumnBlockTo(small)), "abcdefghij\n");
 }
 
 TEST_F(CopySaveTest, CopyingAColumnBlockOutsideColumnModeIsAnInternalError) {
@@ -360,7 +365,7 @@ TEST_F(CopySaveTest, AColumnCopyPutsTheSameTextInBothFormatsAndAStreamCopyOnlyPl
   Select(TTextPos{2, 0}, TTextPos{4, 1}, slColumn);
   viewer.CopyToClipboard();
   ASSERT_EQ(clipboard->Publications().size(), 1u);
-  EXPECT_EQ(clipboard->Data(CF_TEXT), std::string("cd\r\n\r\n\0", 7));
+  EXPECT_EQ(clipboard->Data(CF_TEXT), std::string("cd\n\n\0", 5));
   EXPECT_EQ(clipboard->Data(columnFormat), clipboard->Data(CF_TEXT));
 
   Select(TTextPos{1, 0}, TTextPos{1, 1}, slStream);
@@ -441,7 +446,7 @@ TEST_F(CopySaveTest, SavingTheSelectionWritesItsTextOrRefusesWithoutOne) {
   EXPECT_EQ(Content(file), "ef\nx");
   Select(TTextPos{2, 0}, TTextPos{4, 1}, slColumn);
   viewer.SaveSelectionToFile(file);
-  EXPECT_EQ(Content(file), "cd\r\n\r\n");
+  EXPECT_EQ(Content(file), "cd\n\n");
   EXPECT_EQ(viewer.GetState() & stBusy, 0);
 }
 

@@ -350,6 +350,38 @@ TEST_F(LinesViewerTest, ShiftArrowsFallBackToTheMovementCommandsAndSelect) {
   EXPECT_EQ(viewer.GetSelEnd(), (TTextPos{4, 0}));
 }
 
+TEST_F(LinesViewerTest, AltArrowsGrowAndShrinkAColumnBlockOneCharacterAPress) {
+  viewer.SetCaretColumn(4);
+  const struct {
+    Word Key;
+    TShiftState Shift;
+    TTextPos Start, End;
+    TSelModes Mode;
+  } steps[] = {
+      {VK_RIGHT, ssAlt, {4, 0}, {5, 0}, slColumn},
+      {VK_RIGHT, ssAlt, {4, 0}, {6, 0}, slColumn},
+      {VK_RIGHT, ssAlt, {4, 0}, {7, 0}, slColumn},
+      {VK_LEFT, ssAlt, {4, 0}, {6, 0}, slColumn},
+      {VK_DOWN, ssAlt, {4, 0}, {6, 1}, slColumn},
+      {VK_RIGHT, ssAlt, {4, 0}, {7, 1}, slColumn},
+      {VK_RIGHT, {}, {7, 1}, {7, 1}, slNone},  // without Alt the block collapses at its end
+      {VK_RIGHT, ssShift, {7, 1}, {8, 1}, slStream},
+      {VK_RIGHT, ssAlt, {8, 1}, {8, 1}, slNone},  // Alt on a stream selection collapses it
+  };
+  for (const auto& step : steps) {
+    host.PressKey(step.Key, step.Shift);
+    const std::string where = std::to_string(step.Key) + " to column " + std::to_string(step.End.Col);
+    EXPECT_EQ(viewer.GetSelMode(), step.Mode) << where;
+    EXPECT_EQ((TTextPos{viewer.GetCaretCol(), viewer.GetCaretLine()}), step.End) << where;
+    if (step.Mode == slNone) {
+      EXPECT_EQ(viewer.GetState() & stSelection, 0) << where;
+    } else {
+      EXPECT_EQ(viewer.GetSelStart(), step.Start) << where;
+      EXPECT_EQ(viewer.GetSelEnd(), step.End) << where;
+    }
+  }
+}
+
 TEST_F(LinesViewerTest, TheQuickKeyAndAltKeysReachTheEditorsCommands) {
   viewer.SetKey(TLinesViewer::kiUndo, TLinesViewer::DefaultKey(TLinesViewer::kiUndo));
   host.PressKey(VK_BACK, ssAlt, 8);
@@ -455,6 +487,22 @@ TEST_F(LinesViewerTest, EveryStateChangeNotifiesWhileFocused) {
   EXPECT_EQ(notified, 3);  // also when nothing changed
   viewer.SetState(stSearchText, false);
   EXPECT_EQ(viewer.GetState() & stSearchText, 0);
+}
+
+// A long operation started from a dialog, which keeps the focus, shows its progress all the same: the
+// start and the end of busy mode (and of printing) notify without the focus too, once each.
+TEST_F(LinesViewerTest, BusyModeNotifiesItsStartAndEndWithoutTheFocus) {
+  std::vector<Word> notified;
+  viewer.OnStateChange = [&](TLinesViewer& Sender) {
+    notified.push_back(Sender.GetState() & (stBusy | stPrinting));
+  };
+  viewer.EnterBusyMode(100);
+  viewer.SetState(stSearchText, true);
+  viewer.SetState(stPrinting, true);
+  viewer.SetState(stPrinting, false);
+  viewer.ExitBusyMode();
+  viewer.SetState(stSearchText, false);
+  EXPECT_EQ(notified, (std::vector<Word>{stBusy, stBusy | stPrinting, stBusy, 0}));
 }
 
 TEST_F(LinesViewerTest, FocusCreatesTheCaretAndFiresEnterAndExit) {

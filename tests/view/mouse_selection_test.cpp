@@ -142,6 +142,57 @@ TEST_F(MouseSelectionTest, AltDragMakesAColumnBlockThatMayReachBeyondShortLines)
   ExpectSelection({5, 0}, {7, 1}, slColumn);
 }
 
+// Window managers take a plain Alt+drag for moving windows: Alt with Shift or Ctrl selects the same
+// block, and Block Selection makes plain drags select blocks.
+TEST_F(MouseSelectionTest, EveryColumnGestureSelectsTheSameBlock) {
+  struct Case {
+    const char* Name;
+    TShiftState Shift;
+    bool BlockSelection;
+  } cases[] = {
+      {"Alt", ssAlt, false},
+      {"Shift+Alt", {ssShift, ssAlt}, false},
+      {"Ctrl+Alt", {ssCtrl, ssAlt}, false},
+      {"plain drag in Block Selection", {}, true},
+  };
+  for (const Case& c : cases) {
+    viewer.SetLines({"0123456789", "01", "0123456789"});
+    viewer.BlockSelection = c.BlockSelection;
+    viewer.SetCaretColumn(8);  // a Shift+Alt press starts at the press, not at the caret
+    Press(5, 0, c.Shift);
+    Move(2, 2);
+    Release(2, 2, c.Shift);
+    ExpectSelection({2, 0}, {5, 2}, slColumn, c.Name);
+  }
+  viewer.BlockSelection = false;
+  Click(4, 1, ssShift);  // and without it Shift+click still extends as a stream
+  EXPECT_EQ(viewer.GetSelMode(), slStream);
+}
+
+TEST_F(MouseSelectionTest, ShiftAltArrowsAndShiftArrowsInBlockSelectionExtendAColumnBlock) {
+  viewer.SetLines({"0123456789", "0123456789", "0123456789"});
+  struct Case {
+    const char* Name;
+    TShiftState Shift;
+    bool BlockSelection;
+    TSelModes Mode;
+  } cases[] = {
+      {"Shift+Alt", {ssShift, ssAlt}, false, slColumn},
+      {"Shift in Block Selection", ssShift, true, slColumn},
+      {"Shift", ssShift, false, slStream},
+  };
+  for (const Case& c : cases) {
+    viewer.BlockSelection = c.BlockSelection;
+    Click(2, 0);
+    host.LiveShift = c.Shift;
+    host.KeyDown(VK_RIGHT, c.Shift);
+    host.KeyDown(VK_RIGHT, c.Shift);
+    host.KeyDown(VK_DOWN, c.Shift);
+    host.LiveShift = {};
+    ExpectSelection({2, 0}, {4, 1}, c.Mode, c.Name);
+  }
+}
+
 TEST_F(MouseSelectionTest, ShiftClickExtendsFromTheCaretOrTheExistingSelection) {
   viewer.SetCaretColumn(2);  // placed from the keyboard, nothing selected
   Click(4, 1, ssShift);

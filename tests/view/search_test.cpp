@@ -100,6 +100,19 @@ TEST_F(SearchTest, AForwardSearchSelectsEachMatchInTurnAndShowsIt) {
   EXPECT_EQ(viewer.GetCaretOffset(), second + 6);
 }
 
+// A match that ends the text is found once; searching on from it, or from the end, finds nothing.
+TEST_F(SearchTest, FindAgainReachesAMatchAtTheTextsEndOnceAndThenReportsFalse) {
+  Show("ab ab");
+  ASSERT_TRUE(viewer.Find(nullptr, "b", Forward));
+  EXPECT_EQ(SelStartOffset(), 1);
+  ASSERT_TRUE(Again());
+  EXPECT_EQ(SelStartOffset(), 4);
+  EXPECT_FALSE(Again());
+  EXPECT_EQ(SelStartOffset(), 4);
+  CaretTo(5);
+  EXPECT_FALSE(viewer.Find(nullptr, "b", Forward));
+}
+
 TEST_F(SearchTest, ABackwardSearchFindsThePreviousOccurrenceBeforeTheMatch) {
   Show("beta one beta two beta");
   CaretTo(22);

@@ -314,6 +314,35 @@ TEST_F(TextViewerTest, GotoLineNumberCountsTextLinesOverFormFeedLines) {
   EXPECT_EQ(viewer.GetCaretLineNumber(), 2);  // two, three, four: counted after the break
 }
 
+// The page's first line comes to the top of the window, as with Goto Line, whether the page lies below
+// the window, above it, or within it; near the end the window stays filled.
+TEST_F(TextViewerTest, GotoPageAndGotoLineBringTheirLineToTheTopOfTheWindow) {
+  viewer.SetLinesPerPage(30);
+  w.Show(NumberedLines(200));
+  w.LayOut();
+  ASSERT_EQ(viewer.GetPageCount(), 7);
+  const struct {
+    bool Page;
+    Longint Number;
+    Longint Caret;
+    Longint Top;
+  } steps[] = {
+      {true, 3, 60, 60},    {true, 2, 30, 30},   {false, 101, 100, 100}, {false, 51, 50, 50},
+      {true, 3, 60, 60},    {false, 75, 74, 74}, {true, 4, 90, 90},      {false, 1, 0, 0},
+      {true, 7, 180, 177},  // the last page: the window goes no further than the text's end allows
+  };
+  for (const auto& step : steps) {
+    if (step.Page) {
+      viewer.GotoPage(step.Number);
+    } else {
+      viewer.GotoLineNumber(step.Number);
+    }
+    const std::string where = (step.Page ? "page " : "line ") + std::to_string(step.Number);
+    EXPECT_EQ(viewer.GetTopLine(), step.Top) << where;
+    EXPECT_EQ(viewer.GetCaretLine(), step.Caret) << where;
+  }
+}
+
 TEST_F(TextViewerTest, GotoPageGoesToAPageStartOrTheEndAndRefusesOtherPages) {
   viewer.SetLinesPerPage(10);
   w.Show(NumberedLines(25) + "\f" + NumberedLines(5));

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QStyleHints>
+#include <QWidget>
 #include <algorithm>
 
 #include "platform/control.h"
@@ -57,7 +58,17 @@ bool WakesIdle(QEvent::Type Type) {
   }
 }
 
+// The dynamic property that marks a progress window.
+constexpr const char* kInputWhileBusy = "korvelInputWhileBusy";
+
 }  // namespace
+
+void LetInputThroughWhileBusy(QWidget& Window) { Window.setProperty(kInputWhileBusy, true); }
+
+bool InputPassesWhileBusy(const QObject* Widget) {
+  const auto* widget = qobject_cast<const QWidget*>(Widget);
+  return widget != nullptr && widget->window()->property(kInputWhileBusy).toBool();
+}
 
 void CopyPaletteToSystemColors() {
   const QPalette palette = QApplication::palette();
@@ -226,6 +237,8 @@ bool TQtApplicationBackend::eventFilter(QObject* Watched, QEvent* Event) {
     return true;
   }
   if (!Watched->isWidgetType()) return false;
+  // A progress window's Cancel must work while the operation it reports runs.
+  if (InputPassesWhileBusy(Watched)) return false;
   if (IsInputPress(type) && Event->spontaneous()) return Divert(Watched, Event);
   switch (type) {
     case QEvent::ShortcutOverride:

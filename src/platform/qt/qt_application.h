@@ -10,12 +10,15 @@
 // timers, mouse moves and key releases are delivered as usual, while key presses and mouse buttons
 // become queued messages (key presses as WM_KEYDOWN / WM_SYSKEYDOWN followed by their characters) for
 // the operation to look at, an application quit request becomes WM_QUIT, and shortcuts, the wheel,
-// context menus, drops and the window manager's close requests are dropped. Idle turns wait meanwhile.
+// context menus, drops and the window manager's close requests are dropped, all but in the program's
+// own progress windows (LetInputThroughWhileBusy). Idle turns wait meanwhile.
 #include <QObject>
 #include <QTimer>
 #include <deque>
 
 #include "platform/application.h"
+
+class QWidget;
 
 class TQtApplicationBackend : public QObject, public TApplicationBackend {
  public:
@@ -52,6 +55,13 @@ class TQtApplicationBackend : public QObject, public TApplicationBackend {
   QTimer FDrainTimer;
   TApplicationBackend* FPrevious;
 };
+
+// Marks Window as one of the program's own progress windows (the print status): while a long operation
+// pumps, its mouse buttons and keys reach it as usual (its Cancel button works) and the window
+// manager may close it, instead of being queued for the operation.
+void LetInputThroughWhileBusy(QWidget& Window);
+// Whether Widget lies in such a window.
+bool InputPassesWhileBusy(const QObject* Widget);
 
 // Copies the desktop palette of the QApplication into the system colours (clWindow ...).
 void CopyPaletteToSystemColors();

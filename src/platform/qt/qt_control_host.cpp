@@ -163,6 +163,15 @@ LRESULT TQtControlHost::Deliver(unsigned Msg, WPARAM WParam, LPARAM LParam) {
   }
 }
 
+void TQtControlHost::DeliverLeftClick(int X, int Y) {
+  {
+    TEventStateScope pressed(FHaveEventState, FEventModifiers, FEventButtons, Qt::NoModifier, Qt::LeftButton);
+    Deliver(WM_LBUTTONDOWN, MK_LBUTTON, MakeMouseLParam(X, Y));
+  }
+  TEventStateScope released(FHaveEventState, FEventModifiers, FEventButtons, Qt::NoModifier, Qt::NoButton);
+  Deliver(WM_LBUTTONUP, 0, MakeMouseLParam(X, Y));
+}
+
 QSize TQtControlHost::sizeHint() const { return QSize(200, 100); }
 
 QScrollBar* TQtControlHost::ScrollBar(int Bar) const {

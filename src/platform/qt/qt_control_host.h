@@ -34,6 +34,10 @@ class TQtControlHost : public QWidget, public TControlHost {
   TCustomControl* Control() const { return FControl; }
   // Sends a message to the control; exceptions are reported, not thrown. 0 without a control.
   LRESULT Deliver(unsigned Msg, WPARAM WParam = 0, LPARAM LParam = 0);
+  // A plain left click at X, Y (client pixels), delivered as a press and a release; while they are
+  // handled IsKeyDown reports the left button down and then up, whatever the mouse really holds
+  // (the middle-click paste places the caret as a click does).
+  void DeliverLeftClick(int X, int Y);
   QScrollBar* ScrollBar(int Bar) const;
   QSize sizeHint() const override;
 

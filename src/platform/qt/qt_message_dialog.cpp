@@ -1,6 +1,7 @@
 #include "platform/qt/qt_message_dialog.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringDecoder>
@@ -62,6 +63,16 @@ TQtMessageDialogBackend::~TQtMessageDialogBackend() {
 }
 
 TModalResult TQtMessageDialogBackend::Show(const std::string& Msg, TMsgDlgType Type, TMsgDlgButtons Buttons) {
+  return ShowBox(Msg, Type, Buttons, nullptr, nullptr);
+}
+
+TModalResult TQtMessageDialogBackend::ShowWithOption(const std::string& Msg, TMsgDlgType Type, TMsgDlgButtons Buttons,
+                                                     const std::string& Option, bool& Checked) {
+  return ShowBox(Msg, Type, Buttons, &Option, &Checked);
+}
+
+TModalResult TQtMessageDialogBackend::ShowBox(const std::string& Msg, TMsgDlgType Type, TMsgDlgButtons Buttons,
+                                              const std::string* Option, bool* Checked) {
   // Without a parent the box would stand alone in the middle of the screen.
   QWidget* parent = QApplication::activeWindow();
   if (parent == nullptr && FOwner != nullptr && FOwner->isVisible()) parent = FOwner;
@@ -81,7 +92,14 @@ TModalResult TQtMessageDialogBackend::Show(const std::string& Msg, TMsgDlgType T
   }
   box.setDefaultButton(StandardButtonOf(first));
   box.setEscapeButton(box.button(StandardButtonOf((Buttons & mbCancel) != 0 ? mbCancel : last)));
+  QCheckBox* option = nullptr;
+  if (Option != nullptr && Checked != nullptr) {
+    option = new QCheckBox(MessageToQString(*Option), &box);
+    option->setChecked(*Checked);
+    box.setCheckBox(option);
+  }
   box.exec();
+  if (option != nullptr) *Checked = option->isChecked();
   QAbstractButton* clicked = box.clickedButton();
   for (unsigned bit = 1; bit <= mbIgnore; bit <<= 1) {
     if ((Buttons & bit) != 0 && clicked == box.button(StandardButtonOf(bit))) return ModalResultOf(bit);

@@ -19,8 +19,13 @@ class TQtMessageDialogBackend : public TMessageDialogBackend {
   void SetOwner(QWidget* Owner) { FOwner = Owner; }
 
   TModalResult Show(const std::string& Msg, TMsgDlgType Type, TMsgDlgButtons Buttons) override;
+  TModalResult ShowWithOption(const std::string& Msg, TMsgDlgType Type, TMsgDlgButtons Buttons,
+                              const std::string& Option, bool& Checked) override;
 
  private:
+  // The box, with a check box when Option is given.
+  TModalResult ShowBox(const std::string& Msg, TMsgDlgType Type, TMsgDlgButtons Buttons, const std::string* Option,
+                       bool* Checked);
   std::string FTitle = "Korvel";
   QWidget* FOwner = nullptr;
   TMessageDialogBackend* FPrevious;
