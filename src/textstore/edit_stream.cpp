@@ -109,7 +109,7 @@ std::shared_ptr<const TTextSnapshot> TEditStream::Snapshot() {
     }
     from += seg->FLength;
   }
-  return std::make_shared<const TTextSnapshot>(file->Handle(), std::move(pieces), OEMConvert);
+  return std::make_shared<const TTextSnapshot>(*file, std::move(pieces), OEMConvert);
 }
 
 void TEditStream::FreeBuffer(char*& P, Word Size) {

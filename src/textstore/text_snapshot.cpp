@@ -8,34 +8,17 @@
 #include <cerrno>
 
 #include "platform/code_page.h"
+#include "platform/file_stream.h"
 
-TTextSnapshot::TTextSnapshot(int FileHandle, std::vector<TPiece> Pieces, bool OEMConvert)
-    : FPieces(std::move(Pieces)), FOEMConvert(OEMConvert) {
+TTextSnapshot::TTextSnapshot(const TFileStream& File, std::vector<TPiece> Pieces, bool OEMConvert)
+    : FFileName(File.FileName()), FPieces(std::move(Pieces)), FOEMConvert(OEMConvert) {
   if (!FPieces.empty()) FSize = FPieces.back().From + FPieces.back().Length;
-  if (FileHandle >= 0) {
-    FHandle = fcntl(FileHandle, F_DUPFD_CLOEXEC, 0);
-    if (FHandle >= 0 && !IdentityOf(FHandle, FIdentity)) {
-      close(FHandle);
-      FHandle = -1;
-    }
-  }
+  if (File.Handle() >= 0) FHandle = fcntl(File.Handle(), F_DUPFD_CLOEXEC, 0);
+  if (FHandle >= 0) FIdentity = File.Guarded() ? File.GuardedIdentity() : IdentityOfHandle(FHandle);
 }
 
 TTextSnapshot::~TTextSnapshot() {
   if (FHandle >= 0) close(FHandle);
-}
-
-bool TTextSnapshot::IdentityOf(int Handle, TIdentity& Identity) {
-  struct stat st {};
-  if (fstat(Handle, &st) != 0) return false;
-  Identity.Device = st.st_dev;
-  Identity.Inode = st.st_ino;
-  Identity.Size = st.st_size;
-  Identity.ModSec = st.st_mtim.tv_sec;
-  Identity.ModNsec = st.st_mtim.tv_nsec;
-  Identity.ChangeSec = st.st_ctim.tv_sec;
-  Identity.ChangeNsec = st.st_ctim.tv_nsec;
-  return true;
 }
 
 std::size_t TTextSnapshot::PieceAt(Longint Pos) const {
@@ -55,7 +38,9 @@ bool TTextSnapshot::HoldsEditsIn(Longint From, Longint To) const {
 }
 
 bool TTextSnapshot::SameBytes(Longint Pos, const TTextSnapshot& Old, Longint OldPos, Longint Count) const {
-  if (FHandle < 0 || Old.FHandle < 0 || !(FIdentity == Old.FIdentity) || FOEMConvert != Old.FOEMConvert) return false;
+  if (FHandle < 0 || Old.FHandle < 0 || !FIdentity.Unchanged(Old.FIdentity) || FOEMConvert != Old.FOEMConvert) {
+    return false;
+  }
   if (Pos < 0 || OldPos < 0 || Count < 0 || Pos > FSize - Count || OldPos > Old.FSize - Count) return false;
   if (Count == 0) return true;
   std::size_t i = PieceAt(Pos);
@@ -78,8 +63,10 @@ bool TTextSnapshot::SameBytes(Longint Pos, const TTextSnapshot& Old, Longint Old
 }
 
 void TTextSnapshot::CheckFileUnchanged() const {
-  TIdentity now;
-  if (FHandle < 0 || !IdentityOf(FHandle, now) || !(now == FIdentity)) throw EReadError("Stream read error");
+  if (FHandle < 0) throw EReadError(FileErrorMessage("read", FFileName, EBADF));
+  if (const TFileChange change = CompareHandle(FIdentity, IdentityOfHandle(FHandle)); change != TFileChange::None) {
+    throw EFileChangedError(FileChangeMessage(FFileName, change));
+  }
 }
 
 void TTextSnapshot::Read(Longint Pos, char* Buffer, Longint Count) const {
@@ -97,7 +84,11 @@ void TTextSnapshot::Read(Longint Pos, char* Buffer, Longint Count) const {
       const ssize_t got = pread(FHandle, Buffer + done, static_cast<size_t>(take - done),
                                 static_cast<off_t>(piece.FileOffset + within + done));
       if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) throw EReadError("Stream read error");
+      if (got < 0) throw EReadError(FileErrorMessage("read", FFileName, errno));
+      if (got == 0) {
+        CheckFileUnchanged();
+        throw EReadError("Cannot read file \"" + FFileName + "\": it ended before its expected end");
+      }
       done += got;
     }
     if (FOEMConvert) OemToAnsiBuff(Buffer, static_cast<std::size_t>(take));

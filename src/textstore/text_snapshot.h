@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "platform/exceptions.h"
+#include "platform/file_identity.h"
 #include "textstore/lines_buffer.h"
+
+class TFileStream;
 
 // A range of the snapshot that edits put in memory was asked for: only the main thread may lay it out.
 KORVEL_DECLARE_EXCEPTION(EEditedText, Exception);
@@ -28,10 +31,11 @@ class TTextSnapshot {
     bool InFile;
   };
 
-  // A snapshot of Pieces (in text order, without gaps) over the file open as FileHandle, which is
-  // duplicated; without a usable descriptor every file piece reads as an error. OEMConvert as the
-  // store's: file bytes are converted from OEM to ANSI as they are read.
-  TTextSnapshot(int FileHandle, std::vector<TPiece> Pieces, bool OEMConvert);
+  // A snapshot of Pieces (in text order, without gaps) over File, whose descriptor is duplicated and
+  // whose guarded identity (else its identity now) reads are checked against; without a usable
+  // descriptor every file piece reads as an error. OEMConvert as the store's: file bytes are converted
+  // from OEM to ANSI as they are read.
+  TTextSnapshot(const TFileStream& File, std::vector<TPiece> Pieces, bool OEMConvert);
   ~TTextSnapshot();
   TTextSnapshot(const TTextSnapshot&) = delete;
   TTextSnapshot& operator=(const TTextSnapshot&) = delete;
@@ -43,9 +47,10 @@ class TTextSnapshot {
   // OldPos of Old (an earlier snapshot of the same store): the same file, opened the same way, read
   // through pieces that name the same file ranges. Edited bytes never compare the same.
   bool SameBytes(Longint Pos, const TTextSnapshot& Old, Longint OldPos, Longint Count) const;
-  // Reads Count bytes at Pos (inside the text) into Buffer. EEditedText for edited bytes; EReadError
-  // "Stream read error" when the file cannot be read, ends early, or was changed by another program
-  // since the snapshot was made (its size or its modification or change time differ).
+  // Reads Count bytes at Pos (inside the text) into Buffer. EEditedText for edited bytes;
+  // EFileChangedError ("NAME was changed by another program") when the file is no longer what the
+  // text was read from, EReadError when it cannot be read or ends early, with the file stream's
+  // messages.
   void Read(Longint Pos, char* Buffer, Longint Count) const;
 
  private:
@@ -54,17 +59,12 @@ class TTextSnapshot {
   void CheckFileUnchanged() const;
 
   int FHandle = -1;
+  std::string FFileName;
   std::vector<TPiece> FPieces;
   Longint FSize = 0;
   bool FOEMConvert = false;
-  // The file's identity when the snapshot was made.
-  struct TIdentity {
-    unsigned long long Device = 0, Inode = 0;
-    long long Size = 0, ModSec = 0, ModNsec = 0, ChangeSec = 0, ChangeNsec = 0;
-    bool operator==(const TIdentity&) const = default;
-  };
-  static bool IdentityOf(int Handle, TIdentity& Identity);
-  TIdentity FIdentity;
+  // The file's identity the reads are checked against.
+  TFileIdentity FIdentity;
 };
 
 // A read-only store over a snapshot, measuring with copied tables (see TakeMetricsOf). Reads in

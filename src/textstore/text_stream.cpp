@@ -87,7 +87,7 @@ std::shared_ptr<const TTextSnapshot> TTextStream::Snapshot() {
   if (file == nullptr) return nullptr;
   std::vector<TTextSnapshot::TPiece> pieces;
   if (FSize > 0) pieces.push_back({0, FSize, 0, true});
-  return std::make_shared<const TTextSnapshot>(file->Handle(), std::move(pieces), OEMConvert);
+  return std::make_shared<const TTextSnapshot>(*file, std::move(pieces), OEMConvert);
 }
 
 void TTextStream::Clear() {

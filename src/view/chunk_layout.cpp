@@ -52,7 +52,7 @@ class TChunkWalk {
       // A chunk that ends with the text goes on to its last line.
       if (pos >= FResult.End && FResult.End < FText.Size()) {
         // A boundary is always a line start; anything else would be a fault of the cut.
-        if (pos > FResult.End) FResult.Error = "Stream read error";
+        if (pos > FResult.End) FResult.Edited = true;
         Checkpoint(pos, lines, prev, RecordFrom, maxWidth);
         return true;
       }
@@ -127,8 +127,8 @@ std::shared_ptr<TChunkResult> LayOutChunk(const std::shared_ptr<const TTextSnaps
     if (!walk.Run(Request.ExactStart ? Request.EntryRecordFrom : result->Start)) return nullptr;
   } catch (const EEditedText&) {
     result->Edited = true;
-  } catch (const std::exception& E) {
-    result->Error = E.what();
+  } catch (const std::exception&) {
+    result->Error = std::current_exception();
   }
   return result;
 }

@@ -10,6 +10,7 @@
 // the chunk) or assumed (where known line starts are next recorded; the idle layout takes a checkpoint
 // only where its own state agrees).
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,9 +45,9 @@ struct TChunkResult {
   std::vector<TChunkCheckpoint> Checkpoints;
   // Not laid out: the chunk holds edited text (the main thread lays it out), or reading failed.
   bool Edited = false;
-  std::string Error;
+  std::exception_ptr Error;
 
-  bool Usable() const { return !Edited && Error.empty() && !Checkpoints.empty(); }
+  bool Usable() const { return !Edited && !Error && !Checkpoints.empty(); }
   // The index of the checkpoint at Pos, or -1.
   long CheckpointAt(Longint Pos) const;
   // The index of the first checkpoint after Pos, or -1.

@@ -150,7 +150,7 @@ void TParallelLayout::SubmitRange(Longint From, bool ExactStart, Longint RecordF
       std::shared_ptr<TChunkResult> result = LayOutChunk(snapshot, *like, request, cancelled);
       std::lock_guard<std::mutex> lock(shared->Mutex);
       if (result && shared->Generation.load() == generation && slot < shared->Results.size()) {
-        if (!result->Error.empty()) ++shared->Errors;
+        if (result->Error) ++shared->Errors;
         shared->Results[slot] = std::move(result);
         ++shared->Arrived;
       }
@@ -247,16 +247,16 @@ Longint TParallelLayout::NextCheckpointAfter(Longint Pos) {
   return nearest;
 }
 
-std::string TParallelLayout::TakeError() {
-  if (FShared->Errors.load() == 0) return {};
+std::exception_ptr TParallelLayout::TakeError() {
+  if (FShared->Errors.load() == 0) return nullptr;
   std::lock_guard<std::mutex> lock(FShared->Mutex);
   for (auto& result : FShared->Results) {
-    if (result && !result->Error.empty() && !result->Edited) {
-      std::string error = result->Error;
+    if (result && result->Error) {
+      std::exception_ptr error = result->Error;
       result = nullptr;
       --FShared->Errors;
       return error;
     }
   }
-  return {};
+  return nullptr;
 }

@@ -14,6 +14,7 @@
 // Threads: everything here is the main thread's; jobs only read the snapshot and a copy of the
 // metrics made at Plan, and hand their result over under the mutex.
 #include <atomic>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -84,8 +85,8 @@ class TParallelLayout {
   const TChunk* ChunkAt(Longint Pos);
   // The first checkpoint of a finished chunk after Pos, or -1.
   Longint NextCheckpointAfter(Longint Pos);
-  // A read error a chunk met and nobody heard of yet ("" when none); it is handed out once.
-  std::string TakeError();
+  // A read error a chunk met and nobody heard of yet (nullptr when none); it is handed out once.
+  std::exception_ptr TakeError();
 
  private:
   struct TShared {

@@ -137,7 +137,8 @@ Longint TTextViewer::NextAnchorAtOrAfter(Longint Pos) const {
 
 bool TTextViewer::TakeFinishedChunks() {
   FJoinPos = -1;
-  if (const std::string error = FParallel->TakeError(); !error.empty()) throw EReadError(error);
+  // A worker's read error is the store's read error, raised where the store's own would be.
+  if (const std::exception_ptr error = FParallel->TakeError()) std::rethrow_exception(error);
   bool taken = false;
   for (;;) {
     const TParallelLayout::TChunk* found = FParallel->ChunkAt(FLayoutPos);

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/exceptions.h"
+#include "platform/file_identity.h"
 #include "platform/file_stream.h"
 #include "support/temp_dir.h"
 #include "support/test_printer.h"
@@ -316,18 +317,20 @@ TEST_F(ParallelLayoutTest, TheThreadPoolGivesTheSameNumbersWhileTheIdleLayoutRun
   }
 }
 
-TEST_F(ParallelLayoutTest, AFileChangedUnderAWorkerIsAReadError) {
+TEST_F(ParallelLayoutTest, AFileChangedUnderAWorkerIsTheStoresReadError) {
   const std::string bytes = RandomMail(7, 40000);
   UseScheduler(4096, 1024, 2, 7);
   Prepare(parallel, opWrapScreenWidth, FileStore("mail.txt", bytes));
-  // Another program rewrites the file in place while the chunks wait to run.
-  TTempDir::Put(dir.Path("mail.txt"), RandomMail(8, 40000));
+  // Another program writes into the file while the chunks wait to run.
+  std::string changed = bytes;
+  changed.replace(20000, 12, "ANOTHER TEXT");
+  TTempDir::Put(dir.Path("mail.txt"), changed);
   scheduler->RunSome();
   try {
     parallel.LayOut();
     FAIL() << "no read error";
-  } catch (const EReadError& e) {
-    EXPECT_STREQ(e.what(), "Stream read error");
+  } catch (const EFileChangedError& e) {
+    EXPECT_EQ(e.Message(), FileChangeMessage(dir.Path("mail.txt"), TFileChange::ChangedInPlace));
   }
 }
 
