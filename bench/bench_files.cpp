@@ -63,6 +63,42 @@ void WriteMailText(const std::string& path, Longint size) {
   std::fclose(f);
 }
 
+void WriteUtf8MailText(const std::string& path, Longint size) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) throw std::runtime_error("cannot create " + path);
+  std::mt19937 rng(43);
+  static const char* const words[] = {
+      "Grüße", "aus", "München", "und", "schöne", "Straße", "für", "Ihre", "Nachricht", "über", "das", "Büro",
+      "Mädchen", "heißt", "E-Mail-Adresse", "déjà", "très", "à", "été", "répondre", "français", "garçon", "Noël",
+      "привет", "письмо", "ответ", "Москва", "спасибо", "вопрос", "сегодня", "Καλημέρα", "ευχαριστώ", "Αθήνα",
+      "γράμμα", "日本語", "メール", "東京", "😀", "👍", "—", "–", "„Hallo“", "«oui»", "the", "mail", "reply",
+      "wrote:", "Korvel", "to", "from", "https://example.org/stra%C3%9Fe?id=42", "naïve", "coöperate", "Øre"};
+  const int wordCount = static_cast<int>(sizeof(words) / sizeof(words[0]));
+  std::string line;
+  std::string block;
+  block.reserve(1 << 20);
+  Longint written = 0;
+  while (written < size) {
+    line.clear();
+    const int length = static_cast<int>(rng() % 121);
+    const unsigned quote = rng() % 20;
+    if (quote < 4) line += "> ";
+    if (quote == 4) line += ">> ";
+    while (static_cast<int>(line.size()) < length) {
+      line += words[rng() % static_cast<unsigned>(wordCount)];
+      line += rng() % 12 == 0 ? ", " : " ";
+    }
+    line += '\n';
+    block += line;
+    if (block.size() >= (1 << 20) || written + static_cast<Longint>(block.size()) >= size) {
+      std::fwrite(block.data(), 1, block.size(), f);
+      written += static_cast<Longint>(block.size());
+      block.clear();
+    }
+  }
+  std::fclose(f);
+}
+
 void WriteRandom(const std::string& path, Longint size) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) throw std::runtime_error("cannot create " + path);
@@ -103,6 +139,15 @@ const std::string& MadeOnce(const std::string& Name, Longint Size, void (*Write)
 
 const std::string& BenchMailFile(Longint Size) {
   return MadeOnce("mail-" + std::to_string(Size) + ".txt", Size, WriteMailText);
+}
+
+const std::string& BenchUtf8MailFile() {
+  static const std::string path = [] {
+    std::string p = Dir().path + "/mail-utf8.txt";
+    WriteUtf8MailText(p, BenchTextSize());
+    return p;
+  }();
+  return path;
 }
 
 const std::string& BenchRandomFile(Longint Size) {

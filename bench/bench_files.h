@@ -12,6 +12,10 @@ Longint BenchTextSize();
 const std::string& BenchTextFile();
 // Path of a generated mail-like text of Size bytes (made on first call; BenchTextFile is one of them).
 const std::string& BenchMailFile(Longint Size);
+// Path of generated UTF-8 mail text of about BenchTextSize() bytes (made on first call): German,
+// French, Russian and Greek words with some Japanese, emoji, typographic quotes and dashes, quoted
+// lines, URLs and hyphenated words; lines end with LF and never cut a character.
+const std::string& BenchUtf8MailFile();
 // Path of a generated file of Size bytes of another kind ("random" bytes), made on first call.
 const std::string& BenchRandomFile(Longint Size);
 // A fresh path inside the benchmark directory (not created).

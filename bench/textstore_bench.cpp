@@ -17,6 +17,13 @@ std::unique_ptr<TTextStream> OpenBenchText() {
   return store;
 }
 
+std::unique_ptr<TTextStream> OpenUtf8BenchText() {
+  auto store = std::make_unique<TTextStream>();
+  store->SetEncoding(teUtf8);
+  store->AttachStream(std::make_unique<TFileStream>(BenchUtf8MailFile(), fmOpenRead | fmShareDenyNone));
+  return store;
+}
+
 void BM_Attach(benchmark::State& state) {
   const std::string& path = BenchTextFile();
   TTextStream store;
@@ -55,8 +62,9 @@ void BM_NextLine_Wrap600(benchmark::State& state) { LayOutEveryLine(state, 600);
 BENCHMARK(BM_NextLine_Wrap600)->Unit(benchmark::kMillisecond);
 
 // Searches the whole text for a pattern that does not occur in it.
-void SearchWholeText(benchmark::State& state, const std::string& Pattern, TFindOptions Options) {
-  auto store = OpenBenchText();
+void SearchWholeText(benchmark::State& state, const std::string& Pattern, TFindOptions Options,
+                     std::unique_ptr<TTextStream> (*Open)() = OpenBenchText) {
+  auto store = Open();
   Longint total = 0;
   for (auto _ : state) {
     Longint pos = (Options & frDown) != 0 ? 0 : store->Size();
@@ -75,5 +83,16 @@ BENCHMARK(BM_Search_Backward)->Unit(benchmark::kMillisecond);
 
 void BM_Search_NoCase(benchmark::State& state) { SearchWholeText(state, "ZEBRA CROSSING", frDown); }
 BENCHMARK(BM_Search_NoCase)->Unit(benchmark::kMillisecond);
+
+// The same in UTF-8 mail text. Without case the pattern's "S" may be a two-byte "ſ" and "Ü" a "ü".
+void BM_Search_Forward_Utf8(benchmark::State& state) {
+  SearchWholeText(state, "Zebrastreifen über", frDown | frMatchCase, OpenUtf8BenchText);
+}
+BENCHMARK(BM_Search_Forward_Utf8)->Unit(benchmark::kMillisecond);
+
+void BM_Search_NoCase_Utf8(benchmark::State& state) {
+  SearchWholeText(state, "ZEBRASTREIFEN ÜBER", frDown, OpenUtf8BenchText);
+}
+BENCHMARK(BM_Search_NoCase_Utf8)->Unit(benchmark::kMillisecond);
 
 }  // namespace

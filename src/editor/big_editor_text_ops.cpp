@@ -12,6 +12,7 @@
 #include "editor/edit_scopes.h"
 #include "editor/text_line_reader.h"
 #include "platform/code_page.h"
+#include "textstore/utf8_words.h"
 #include "view/search_text.h"
 
 namespace {
@@ -23,6 +24,93 @@ Byte CharAt(TTextBuffer& Store, Longint Pos) { return static_cast<Byte>(*Store.G
 
 bool IsLowerLetter(Byte Ch) { return (Ch >= 'a' && Ch <= 'z') || (Ch >= 0xE0 && Ch <= 0xFE && Ch != 0xF7); }
 bool IsUpperLetter(Byte Ch) { return (Ch >= 'A' && Ch <= 'Z') || (Ch >= 0xC0 && Ch <= 0xDE && Ch != 0xD7); }
+
+// What Capitalise Words does to every word, chosen from the first one.
+enum TCaseMode { cmCapitalise, cmUpper, cmLower, cmNone };
+
+TCaseMode AnsiCaseModeAt(TTextBuffer& Store, Longint Pos) {
+  const Byte first = CharAt(Store, Pos);
+  if (IsLowerLetter(first)) return cmCapitalise;
+  if (!IsUpperLetter(first)) return cmNone;
+  return Pos + 1 < Store.Size() && IsLowerLetter(CharAt(Store, Pos + 1)) ? cmUpper : cmLower;
+}
+
+TCaseMode Utf8CaseModeAt(TTextBuffer& Store, Longint Pos) {
+  TCharReader reader(Store, Pos);
+  TTextChar ch;
+  if (!reader.Next(ch) || !ch.Valid) return cmNone;
+  if (IsLowerCaseLetter(ch.CodePoint)) return cmCapitalise;
+  if (!IsUpperCaseLetter(ch.CodePoint)) return cmNone;
+  // The next character is the next one with a base: combining marks belong to the letter before.
+  bool more = reader.Next(ch);
+  while (more && ch.Valid && IsMarkCodePoint(ch.CodePoint)) more = reader.Next(ch);
+  return more && ch.Valid && IsLowerCaseLetter(ch.CodePoint) ? cmUpper : cmLower;
+}
+
+// Each word from I to End: in Capitalise mode its first character upper-cased and its other word
+// characters lower-cased, else all its word characters upper- or lower-cased; after each word exactly
+// one character is passed over, whatever it is, and the next one starts the next word.
+template <class TPut>
+void ChangeCaseOfWords(TCharReader& Reader, Longint End, TCaseMode Mode, TPut Put) {
+  TTextChar ch;
+  bool more = Reader.Next(ch);
+  while (more && ch.Pos < End) {
+    if (Mode == cmCapitalise) {
+      Put(ch, true);
+      more = Reader.Next(ch);
+    }
+    while (more && ch.Pos < End && ch.Word) {
+      Put(ch, false);
+      more = Reader.Next(ch);
+    }
+    if (more) more = Reader.Next(ch);
+  }
+}
+
+void ChangeAnsiCase(TEditStream& Store, Longint I, Longint End, TCaseMode Mode) {
+  TCharReader reader(Store, I);
+  // In place, byte for byte; only characters that change are written.
+  ChangeCaseOfWords(reader, End, Mode, [&](const TTextChar& Ch, bool First) {
+    const auto byte = static_cast<Byte>(Ch.CodePoint);
+    const Byte form = First || Mode == cmUpper ? AnsiUpperChar(byte) : AnsiLowerChar(byte);
+    if (form != byte) Store.OverwriteChar(Ch.Pos, static_cast<char>(form));
+  });
+}
+
+// Offsets of the text before a case change, moved with the changes before them.
+struct TTrackedOffsets {
+  Longint SelStart;
+  Longint SelEnd;
+  Longint Caret;
+};
+
+void ChangeUtf8Case(TEditStream& Store, Longint I, Longint End, TCaseMode Mode, TTrackedOffsets& Offsets) {
+  const TTrackedOffsets old = Offsets;
+  // A case form may take more or fewer bytes ("ß" and "ẞ"), so the changes go in through runs; the
+  // reader reads the text as it stands and follows each run put in place.
+  TRunReplacer runs(Store);
+  TCharReader reader(Store, I);
+  Longint shift = 0;  // of the text beyond the runs put in place
+  std::string form;
+  ChangeCaseOfWords(reader, End, Mode, [&](const TTextChar& Ch, bool First) {
+    if (!Ch.Valid) return;
+    const char32_t codePoint = First ? TitleCaseOf(Ch.CodePoint) : Mode == cmUpper ? UpperCaseOf(Ch.CodePoint) : LowerCaseOf(Ch.CodePoint);
+    if (codePoint == Ch.CodePoint) return;
+    form.clear();
+    AppendUtf8(form, codePoint);
+    const Longint at = Ch.Pos - shift;
+    runs.Replace(at, Ch.Length, form);
+    if (runs.FlushedShift() != shift) {
+      reader.Shift(runs.FlushedShift() - shift);
+      shift = runs.FlushedShift();
+    }
+    const auto delta = static_cast<Longint>(form.size()) - Ch.Length;
+    if (at < old.SelStart) Offsets.SelStart += delta;
+    if (at < old.SelEnd) Offsets.SelEnd += delta;
+    if (at < old.Caret) Offsets.Caret += delta;
+  });
+  runs.Finish();
+}
 
 // The start of the line that holds Pos: lines start at 0 and after every LF or form feed.
 Longint LineStartAt(TTextBuffer& Store, Longint Pos) {
@@ -93,53 +181,35 @@ void TBigEditor::CapitaliseWords() {
   const Longint size = store.Size();
   if (i >= size) return;
 
-  enum { cmCapitalise, cmUpper, cmLower, cmNone } caseMode = cmNone;
-  const Byte first = CharAt(store, i);
-  if (IsLowerLetter(first)) {
-    caseMode = cmCapitalise;
-  } else if (IsUpperLetter(first)) {
-    caseMode = i + 1 < size && IsLowerLetter(CharAt(store, i + 1)) ? cmUpper : cmLower;
-  }
+  const bool utf8 = store.GetEncoding() == teUtf8;
+  const TCaseMode caseMode = utf8 ? Utf8CaseModeAt(store, i) : AnsiCaseModeAt(store, i);
   if (caseMode == cmNone) {
     Beep();
     return;
   }
   SeekOffset(i);
   const Longint changedFrom = FCurStart;
+  TTrackedOffsets moved{selStart, selEnd, caret};
   {
     TBusyScope busy(*this, 0);
     TUndoStepScope step(FLinkUndo, store);
-    // Only characters that change are written: the case forms of the rest are themselves.
-    auto put = [&store](Longint At, Byte Ch) {
-      if (CharAt(store, At) != Ch) store.OverwriteChar(At, static_cast<char>(Ch));
-    };
-    auto inWord = [&](Longint At) { return At < size && At < selEnd && IsWordChar(CharAt(store, At)); };
-    while (i < selEnd) {
-      if (caseMode == cmCapitalise) {
-        put(i, AnsiUpperChar(CharAt(store, i)));
-        ++i;
-        for (; inWord(i); ++i) put(i, AnsiLowerChar(CharAt(store, i)));
-      } else {
-        for (; inWord(i); ++i) {
-          const Byte ch = CharAt(store, i);
-          put(i, caseMode == cmUpper ? AnsiUpperChar(ch) : AnsiLowerChar(ch));
-        }
-      }
-      // Over the character that ended the word, whatever it is.
-      ++i;
+    if (utf8) {
+      ChangeUtf8Case(store, i, selEnd, caseMode, moved);
+    } else {
+      ChangeAnsiCase(store, i, selEnd, caseMode);
     }
   }
-  // The text keeps its length, but a proportional font may wrap it differently.
+  // A proportional font may wrap the text differently, and a UTF-8 case form may change its length.
   ResyncAfterBulkChange(changedFrom);
   if (mode == slColumn) {
     SetSelection(startPoint, endPoint, mode);
     FAnchor = startPoint;
   } else {
-    const TTextPos start = OffsetToTextPos(selStart);
-    SetSelection(start, OffsetToTextPos(selEnd), mode);
+    const TTextPos start = OffsetToTextPos(moved.SelStart);
+    SetSelection(start, OffsetToTextPos(moved.SelEnd), mode);
     FAnchor = start;
   }
-  MoveCaretToOffset(caret, false);
+  MoveCaretToOffset(moved.Caret, false);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -243,8 +313,7 @@ void TBigEditor::InsertDateTime(const TDateTime& When) {
 
 bool TBigEditor::ReplaceNext(TFindDialogPlacement* Dialog, const std::string& FindText,
                              const std::string& ReplaceText, Word Options) {
-  std::string replacement = DecodeSearchText(ReplaceText, TextLineBreak());
-  if (replacement.size() > 255) replacement.resize(255);
+  std::string replacement = DecodeSearchText(ReplaceText, TextLineBreak(), TextEncoding());
   FReplaceText = std::move(replacement);
   return Find(Dialog, FindText, Options);
 }
@@ -293,7 +362,6 @@ void TBigEditor::ReplaceAll(Word Options) {
   Longint p = GetCaretOffset();
   if (FSelMode != slNone) p = forward ? FSelStartOffset : FSelEndOffset;
   const Longint start = p;
-  const auto searchLength = static_cast<Longint>(FSearchText.size());
   const auto replaceLength = static_cast<Longint>(FReplaceText.size());
   int count = 0;
   // Called directly, the operation still runs in busy mode and as one step.
@@ -330,13 +398,14 @@ void TBigEditor::ReplaceAll(Word Options) {
       // Whole words: the next match depends on the replacement before it, so each goes in at once.
       // Forwards the search goes on after the replacement, backwards before the match.
       Longint scan = forward ? p : p - 1;
-      while (!cancelled && store.Search(scan, FSearchText, Options)) {
+      Longint matchLength = 0;
+      while (!cancelled && store.Search(scan, matchLength, FSearchText, Options)) {
         const bool last = !work.Continue(forward ? scan - start : start - scan);
         if (!forward) SeekOffset(scan);
-        store.DeleteText(scan, searchLength);
+        store.DeleteText(scan, matchLength);
         const Longint inserted = InsertBytes(FReplaceText.data(), scan, replaceLength);
         ++count;
-        AddToProgressTotal(inserted - searchLength);
+        AddToProgressTotal(inserted - matchLength);
         if (!forward) {
           RelayoutCursorLine();
           SyncAnchorsToCursor();
@@ -357,20 +426,20 @@ void TBigEditor::ReplaceAll(Word Options) {
 int TBigEditor::ReplaceForwardsInRuns(Longint& Pos, Longint Start, Word Options, TThrottledWork& Work,
                                       const bool& Cancelled) {
   TEditStream& store = *FEditStore;
-  const auto searchLength = static_cast<Longint>(FSearchText.size());
   const auto replaceLength = static_cast<Longint>(FReplaceText.size());
   // The text of the pending run is still the old text, so the search goes on in it after each match,
   // as it would after each replacement (whole words aside, which the caller handles one by one).
   TRunReplacer runs(store);
   int count = 0;
   Longint scan = Pos;
-  while (!Cancelled && store.Search(scan, FSearchText, Options)) {
+  Longint matchLength = 0;
+  while (!Cancelled && store.Search(scan, matchLength, FSearchText, Options)) {
     const bool last = !Work.Continue(scan - Start);
     const Longint match = scan - runs.FlushedShift();
-    runs.Replace(match, searchLength, FReplaceText);
-    scan = match + searchLength + runs.FlushedShift();
+    runs.Replace(match, matchLength, FReplaceText);
+    scan = match + matchLength + runs.FlushedShift();
     ++count;
-    AddToProgressTotal(replaceLength - searchLength);
+    AddToProgressTotal(replaceLength - matchLength);
     if (last) break;
   }
   runs.Finish();
@@ -381,27 +450,31 @@ int TBigEditor::ReplaceForwardsInRuns(Longint& Pos, Longint Start, Word Options,
 int TBigEditor::ReplaceBackwardsInRuns(Longint& Pos, Longint Start, Word Options, TThrottledWork& Work,
                                        const bool& Cancelled, Longint& ChangedFrom) {
   TEditStream& store = *FEditStore;
-  const auto searchLength = static_cast<Longint>(FSearchText.size());
   const auto replaceLength = static_cast<Longint>(FReplaceText.size());
   // Backwards the text below a match is the old text whatever was replaced above it: the matches are
   // found first, then the line cursor goes below the earliest (the text still as it was, so the walk
   // is sound) and the replacements go in forwards, run by run.
   // Each match ends before the one after it, so overlapping matches are taken once, the latest first.
-  std::vector<Longint> matches;  // descending
+  struct TMatch {
+    Longint Pos;
+    Longint Length;
+  };
+  std::vector<TMatch> matches;  // descending
   Longint scan = Pos - 1;
-  while (!Cancelled && store.Search(scan, FSearchText, Options)) {
+  Longint matchLength = 0;
+  while (!Cancelled && store.Search(scan, matchLength, FSearchText, Options)) {
     const bool last = !Work.Continue(Start - scan);
-    matches.push_back(scan);
-    AddToProgressTotal(replaceLength - searchLength);
+    matches.push_back(TMatch{scan, matchLength});
+    AddToProgressTotal(replaceLength - matchLength);
     if (last) break;
     --scan;
   }
   if (matches.empty()) return 0;
-  Pos = matches.back();
+  Pos = matches.back().Pos;
   SeekOffset(Pos);
   ChangedFrom = FCurStart;
   TRunReplacer runs(store);
-  for (auto match = matches.rbegin(); match != matches.rend(); ++match) runs.Replace(*match, searchLength, FReplaceText);
+  for (auto match = matches.rbegin(); match != matches.rend(); ++match) runs.Replace(match->Pos, match->Length, FReplaceText);
   runs.Finish();
   return static_cast<int>(matches.size());
 }

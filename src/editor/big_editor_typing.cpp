@@ -104,7 +104,7 @@ bool TBigEditor::SelectWordAtCaret() {
   if (store == nullptr) return false;
   const TTextPos point{FCaretCol, FCaretLine};
   const Longint pos = PosToOffset(point);
-  if (pos >= store->Size() || !IsWordChar(static_cast<Byte>(*store->GetCharPtr(pos)))) return false;
+  if (!IsWordCharAt(*store, CharStartAt(*store, pos))) return false;
   TTextPos start;
   TTextPos end;
   WordStart(start, point);

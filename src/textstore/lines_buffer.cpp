@@ -7,6 +7,7 @@
 #include "platform/exceptions.h"
 #include "platform/printer.h"
 #include "textstore/line_scan.h"
+#include "textstore/search_matcher.h"
 #include "textstore/text_store_errors.h"
 
 using namespace line_scan;

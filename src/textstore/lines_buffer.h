@@ -17,6 +17,7 @@
 
 #include "platform/graphics.h"
 #include "textstore/text_buffer.h"
+#include "textstore/utf8_words.h"
 
 class TTextSnapshot;
 
@@ -45,8 +46,6 @@ enum TFindOption : unsigned {
 // Progress and cancel of Search: Done is the position reached; set Cancelled to stop.
 using TSearchStatus = std::function<void(TTextBuffer& Sender, Longint Done, bool& Cancelled)>;
 
-// True for the characters that make up words: digits, A-Z, a-z, '_' and 192..255 except 215 and 247.
-bool IsWordChar(Byte Ch);
 
 // The state ScanLine carries while it measures one line, possibly over several blocks.
 struct TScanState {
@@ -60,6 +59,8 @@ struct TScanState {
   Longint BreakCount = 0;
   Longint BreakWidth = 0;
 };
+
+class TSearchMatcher;
 
 class TLinesBuffer : public TTextBuffer {
  public:
@@ -145,7 +146,13 @@ class TLinesBuffer : public TTextBuffer {
   // at or after the text's end finds nothing forwards (one beyond it backwards is the end), a Pos
   // below 0 nothing backwards (forwards it is 0), so going on from a match at either end ends. An
   // empty pattern is never found; patterns of any length are searched (the dialogs give up to 255).
+  // Without frMatchCase, Windows-1252 texts fold A-Z and a-z only; UTF-8 texts fold every letter by
+  // its simple case folding (a pattern that is not valid UTF-8 is folded as in Windows-1252). Whole
+  // words (frWholeWord) have no word character right before or after them (utf8_words.h).
   bool Search(Longint& Pos, const std::string& Pattern, TFindOptions Options);
+  // The same, with the occurrence's length in bytes in Length: a UTF-8 occurrence without letter case
+  // may be longer or shorter than Pattern (a search for "ẞ" finds "ß", a byte shorter). 0 when not found.
+  bool Search(Longint& Pos, Longint& Length, const std::string& Pattern, TFindOptions Options);
 
   // Calls OnSearchStatus(*this, Done, Cancelled) when assigned; the result is Cancelled.
   virtual bool SearchStatus(Longint Done);
@@ -203,9 +210,15 @@ class TLinesBuffer : public TTextBuffer {
   Longint ScanText(Longint Pos, Longint EndPos, Longint Limit, bool WordWrap, const TDeviceMetrics& Metrics,
                    TScanState& State, bool& Ended);
 
-  bool SearchForward(Longint& Pos, const std::string& Pattern, bool MatchCase, bool WholeWord);
-  bool SearchBackward(Longint& Pos, const std::string& Pattern, bool MatchCase, bool WholeWord);
+  bool SearchForward(Longint& Pos, Longint& Length, const TSearchMatcher& Matcher, bool WholeWord);
+  bool SearchBackward(Longint& Pos, Longint& Length, const TSearchMatcher& Matcher, bool WholeWord);
   bool IsWholeWordAt(Longint Pos, Longint Length);
+  // An occurrence at At of MatchLength bytes counts (whole words: when it is one): Pos and Length
+  // take it, and the result is true.
+  bool TakeMatch(Longint At, Longint MatchLength, bool WholeWord, Longint& Pos, Longint& Length);
+  // The matcher for Pattern: the last search's when nothing it depends on changed (replace-all
+  // searches once per match).
+  const TSearchMatcher& MatcherFor(const std::string& Pattern, bool MatchCase);
 
   TCanvas* FCanvas = nullptr;
   std::function<void(TFont&)> FPreviousFontHandler;
@@ -218,4 +231,8 @@ class TLinesBuffer : public TTextBuffer {
   TDeviceMetrics FPrinter;
   TDeviceMetrics FLayout;
   unsigned FValid = 0;
+  std::unique_ptr<TSearchMatcher> FMatcher;
+  std::string FMatcherPattern;
+  bool FMatcherCase = false;
+  TTextEncoding FMatcherEncoding = teWindows1252;
 };

@@ -1,6 +1,7 @@
 #include "textstore/text_buffer.h"
 
 #include <algorithm>
+#include <limits>
 #include <cstring>
 #include <memory>
 
@@ -141,7 +142,9 @@ const std::string& TTextBuffer::LineBreak() {
   if (FFirstLF < 0) {
     FFirstLF = FSize;
     FBareLF = !FPreferCRLF;
-    for (Longint pos = 0; pos < FSize;) {
+    const Longint from = std::clamp<Longint>(FScanFrom, 0, FSize);
+    FScanFrom = std::numeric_limits<Longint>::max();
+    for (Longint pos = from; pos < FSize;) {
       const char* p = GetCharPtr(pos);
       const Longint avail = FBlockLast - p + 1;
       if (avail <= 0) break;
@@ -160,9 +163,14 @@ const std::string& TTextBuffer::LineBreak() {
 void TTextBuffer::SetPreferredLineBreak(bool CRLF) {
   FPreferCRLF = CRLF;
   FFirstLF = -1;
+  FScanFrom = 0;
 }
 
 void TTextBuffer::LineBreakChangedAt(Longint Pos) {
-  // An edit just after a CR can make its LF bare, so the position after the LF still counts.
-  if (FFirstLF < 0 || Pos <= FFirstLF + 1) FFirstLF = -1;
+  // An edit just after a CR can make its LF bare, so the position after the LF still counts. The text
+  // before the edit is unchanged and holds no LF before the first one (or none at all).
+  if (FFirstLF < 0 || Pos <= FFirstLF + 1) {
+    FFirstLF = -1;
+    FScanFrom = std::min(FScanFrom, std::max<Longint>(0, Pos - 1));
+  }
 }

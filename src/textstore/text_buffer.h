@@ -155,4 +155,7 @@ class TTextBuffer {
   Longint FFirstLF = -1;
   bool FBareLF = false;
   bool FPreferCRLF = false;
+  // While FFirstLF is unknown: no LF stands before this position, so the scan starts here (an edit in a
+  // text without a break need not scan the text before it again). After a scan: no edit reported yet.
+  Longint FScanFrom = 0;
 };

@@ -55,6 +55,7 @@ bool TTextViewer::IsFormFeedAt(Longint Pos) const { return FTextStore != nullptr
 Longint TTextViewer::GetTextSize() { return FTextStore != nullptr ? FTextStore->Size() : 0; }
 
 std::string TTextViewer::TextLineBreak() { return FTextStore != nullptr ? FTextStore->LineBreak() : "\r\n"; }
+TTextEncoding TTextViewer::TextEncoding() { return FTextStore != nullptr ? FTextStore->GetEncoding() : teWindows1252; }
 
 Longint TTextViewer::ParagraphStartAt(Longint Offset) const {
   if (Offset <= 0 || FTextStore == nullptr) return 0;

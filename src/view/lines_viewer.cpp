@@ -565,6 +565,7 @@ void TLinesViewer::WordEnd(TTextPos&, TTextPos) { AbstractError(); }
 Longint TLinesViewer::GetSelLength() { AbstractError(); }
 Longint TLinesViewer::GetTextSize() { AbstractError(); }
 std::string TLinesViewer::TextLineBreak() { return "\r\n"; }
+TTextEncoding TLinesViewer::TextEncoding() { return teWindows1252; }
 void TLinesViewer::RelocateCaret(Longint) { AbstractError(); }
 void TLinesViewer::GetLineInfo(Longint, Longint&, Longint&, Longint&, Longint&, Longint&) {
   AbstractError();

@@ -20,6 +20,7 @@
 #include "platform/control.h"
 #include "platform/global_block.h"
 #include "platform/stream.h"
+#include "platform/text_encoding.h"
 #include "view/find_dialog_placement.h"
 #include "view/flicker_free_control.h"
 #include "view/key_manager.h"
@@ -291,6 +292,8 @@ class TLinesViewer : public TFlickerFreeControl {
   // The line break the program inserts into the text, and what the search code ^P stands for: here,
   // without a text, CR LF; the text viewer answers its store's own convention.
   virtual std::string TextLineBreak();
+  // The encoding of the text, which search texts are cut in: here, without a text, Windows-1252.
+  virtual TTextEncoding TextEncoding();
   // Caret to a text offset, keeping its window row.
   virtual void RelocateCaret(Longint Offset);
   // Width (pixels) and length (characters) of a display line, its printed page, the number of hard page

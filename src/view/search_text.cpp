@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "textstore/utf8_words.h"
 #include "view/view_errors.h"
 
 namespace {
@@ -52,7 +53,7 @@ void AppendLetterCode(std::string& Result, char Code, const std::string& LineBre
 
 }  // namespace
 
-std::string DecodeSearchText(const std::string& Text, const std::string& LineBreak) {
+std::string DecodeSearchText(const std::string& Text, const std::string& LineBreak, TTextEncoding Encoding) {
   std::string result;
   result.reserve(Text.size());
   std::size_t i = 0;
@@ -75,6 +76,8 @@ std::string DecodeSearchText(const std::string& Text, const std::string& LineBre
   }
   // Every code stands for no more characters than it is written with, so only an over-long input
   // reaches the limit.
-  if (result.size() > MaxSearchTextLength) result.resize(MaxSearchTextLength);
+  if (result.size() > MaxSearchTextLength) {
+    result.resize(Encoding == teUtf8 ? Utf8CutAtOrBefore(result, MaxSearchTextLength) : MaxSearchTextLength);
+  }
   return result;
 }

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/text_encoding.h"
+
 // The longest decoded search or replacement text; longer results are cut to this length.
 constexpr std::size_t MaxSearchTextLength = 255;
 
@@ -15,5 +17,7 @@ constexpr std::size_t MaxSearchTextLength = 255;
 // '^' followed by a character not listed above, and EUserError "Code after the ^ must be between 0 and
 // 255 and be three digits long" for a numeric code whose characters are not all digits or whose value
 // exceeds 255.
-// LineBreak is what ^P stands for: the searched text's own convention (TTextBuffer::LineBreak).
-std::string DecodeSearchText(const std::string& Text, const std::string& LineBreak);
+// LineBreak is what ^P stands for: the searched text's own convention (TTextBuffer::LineBreak). In a
+// UTF-8 text (Encoding) the cut to the longest length keeps whole characters.
+std::string DecodeSearchText(const std::string& Text, const std::string& LineBreak,
+                             TTextEncoding Encoding = teWindows1252);

@@ -179,6 +179,7 @@ class TTextViewer : public TLinesViewer {
   void WordEnd(TTextPos& Result, TTextPos Pos) override;
   Longint GetTextSize() override;
   std::string TextLineBreak() override;
+  TTextEncoding TextEncoding() override;
   void RelocateCaret(Longint Offset) override;
   void GetLineInfo(Longint Line, Longint& Width, Longint& Length, Longint& Page, Longint& HardBreaksBefore,
                    Longint& SectionStartLine) override;

@@ -250,8 +250,10 @@ std::string TTextViewer::GetWordAtCaret() {
   WordStart(start, TTextPos{FCaretCol, FCaretLine});
   WordEnd(end, start);
   const Longint from = PosToOffset(start);
-  const Longint count = std::min<Longint>(PosToOffset(end) - from, kMaxShortText);
+  Longint count = std::min<Longint>(PosToOffset(end) - from, kMaxShortText);
   if (count <= 0 || !FTextStore) return FSearchText;
+  // Cut to the limit, a word keeps whole characters.
+  if (count == kMaxShortText) count = CharStartAt(*FTextStore, from + count) - from;
   std::string word;
   FTextStore->ReadString(word, from, static_cast<int>(count));
   return word;

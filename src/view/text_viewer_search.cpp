@@ -51,13 +51,14 @@ bool TTextViewer::SearchText(const std::string& Text, Word Options) {
   Longint match = 0;
   if (!SearchStartOffset(Options, match)) return false;
   bool found = false;
+  Longint length = 0;
   {
     TSearchWork work(*this, *FTextStore);
-    found = FTextStore->Search(match, Text, Options);
+    found = FTextStore->Search(match, length, Text, Options);
   }
   if (!found) return false;
   if (Distance(match, FCurStart) > ReseedDistance) ReseedCursorAt(match);
-  const Longint end = match + static_cast<Longint>(Text.size());
+  const Longint end = match + length;
   const TTextPos startPos = OffsetToTextPos(match);
   const TTextPos endPos = OffsetToTextPos(end);
   FAnchor = startPos;

@@ -1,49 +1,8 @@
 // TTextViewer: columns and pixels of the caret line, word boundaries, the selection's offset and pixel
 // caches, the margin cursors and the paragraph a third click selects.
 #include <algorithm>
-#include <array>
 
 #include "view/text_viewer.h"
-
-namespace {
-
-constexpr Longint ScanChunk = 4096;
-
-bool IsBlank(Byte Ch) { return Ch == ' ' || Ch == '\t'; }
-
-// The first offset at or after From whose byte satisfies Stop, or the text size.
-template <class TStop>
-Longint ScanForward(TLinesBuffer& Store, Longint From, TStop Stop) {
-  std::array<char, ScanChunk> chunk;
-  const Longint size = Store.Size();
-  for (Longint pos = std::max<Longint>(0, From); pos < size;) {
-    const Longint n = Store.ReadText(chunk.data(), pos, std::min(ScanChunk, size - pos));
-    if (n <= 0) break;
-    for (Longint i = 0; i < n; ++i) {
-      if (Stop(static_cast<Byte>(chunk[static_cast<size_t>(i)]))) return pos + i;
-    }
-    pos += n;
-  }
-  return size;
-}
-
-// The last offset at or before From whose byte satisfies Stop, or -1.
-template <class TStop>
-Longint ScanBackward(TLinesBuffer& Store, Longint From, TStop Stop) {
-  std::array<char, ScanChunk> chunk;
-  for (Longint end = std::min(From, Store.Size() - 1) + 1; end > 0;) {
-    const Longint start = std::max<Longint>(0, end - ScanChunk);
-    const Longint n = Store.ReadText(chunk.data(), start, end - start);
-    if (n <= 0) break;
-    for (Longint i = n - 1; i >= 0; --i) {
-      if (Stop(static_cast<Byte>(chunk[static_cast<size_t>(i)]))) return start + i;
-    }
-    end = start;
-  }
-  return -1;
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------------
 // Columns and pixels of the caret line
@@ -137,7 +96,9 @@ void TTextViewer::SetSelection(TTextPos StartPos, TTextPos EndPos, TSelModes Mod
 // Words
 
 Longint TTextViewer::WordEndOffset(Longint Offset) {
-  return ScanForward(*FTextStore, Offset, [](Byte Ch) { return !IsWordChar(Ch); });
+  // From inside a character on from the next one, so that a step forwards always moves.
+  const bool atStart = CharStartAt(*FTextStore, Offset) == Offset;
+  return WordRunEnd(*FTextStore, atStart ? Offset : CharEndAt(*FTextStore, Offset), true);
 }
 
 void TTextViewer::WordEnd(TTextPos& Result, TTextPos Pos) {
@@ -156,10 +117,9 @@ void TTextViewer::WordStart(TTextPos& Result, TTextPos Pos) {
   }
   Longint offset = PosToOffset(Pos);
   if (offset >= size) offset = size - 1;
-  const Longint lastWordChar = ScanBackward(*FTextStore, offset, [](Byte Ch) { return IsWordChar(Ch); });
-  const Longint beforeWord =
-      lastWordChar < 0 ? -1 : ScanBackward(*FTextStore, lastWordChar, [](Byte Ch) { return !IsWordChar(Ch); });
-  Result = OffsetToTextPos(std::max<Longint>(0, beforeWord + 1));
+  // Back from the character at the offset over what is not a word, then over the word before.
+  const Longint afterLastWordChar = WordRunStart(*FTextStore, CharEndAt(*FTextStore, offset), false);
+  Result = OffsetToTextPos(WordRunStart(*FTextStore, afterLastWordChar, true));
 }
 
 void TTextViewer::NextWordStart(TTextPos& Result, TTextPos Pos) {
@@ -167,8 +127,16 @@ void TTextViewer::NextWordStart(TTextPos& Result, TTextPos Pos) {
     Result = TTextPos{};
     return;
   }
-  const Longint end = WordEndOffset(PosToOffset(Pos));
-  Result = OffsetToTextPos(ScanForward(*FTextStore, end, [](Byte Ch) { return !IsBlank(Ch); }));
+  // After the word, the first character that is no blank and no part of the character before it.
+  TCharReader reader(*FTextStore, WordEndOffset(PosToOffset(Pos)));
+  Longint next = GetTextSize();
+  for (TTextChar ch; reader.Next(ch);) {
+    if (ch.CodePoint != ' ' && ch.CodePoint != '\t' && !ch.Extending) {
+      next = ch.Pos;
+      break;
+    }
+  }
+  Result = OffsetToTextPos(next);
 }
 
 // ---------------------------------------------------------------------------------------------------

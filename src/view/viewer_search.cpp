@@ -15,7 +15,7 @@ bool Contains(const TRect& Rect, TPoint Point) {
 
 bool TLinesViewer::Find(TFindDialogPlacement* Dialog, const std::string& Text, Word Options) {
   // Decoded first, so a bad code leaves the previous search as it was.
-  std::string decoded = DecodeSearchText(Text, TextLineBreak());
+  std::string decoded = DecodeSearchText(Text, TextLineBreak(), TextEncoding());
   FSearchOptions = Options;
   FSearchText = std::move(decoded);
   SetState(stSearchText, !FSearchText.empty());

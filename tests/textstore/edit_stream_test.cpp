@@ -482,4 +482,17 @@ TEST_F(EditStreamFileTest, LineBreakFollowsTheFirstBreakOfTheText) {
   EXPECT_EQ(FStore.LineBreak(), "\n");
   FStore.OverwriteChar(1, 'y');
   EXPECT_EQ(FStore.LineBreak(), "\r\n");
+  // A text without a break: edits scan from where they were made; a break typed anywhere counts.
+  Attach("one long line without a break");
+  EXPECT_EQ(FStore.LineBreak(), "\n");
+  Insert(FStore.Size(), "x");
+  EXPECT_EQ(FStore.LineBreak(), "\n");
+  Insert(3, "\r\n");
+  EXPECT_EQ(FStore.LineBreak(), "\r\n");
+  FStore.DeleteText(3, 2);
+  EXPECT_EQ(FStore.LineBreak(), "\n");
+  Attach("ab\r");
+  EXPECT_EQ(FStore.LineBreak(), "\n");
+  Insert(3, "\n");  // completes the CR already there
+  EXPECT_EQ(FStore.LineBreak(), "\r\n");
 }

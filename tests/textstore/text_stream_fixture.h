@@ -46,6 +46,15 @@ std::unique_ptr<TStore> StoreOf(const std::string& Bytes, Word BufferSize = TTex
   return store;
 }
 
+// The same for a UTF-8 text: the encoding is set before the bytes are attached.
+inline std::unique_ptr<TTextStream> Utf8StoreOf(const std::string& Bytes, Word BufferSize = TTextStream::DefaultBufferSize) {
+  auto store = std::make_unique<TTextStream>();
+  store->SetEncoding(teUtf8);
+  store->SetBufferSize(BufferSize);
+  store->AttachStream(MemoryStreamOf(Bytes));
+  return store;
+}
+
 struct TLine {
   Longint Start;
   Longint Count;

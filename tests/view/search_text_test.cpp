@@ -70,6 +70,11 @@ TEST(DecodeSearchTextTest, BadCodesRaiseTheirMessages) {
 
 TEST(DecodeSearchTextTest, TheDecodedTextKeepsAtMost255Characters) {
   EXPECT_EQ(DecodeSearchText(std::string(300, 'a'), "\r\n"), std::string(255, 'a'));
+  // 128 two-byte letters (U+0436): a UTF-8 text keeps 127 of them whole, a Windows-1252 text 255 bytes.
+  std::string letters;
+  for (int i = 0; i < 128; ++i) letters += "\xD0\xB6";
+  EXPECT_EQ(DecodeSearchText(letters, "\r\n", teUtf8), letters.substr(0, 254));
+  EXPECT_EQ(DecodeSearchText(letters, "\r\n", teWindows1252), letters.substr(0, 255));
 }
 
 }  // namespace
