@@ -89,7 +89,9 @@ void TParallelLayout::Plan(TLinesBuffer& Text, Longint From, Longint RecordFrom)
   StopJobs();
   Collect();
   FPlanned = true;
-  if (!Enabled() || !Text.UpdateFontInfo(TLinesBuffer::fiAll)) {
+  // Workers never touch a canvas: a text whose layout may still ask one for widths stays with the
+  // idle layout.
+  if (!Enabled() || !Text.UpdateFontInfo(TLinesBuffer::fiAll) || Text.LayoutAsksCanvas()) {
     FChunks.clear();
     return;
   }
