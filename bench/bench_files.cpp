@@ -121,13 +121,24 @@ Longint BenchTextSize() {
   return (big && std::string(big) == "1") ? (Longint(1) << 30) : (Longint(64) << 20);
 }
 
-const std::string& BenchTextFile() {
-  static const std::string path = [] {
-    std::string p = Dir().path + "/mail.txt";
-    WriteMailText(p, BenchTextSize());
-    return p;
-  }();
-  return path;
+const std::string& BenchTextFile() { return BenchMailFile(BenchTextSize()); }
+
+namespace {
+
+// The file Name (made by Write with Size bytes on first use) inside the benchmark directory.
+const std::string& MadeOnce(const std::string& Name, Longint Size, void (*Write)(const std::string&, Longint)) {
+  static std::map<std::string, std::string> files;
+  auto it = files.find(Name);
+  if (it != files.end()) return it->second;
+  std::string p = Dir().path + "/" + Name;
+  Write(p, Size);
+  return files.emplace(Name, p).first->second;
+}
+
+}  // namespace
+
+const std::string& BenchMailFile(Longint Size) {
+  return MadeOnce("mail-" + std::to_string(Size) + ".txt", Size, WriteMailText);
 }
 
 const std::string& BenchUtf8MailFile() {
@@ -140,12 +151,7 @@ const std::string& BenchUtf8MailFile() {
 }
 
 const std::string& BenchRandomFile(Longint Size) {
-  static std::map<Longint, std::string> files;
-  auto it = files.find(Size);
-  if (it != files.end()) return it->second;
-  std::string p = Dir().path + "/random-" + std::to_string(Size) + ".bin";
-  WriteRandom(p, Size);
-  return files.emplace(Size, p).first->second;
+  return MadeOnce("random-" + std::to_string(Size) + ".bin", Size, WriteRandom);
 }
 
 std::string BenchTempPath(const std::string& Name) { return Dir().path + "/" + Name; }

@@ -10,6 +10,8 @@
 Longint BenchTextSize();
 // Path of the generated mail-like text of BenchTextSize() bytes (made on first call).
 const std::string& BenchTextFile();
+// Path of a generated mail-like text of Size bytes (made on first call; BenchTextFile is one of them).
+const std::string& BenchMailFile(Longint Size);
 // Path of generated UTF-8 mail text of about BenchTextSize() bytes (made on first call): German,
 // French, Russian and Greek words with some Japanese, emoji, typographic quotes and dashes, quoted
 // lines, URLs and hyphenated words; lines end with LF and never cut a character.

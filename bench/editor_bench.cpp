@@ -21,9 +21,9 @@ struct TEditorBenchWindow {
     Editor.Font().SetSize(12);
     return Editor;
   }
-  void Open() {
+  void Open(const std::string& File = BenchTextFile()) {
     auto store = std::make_unique<TEditStream>();
-    store->AttachStream(std::make_unique<TFileStream>(BenchTextFile(), fmOpenRead | fmShareDenyNone));
+    store->AttachStream(std::make_unique<TFileStream>(File, fmOpenRead | fmShareDenyNone));
     editor.SetTextStore(std::move(store));
     host.PaintPending();
   }
@@ -53,5 +53,27 @@ void BM_Keystroke_1GiB(benchmark::State& state) {
   state.counters["paints"] = static_cast<double>(w.host.PaintCount);
 }
 BENCHMARK(BM_Keystroke_1GiB)->Unit(benchmark::kMicrosecond);
+
+// The layout finished, one character typed in the middle, then idle time until the layout is finished
+// again, as processor time of all threads (the program's layout threads: one less than the
+// processors). The argument is the text's size in MiB; the cost must not grow with it.
+void BM_RelayoutAfterKeystroke(benchmark::State& state) {
+  TEditorBenchWindow w;
+  w.editor.SetLayoutThreads(0);
+  w.Open(BenchMailFile(state.range(0) << 20));
+  const auto layOut = [&] {
+    for (bool done = false; !done;) w.editor.IdleHandler(Application(), done);
+  };
+  layOut();
+  w.editor.MoveCaretToOffset(w.editor.GetTextSize() / 2, false);
+  w.host.PaintPending();
+  layOut();
+  for (auto _ : state) {
+    w.editor.TypeChar('x');
+    layOut();
+  }
+  state.counters["lines"] = static_cast<double>(w.editor.GetLastLine());
+}
+BENCHMARK(BM_RelayoutAfterKeystroke)->Arg(64)->Arg(1024)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

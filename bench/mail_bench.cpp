@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -72,11 +73,10 @@ std::string GeneratedQuotedMail(Longint Size) {
   return text;
 }
 
-// The bytes the benchmarks work on: at 8 MiB the peer's file when one is given.
+// The bytes the benchmarks work on, by size: above 1 MiB the peer's file when one is given.
 const std::string& BenchMail(Longint Size) {
-  static std::string small;
-  static std::string big;
-  std::string& text = Size <= MiB ? small : big;
+  static std::map<Longint, std::string> texts;
+  std::string& text = texts[Size];
   if (!text.empty()) return text;
   const char* given = std::getenv("KORVEL_MAIL_BENCH_FILE");
   if (Size > MiB && given != nullptr && *given != '\0') {
@@ -154,7 +154,23 @@ void BM_ReplaceAll(benchmark::State& State) {
     W.editor.ReplaceNext(nullptr, "abc", "XYZW", frDown | frMatchCase | frReplaceAll);
   });
 }
-BENCHMARK(BM_ReplaceAll)->Arg(MiB)->Arg(8 * MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReplaceAll)->Arg(MiB)->Arg(8 * MiB)->Arg(64 * MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One undo of that Replace All (the replace untimed): at most 2x the replace itself.
+void BM_UndoReplaceAll(benchmark::State& State) {
+  const std::string& text = BenchMail(State.range(0));
+  TMailBenchWindow w;
+  for (auto _ : State) {
+    State.PauseTiming();
+    w.Load(text);
+    w.editor.ReplaceNext(nullptr, "abc", "XYZW", frDown | frMatchCase | frReplaceAll);
+    State.ResumeTiming();
+    w.editor.Undo();
+  }
+  if (w.Text() != text) State.SkipWithError("one undo did not restore the text");
+  State.SetBytesProcessed(State.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_UndoReplaceAll)->Arg(8 * MiB)->Arg(64 * MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same backwards from the end of the text.
 void BM_ReplaceAllBackwards(benchmark::State& State) {

@@ -2,8 +2,9 @@
 # Start-up time of the real program: korvel is started under Xvfb on a 4 KiB file and on a generated
 # 1 GiB file, RUNS times each; the time from the start until the window has painted the text is
 # measured (the program's KORVEL_STARTUP_PROBE report), and after the 1 GiB file is laid out to its end
-# the program's resident memory. The last line is "startup_ratio=R rss_mib=M": the median time on
-# 1 GiB over the median on 4 KiB, and the largest resident memory after the 1 GiB layout.
+# the program's resident memory. The last line is "startup_ratio=R rss_mib=M layout_s=T": the median time
+# on 1 GiB over the median on 4 KiB, the largest resident memory after the 1 GiB layout, and the median
+# seconds from the start until the 1 GiB text was laid out to its end.
 # Usage: bench/startup.sh [build-dir]   (RUNS=5 by default; KORVEL_STARTUP_SIZE_MIB=1024)
 set -eu
 build=${1:-build}
@@ -31,28 +32,32 @@ while [ "$(wc -c < "$work/small.txt")" -lt 4096 ]; do line >> "$work/small.txt";
 head -c 4096 "$work/small.txt" > "$work/small4k.txt"
 yes "$(line)" | head -c $((big_mib * 1024 * 1024)) > "$work/big.txt"
 
-# One run: prints "<milliseconds to the first paint> <resident KiB after the layout>".
+# One run: prints "<milliseconds to the first paint> <resident KiB after the layout> <milliseconds to
+# the end of the layout>".
 run() {
   start=$(date +%s%N)
   err=$(DISPLAY=$display KORVEL_STARTUP_PROBE=1 XDG_CONFIG_HOME=$work/config timeout 600 "$korvel" "$1" 2>&1 >/dev/null || true)
   paint=$(printf '%s\n' "$err" | sed -n 's/^korvel-first-paint-ns=//p' | head -1)
-  rss=$(printf '%s\n' "$err" | sed -n 's/^korvel-layout-done rss_kib=//p' | head -1)
+  rss=$(printf '%s\n' "$err" | sed -n 's/^korvel-layout-done rss_kib=\([0-9]*\).*/\1/p' | head -1)
+  laid=$(printf '%s\n' "$err" | sed -n 's/^korvel-layout-done .*ns=//p' | head -1)
   [ -n "$paint" ] || { echo "no first paint reported: $err" >&2; exit 1; }
-  echo "$(( (paint - start) / 1000000 )) ${rss:-0}"
+  echo "$(( (paint - start) / 1000000 )) ${rss:-0} $(( (${laid:-$start} - start) / 1000000 ))"
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-: > "$work/small.times"; : > "$work/big.times"; : > "$work/big.rss"
+: > "$work/small.times"; : > "$work/big.times"; : > "$work/big.rss"; : > "$work/big.layout"
 i=0
 while [ $i -lt "$runs" ]; do
   set -- $(run "$work/small4k.txt"); echo "$1" >> "$work/small.times"
-  set -- $(run "$work/big.txt"); echo "$1" >> "$work/big.times"; echo "$2" >> "$work/big.rss"
-  echo "run $((i + 1)): 4 KiB $(tail -1 "$work/small.times") ms, $big_mib MiB $(tail -1 "$work/big.times") ms, rss $(( $(tail -1 "$work/big.rss") / 1024 )) MiB"
+  set -- $(run "$work/big.txt"); echo "$1" >> "$work/big.times"; echo "$2" >> "$work/big.rss"; echo "$3" >> "$work/big.layout"
+  echo "run $((i + 1)): 4 KiB $(tail -1 "$work/small.times") ms, $big_mib MiB $(tail -1 "$work/big.times") ms, rss $(( $(tail -1 "$work/big.rss") / 1024 )) MiB, laid out in $(tail -1 "$work/big.layout") ms"
   i=$((i + 1))
 done
 small=$(median < "$work/small.times")
 big=$(median < "$work/big.times")
 rss=$(sort -n "$work/big.rss" | tail -1)
+laid=$(median < "$work/big.layout")
 echo "median first paint: 4 KiB ${small} ms, $big_mib MiB ${big} ms"
-awk -v b="$big" -v s="$small" -v r="$rss" 'BEGIN { printf "startup_ratio=%.2f rss_mib=%.1f\n", b / (s > 0 ? s : 1), r / 1024 }'
+awk -v b="$big" -v s="$small" -v r="$rss" -v l="$laid" \
+  'BEGIN { printf "startup_ratio=%.2f rss_mib=%.1f layout_s=%.3f\n", b / (s > 0 ? s : 1), r / 1024, l / 1000 }'

@@ -116,4 +116,24 @@ void BM_BackgroundLayout(benchmark::State& state) {
 }
 BENCHMARK(BM_BackgroundLayout)->Unit(benchmark::kMillisecond);
 
+// The layout from a text just opened to its last page with the argument's number of layout threads
+// (1: the idle slices alone), in wall time: workers lay out chunks while the slices take them.
+void BM_ParallelLayout(benchmark::State& state) {
+  TBenchWindow w;
+  w.viewer.SetLayoutThreads(static_cast<int>(state.range(0)));
+  Longint total = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    w.viewer.SetTextStore(nullptr);
+    state.ResumeTiming();
+    w.Open();
+    w.LayOut();
+    total += w.viewer.GetTextSize();
+  }
+  state.SetBytesProcessed(total);
+  state.counters["lines"] = static_cast<double>(w.viewer.GetLastLine());
+  state.counters["pages"] = static_cast<double>(w.viewer.GetPageCount());
+}
+BENCHMARK(BM_ParallelLayout)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -6,7 +6,8 @@
 //
 // With KORVEL_STARTUP_PROBE set (bench/startup.sh), the program reports on standard error the wall
 // clock time of the first paint of the text ("korvel-first-paint-ns=N") and, once the text is laid out
-// to its end, its resident memory ("korvel-layout-done rss_kib=N"), and then ends.
+// to its end, its resident memory and the wall clock time then ("korvel-layout-done rss_kib=N ns=T"), and
+// then ends.
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
@@ -56,7 +57,7 @@ class TStartupProbe : public QObject {
         std::fprintf(stderr, "korvel-first-paint-ns=%lld\n",
                      static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
       });
-      FPoll.start(20);
+      FPoll.start(5);
     }
     return QObject::eventFilter(Watched, Event);
   }
@@ -65,7 +66,9 @@ class TStartupProbe : public QObject {
   void PollLayout() {
     if (!FWindow.Viewer().LayoutDone()) return;
     FPoll.stop();
-    std::fprintf(stderr, "korvel-layout-done rss_kib=%ld\n", ResidentKiB());
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    std::fprintf(stderr, "korvel-layout-done rss_kib=%ld ns=%lld\n", ResidentKiB(),
+                 static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
     // Nothing was changed; the window closes without a question.
     FWindow.close();
   }

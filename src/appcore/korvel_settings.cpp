@@ -163,6 +163,8 @@ TKorvelSettings LoadSettings(const TKVIniFile& Ini, const TKorvelSettings& Defau
   s.BlockReplaceStr = ReadUserText(Ini, kEditor, "BlockReplaceStr", Defaults.BlockReplaceStr);
   s.DoubleClickMode = ReadEnum(Ini, kEditor, "DoubleClickMode", Defaults.DoubleClickMode, dcWordAndSpaces);
   s.TripleClickParagraph = Ini.ReadBool(kEditor, "TripleClick", Defaults.TripleClickParagraph);
+  s.LayoutThreads = Ini.ReadInteger(kEditor, "LayoutThreads", Defaults.LayoutThreads);
+  if (s.LayoutThreads < 0) s.LayoutThreads = Defaults.LayoutThreads;
 
   const int mailLength = Ini.ReadInteger(kMail, "LineLength", Defaults.MailLineLength);
   s.MailLineLength = mailLength >= 1 ? mailLength : Defaults.MailLineLength;
@@ -270,6 +272,7 @@ void SaveSettings(const TKorvelSettings& S, TKVIniFile& Ini) {
   Ini.WriteString(kEditor, "BlockReplaceStr", S.BlockReplaceStr);
   Ini.WriteInteger(kEditor, "DoubleClickMode", S.DoubleClickMode);
   Ini.WriteBool(kEditor, "TripleClick", S.TripleClickParagraph);
+  Ini.WriteInteger(kEditor, "LayoutThreads", S.LayoutThreads);
 
   Ini.WriteInteger(kMail, "LineLength", S.MailLineLength);
   Ini.WriteString(kMail, "Quote", S.MailDraftQuote);
@@ -310,6 +313,7 @@ void ApplySettings(const TKorvelSettings& S, TFileEditor& Editor) {
   Editor.SelectAfterPaste = S.SelectAfterPaste;
   Editor.DoubleClickMode = S.DoubleClickMode;
   Editor.TripleClickParagraph = S.TripleClickParagraph;
+  Editor.SetLayoutThreads(S.LayoutThreads);
   ApplyKeySet(Editor, S.CommonKeys);
 }
 
@@ -342,4 +346,5 @@ void CaptureSettings(TFileEditor& Editor, TKorvelSettings& S) {
   S.SelectAfterPaste = Editor.SelectAfterPaste;
   S.DoubleClickMode = Editor.DoubleClickMode;
   S.TripleClickParagraph = Editor.TripleClickParagraph;
+  S.LayoutThreads = Editor.GetLayoutThreads();
 }

@@ -16,7 +16,7 @@
 //   [Tabs]      Count, Tab1 .. (inches; the section is written anew)
 //   [Editor]    Quote, WPMode, Dir, MergeDir, SaveDir, Breaks, Horz, Vert, PageBreak, LineNumMode,
 //               BackupMode, FileLocking, LeftMargin, RightMargin, StartUp, AutoScroll, PasteSelect,
-//               UseSaveDir, BlockReplaceStr, DoubleClickMode, TripleClick, CommonKeys
+//               UseSaveDir, BlockReplaceStr, DoubleClickMode, TripleClick, LayoutThreads, CommonKeys
 //   [Mail]      LineLength, Quote, LeaveOutSignature, Flowed
 // Integers and booleans are decimal (booleans 0 or 1), enumerations their ordinals.
 //
@@ -114,6 +114,9 @@ struct TKorvelSettings {
   bool SelectAfterPaste = true;
   TDoubleClickModes DoubleClickMode = dcWordAndSpaces;
   bool TripleClickParagraph = true;
+  // Threads that lay out a large text ahead of the idle layout: 0 = one less than the processors,
+  // 1 = none, at most 8 are used; a negative value takes the default.
+  int LayoutThreads = 0;
   // The common editing keys of Linux desktops instead of the classic ones (appcore/key_sets.h).
   bool CommonKeys = false;
   // ---- Mail: what a mail program's draft gets instead of the editor's own line length and quote

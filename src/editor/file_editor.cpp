@@ -277,6 +277,7 @@ void TFileEditor::SaveToFile(const std::string& Name) {
   }
   TEditStream* store = EditStore();
   if (store == nullptr) return;
+  JoinLayoutWorkers();
   // Re-attaching the saved file keeps the bookmarks; afterwards, saved or not, they go with the text
   // again.
   TRestore<bool> keepBookmarks(store->KeepBookmarks, true);
@@ -403,6 +404,7 @@ void TFileEditor::Reattach(const std::string& Name, const TViewOffsets& Offsets)
   TEditStream* store = EditStore();
   try {
     TRestore<bool> reopening(FReopening, true);
+    JoinLayoutWorkers();
     std::unique_ptr<TFileStream> stream = OpenEditedFile(Name);
     stream->GuardReads();
     const TFileIdentity identity = stream->GuardedIdentity();

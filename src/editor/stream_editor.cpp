@@ -10,6 +10,7 @@ TStreamEditor::TStreamEditor() { SetTextStore(std::make_unique<TEditStream>()); 
 TStreamEditor::~TStreamEditor() = default;
 
 void TStreamEditor::LoadFromStream(std::unique_ptr<TStream> Stream) {
+  JoinLayoutWorkers();
   FResetRefused = false;
   Clear();
   if (FResetRefused) return;

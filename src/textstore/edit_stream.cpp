@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "platform/code_page.h"
+#include "platform/file_stream.h"
+#include "textstore/text_snapshot.h"
 #include "textstore/text_store_errors.h"
 
 TEditStream::TEditStream() {
@@ -90,6 +92,24 @@ void TEditStream::ConvertFileBytes(char* Buffer, TStreamSegment* First, Longint 
     }
     FirstStart += seg->FLength;
   }
+}
+
+std::shared_ptr<const TTextSnapshot> TEditStream::Snapshot() {
+  const auto* file = dynamic_cast<const TFileStream*>(FStream.get());
+  if (file == nullptr) return nullptr;
+  CommitEdits();
+  std::vector<TTextSnapshot::TPiece> pieces;
+  Longint from = 0;
+  for (const TStreamSegment* seg = FList.Head(); seg != nullptr; seg = seg->FNext) {
+    const bool inFile = seg->FStream == FStream.get();
+    if (!pieces.empty() && !inFile && !pieces.back().InFile) {
+      pieces.back().Length += seg->FLength;  // edited neighbours: one range is enough
+    } else {
+      pieces.push_back({from, seg->FLength, seg->FStart, inFile});
+    }
+    from += seg->FLength;
+  }
+  return std::make_shared<const TTextSnapshot>(*file, std::move(pieces), OEMConvert);
 }
 
 void TEditStream::FreeBuffer(char*& P, Word Size) {

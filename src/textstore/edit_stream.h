@@ -98,6 +98,9 @@ class TEditStream : public TTextStream {
   // the whole stream, no pending edit, both lists empty, not modified.
   void AttachStream(std::unique_ptr<TStream> AStream) override;
 
+  // Commits the pending edit, then the piece list as it stands: the attached file's pieces and the
+  // edited ones; nullptr when the attached stream is no file.
+  std::shared_ptr<const TTextSnapshot> Snapshot() override;
   // Moves the pending edit into the piece list (and its record into the undo list).
   void CommitEdits();
   // Counts every change of the text (insertions, deletions, overwrites, undo and redo steps, attaching

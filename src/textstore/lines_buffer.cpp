@@ -105,6 +105,27 @@ void TLinesBuffer::TakeLayoutOf(const TLinesBuffer& Like) {
   SetEncoding(Like.GetEncoding());
 }
 
+void TLinesBuffer::TakeMetricsOf(const TLinesBuffer& Like) {
+  SetCanvas(nullptr);
+  FMode = Like.FMode;
+  FOutputDevice = Like.FOutputDevice;
+  MaxWidth = Like.MaxWidth;
+  TabCount = Like.TabCount;
+  FTabStops = Like.FTabStops;
+  FDisplay = Like.FDisplay;
+  FPrinter = Like.FPrinter;
+  FLayout = Like.FLayout;
+  FValid = Like.FValid;
+  SetEncoding(Like.GetEncoding());
+}
+
+bool TLinesBuffer::MeasuresAs(const TLinesBuffer& Other) const {
+  return FMode == Other.FMode && FOutputDevice == Other.FOutputDevice && MaxWidth == Other.MaxWidth &&
+         TabCount == Other.TabCount && FTabStops == Other.FTabStops && FDisplay == Other.FDisplay &&
+         FPrinter == Other.FPrinter && FLayout == Other.FLayout && (FValid & fiAll) == (Other.FValid & fiAll) &&
+         GetEncoding() == Other.GetEncoding();
+}
+
 bool TLinesBuffer::PrinterUsed() const { return FMode == lbPrinter || FOutputDevice == odPrinter; }
 
 namespace {

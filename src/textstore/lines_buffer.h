@@ -20,6 +20,8 @@
 #include "textstore/text_buffer.h"
 #include "textstore/utf8_words.h"
 
+class TTextSnapshot;
+
 enum TlbModes { lbDisplay, lbPrinter };
 enum TOutputDevice { odDisplay, odPrinter };
 
@@ -97,6 +99,17 @@ class TLinesBuffer : public TTextBuffer {
   // Takes Like's canvas, mode, MaxWidth, TabCount, tab stops and encoding, so that this store breaks lines as
   // Like does (a scratch store that lays out text for Like). Like's canvas must outlive the use.
   void TakeLayoutOf(const TLinesBuffer& Like);
+  // As TakeLayoutOf, but with copies of Like's width and tab tables instead of its canvas: this store
+  // then measures exactly as Like does without ever touching a canvas or the printer (a store that a
+  // worker thread lays out). Like's font information must be valid (UpdateFontInfo(fiAll)); a later
+  // change of Like's font or tabs does not reach the copy.
+  void TakeMetricsOf(const TLinesBuffer& Like);
+  // Whether this store breaks lines exactly as Other does: the same mode, output device, width, tab
+  // stops, encoding and width and tab tables (both with valid font information).
+  bool MeasuresAs(const TLinesBuffer& Other) const;
+  // Where the text's bytes lie, for layout on other threads (text_snapshot.h); nullptr when this store
+  // cannot say (a text not read from a file).
+  virtual std::shared_ptr<const TTextSnapshot> Snapshot() { return nullptr; }
 
   // Average character widths in pixels of the display, the printer and the layout (line breaking)
   // metrics; EInternalError when font information is not available.
@@ -131,6 +144,11 @@ class TLinesBuffer : public TTextBuffer {
   // The display's widths of non-ASCII characters when the text is UTF-8 (nullptr for Windows-1252 or
   // without font information), for measuring as the store does.
   std::shared_ptr<const TCodePointWidths> DisplayCodePoints();
+  // True when laying this text out may ask the canvas for widths (a UTF-8 text in a proportional
+  // font, whose pages of code points are measured when first met): only the main thread may do that.
+  bool LayoutAsksCanvas() const {
+    return GetEncoding() == teUtf8 && FLayout.CodePoints != nullptr && FLayout.CodePoints->Cell() == 0;
+  }
   // The start of the text line that holds the character before Pos: for a Pos just after a line
   // break, the start of the previous text line (an empty one included); for any other Pos, the start
   // of its own line. Line starts are 0 and positions after an LF. Pos <= 0 stays.
@@ -188,6 +206,8 @@ class TLinesBuffer : public TTextBuffer {
     const TCodePointWidths* For(TTextEncoding Encoding) const {
       return Encoding == teUtf8 ? CodePoints.get() : nullptr;
     }
+    // Equal metrics lay out alike: the code point widths compare by the cache they share.
+    bool operator==(const TDeviceMetrics&) const = default;
   };
 
   void RequireFontInfo(unsigned Needed);

@@ -4,6 +4,8 @@
 
 #include "platform/code_page.h"
 #include "platform/exceptions.h"
+#include "platform/file_stream.h"
+#include "textstore/text_snapshot.h"
 #include "textstore/text_store_errors.h"
 
 namespace {
@@ -78,6 +80,14 @@ void TTextStream::CopyToStream(TStream& Dest, Longint Pos, Longint Count) {
   if (!FStream || Pos < 0 || Pos > FSize - Count) throw EReadError("Stream read error");
   FStream->Seek(Pos, soBeginning);
   Dest.CopyFrom(*FStream, Count);
+}
+
+std::shared_ptr<const TTextSnapshot> TTextStream::Snapshot() {
+  const auto* file = dynamic_cast<const TFileStream*>(FStream.get());
+  if (file == nullptr) return nullptr;
+  std::vector<TTextSnapshot::TPiece> pieces;
+  if (FSize > 0) pieces.push_back({0, FSize, 0, true});
+  return std::make_shared<const TTextSnapshot>(*file, std::move(pieces), OEMConvert);
 }
 
 void TTextStream::Clear() {

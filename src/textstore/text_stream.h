@@ -23,6 +23,8 @@ class TTextStream : public TLinesBuffer {
   // Writes Count bytes from Pos to Dest's position, as they are in the stream (no OEM conversion).
   // Count <= 0 writes nothing; a range outside the text raises EReadError "Stream read error".
   void CopyToStream(TStream& Dest, Longint Pos, Longint Count) override;
+  // The whole text as one piece of the file when the stream is a file, else nullptr.
+  std::shared_ptr<const TTextSnapshot> Snapshot() override;
   // Inherited Clear (bookmarks), then AttachStream(nullptr): the store becomes empty.
   void Clear() override;
 

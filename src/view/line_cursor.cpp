@@ -26,6 +26,7 @@ constexpr Longint FarOffsetBytes = Longint{1} << 20;
 constexpr Longint BusyWalkLines = 50000;
 // Bytes read at once when looking back for a line feed.
 constexpr Longint ScanPiece = 65536;
+constexpr Longint FirstScanPiece = 1024;
 
 Longint Distance(Longint A, Longint B) { return A > B ? A - B : B - A; }
 
@@ -69,11 +70,14 @@ Longint TTextViewer::WalkStartAtOrBefore(Longint Limit) {
   // The nearest known line start bounds the search for a line feed, so that a paragraph of megabytes
   // costs no more than the distance to that start.
   const Longint floor = std::max<Longint>(0, FLineStarts.Nearest(0, Limit));
-  // Large pieces: the store's window moves in quarters, and backwards it would read twice as much.
+  // Pieces that grow to ScanPiece: the line feed is mostly a line away (a walk back per undone step of
+  // a large replacement must not read 64 KiB each time), and large pieces spare the store's window,
+  // which moves in quarters and backwards would read twice as much.
   FScanBuffer.resize(ScanPiece);
   char* chunk = FScanBuffer.data();
-  for (Longint end = std::min(Limit, FTextStore->Size()); end > floor;) {
-    const Longint from = std::max(floor, end - ScanPiece);
+  Longint piece = FirstScanPiece;
+  for (Longint end = std::min(Limit, FTextStore->Size()); end > floor; piece = std::min(ScanPiece, piece * 4)) {
+    const Longint from = std::max(floor, end - piece);
     const Longint n = FTextStore->ReadText(chunk, from, end - from);
     if (n <= 0) break;
     if (const void* lf = memrchr(chunk, kLF, static_cast<size_t>(n)); lf != nullptr) {

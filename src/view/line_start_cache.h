@@ -39,6 +39,7 @@ class TLineStartCache {
   // The chain's entry just before Start when Start is in the chain, else -1.
   Longint ChainBefore(Longint Start) const;
   std::size_t Count() const { return FStarts.size(); }
+  const std::vector<Longint>& Starts() const { return FStarts; }
   std::size_t MemoryBytes() const { return FStarts.capacity() * sizeof(Longint); }
 
  private:

@@ -4,6 +4,9 @@
 // estimates of far jumps into exact line and page numbers.
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#include "platform/exceptions.h"
 
 #include "view/busy_scope.h"
 #include "view/text_viewer.h"
@@ -37,6 +40,13 @@ void TTextViewer::LayoutStep() {
     FPageList.Add(0);
     PageFound();
     FLayoutBreak = bkHard;
+  }
+  if (FParallel->Enabled() && !FLayoutDone) {
+    if (!FParallel->Planned()) FParallel->Plan(store, FLayoutPos, FLayoutRecordFrom);
+    if (TakeFinishedChunks()) {
+      EstimateLastLine();
+      return;
+    }
   }
   Longint next = FLayoutPos;
   Longint width = 0;
@@ -107,9 +117,105 @@ void TTextViewer::LayoutStep() {
     ended = store.NextLine(next, width, count);
     if (width > FWrapWidth) UpdateMaxLineWidth(width);
     --budget;
+    // A chunk the workers laid out may be taken from here.
+    if (FLayoutPos == FJoinPos) break;
   }
   keepAhead();
   if (!FLayoutDone) EstimateLastLine();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Chunks from the workers
+
+Longint TTextViewer::NextAnchorAtOrAfter(Longint Pos) const {
+  Longint nearest = std::numeric_limits<Longint>::max();
+  for (const Longint anchor : {FCaretLineStart, FTopLineStart, FCurStart, FSelStartOffset, FSelEndOffset}) {
+    if (anchor >= Pos) nearest = std::min(nearest, anchor);
+  }
+  return nearest;
+}
+
+bool TTextViewer::TakeFinishedChunks() {
+  FJoinPos = -1;
+  // A worker's read error is the store's read error, raised where the store's own would be.
+  if (const std::exception_ptr error = FParallel->TakeError()) std::rethrow_exception(error);
+  bool taken = false;
+  for (;;) {
+    const TParallelLayout::TChunk* found = FParallel->ChunkAt(FLayoutPos);
+    const long from = found != nullptr ? found->CheckpointAt(FLayoutPos) : -1;
+    if (from < 0 || found->Result->Checkpoints[static_cast<std::size_t>(from)].RecordFrom + found->Shift !=
+                        FLayoutRecordFrom) {
+      // Not a state a chunk knows: exact stepping up to the next checkpoint.
+      FJoinPos = FParallel->NextCheckpointAfter(FLayoutPos);
+      break;
+    }
+    const TParallelLayout::TChunk chunk = *found;
+    // The lines holding an anchor are stepped through exactly, from the checkpoint before it.
+    const Longint anchor = NextAnchorAtOrAfter(FLayoutPos);
+    const long to = std::max(from, chunk.CheckpointBefore(anchor));
+    if (to > from) {
+      TakeChunk(chunk, static_cast<std::size_t>(from), static_cast<std::size_t>(to));
+      taken = true;
+    }
+    if (to == from || static_cast<std::size_t>(to) + 1 < chunk.Result->Checkpoints.size()) {
+      FJoinPos = FParallel->NextCheckpointAfter(std::max(FLayoutPos, anchor));
+      break;
+    }
+    if (chunk.Result->Last) break;
+  }
+  return taken;
+}
+
+void TTextViewer::TakeChunk(const TParallelLayout::TChunk& Chunk, std::size_t From, std::size_t To) {
+  const TChunkResult& result = *Chunk.Result;
+  const TChunkCheckpoint& from = result.Checkpoints[From];
+  const TChunkCheckpoint& to = result.Checkpoints[To];
+  const Longint chunkLine = FLayoutLine - from.Lines;
+  const Longint endLine = chunkLine + to.Lines;
+  const Longint perPage = LinesPerPage();
+  // Pages as the slices would count them: a hard break at every form feed line, a soft one every
+  // perPage lines after the last hard one.
+  Longint lastHard = FPageList.Empty() ? 0 : FPageList.Last();
+  Longint line = FLayoutLine;
+  Longint pages = FLayoutPages;
+  Longint lastFound = -1;
+  const auto softBreaksUpTo = [&](Longint Last) {
+    const Longint count = (Last - lastHard) / perPage - (line - lastHard) / perPage;
+    if (count > 0) {
+      pages += count;
+      lastFound = lastHard + (Last - lastHard) / perPage * perPage;
+    }
+  };
+  for (std::size_t k = from.Hard; k < to.Hard; ++k) {
+    const Longint hard = chunkLine + result.HardLines[k];
+    softBreaksUpTo(hard - 1);
+    FPageList.Add(hard);
+    ++pages;
+    lastHard = line = lastFound = hard;
+  }
+  softBreaksUpTo(endLine);
+  if (lastFound >= 0) {
+    if (const Longint average = lastFound / pages; average > 0) FAvgLinesPerPage = average;
+    // Breaks near the window are drawn at once.
+    if (FLayoutLine < FTopLine + FLinesPerPage && endLine >= FTopLine) InvalidateAll();
+  }
+  if (lastHard == endLine && to.Hard > from.Hard) {
+    FLayoutBreak = bkHard;
+  } else if (endLine > lastHard && (endLine - lastHard) % perPage == 0) {
+    FLayoutBreak = bkSoft;
+  } else {
+    FLayoutBreak = bkNone;
+  }
+  for (std::size_t r = from.Records; r < to.Records; ++r) FLineStarts.Add(result.Records[r] + Chunk.Shift);
+  Longint widest = From == 0 ? to.WidestSoFar : 0;
+  for (std::size_t c = From + 1; c <= To && From > 0; ++c) widest = std::max(widest, result.Checkpoints[c].MaxWidth);
+  if (widest > FWrapWidth) UpdateMaxLineWidth(widest);
+  FLayoutLine = endLine;
+  FLayoutPages = pages;
+  FLayoutPos = to.Pos + Chunk.Shift;
+  FLayoutPrev = to.Prev + Chunk.Shift;
+  FLayoutRecordFrom = to.RecordFrom + Chunk.Shift;
+  FLayoutAhead = false;
 }
 
 bool TTextViewer::LayoutAnchorsAt(Longint Next, bool IsLast, Longint Width, Longint Count) {
@@ -239,6 +345,7 @@ void TTextViewer::StartLayout() {
 }
 
 void TTextViewer::ResetLayoutToStart() {
+  FParallel->Invalidate(0);
   FLayoutPos = 0;
   FLayoutPrev = 0;
   FLayoutLine = 0;
@@ -257,8 +364,9 @@ void TTextViewer::TruncateLayout(Longint Offset) {
 }
 
 void TTextViewer::LayoutBackTo(Longint Offset) {
-  // The line measured ahead may have changed with the text, whatever else holds.
+  // The line measured ahead may have changed with the text, whatever else holds; so may every chunk.
   FLayoutAhead = false;
+  FParallel->Invalidate(Offset);
   if (FLayoutLock > 0) return;
   const Longint size = GetTextSize();
   if (Offset <= 0) {

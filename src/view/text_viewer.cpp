@@ -28,6 +28,7 @@ TTextViewer::TTextViewer() {
 }
 
 TTextViewer::~TTextViewer() {
+  FParallel->Join();
   RemoveIdleHook();
   // The window goes while this class's handlers still exist; then the store.
   DetachHost();
@@ -40,6 +41,7 @@ TTextViewer::~TTextViewer() {
 void TTextViewer::SetTextStore(std::unique_ptr<TLinesBuffer> Store) {
   // A store that measures with this viewer's canvas hooks the canvas font; the old store must unhook
   // before the new one hooks, or it would put back a handler that is no longer there.
+  JoinLayoutWorkers();
   const bool ownCanvas = Store != nullptr && (Store->GetCanvas() == nullptr || Store->GetCanvas() == &Canvas());
   if (ownCanvas && Store->GetCanvas() != nullptr) Store->SetCanvas(nullptr);
   FTextStore.reset();
@@ -63,6 +65,18 @@ void TTextViewer::SetTextStore(std::unique_ptr<TLinesBuffer> Store) {
     ForgetTextPositions();
     SetWrapMode(FWrapMode);
   }
+}
+
+void TTextViewer::SetLayoutThreads(int Setting) {
+  FLayoutThreadsSetting = Setting;
+  TParallelLayout::TOptions options;
+  options.Threads = Setting == 1 ? 1 : LayoutThreadsFor(Setting);
+  SetParallelLayoutOptions(std::move(options));
+}
+
+void TTextViewer::SetParallelLayoutOptions(TParallelLayout::TOptions Options) {
+  FParallel->SetOptions(std::move(Options));
+  FJoinPos = -1;
 }
 
 bool TTextViewer::GetOEMConvert() const { return FTextStore != nullptr && FTextStore->OEMConvert; }

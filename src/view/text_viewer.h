@@ -30,6 +30,7 @@
 #include "view/line_start_cache.h"
 #include "view/lines_viewer.h"
 #include "view/page_list.h"
+#include "view/parallel_layout.h"
 #include "view/save_mode.h"
 #include "view/styled_line.h"
 
@@ -153,7 +154,18 @@ class TTextViewer : public TLinesViewer {
   Longint LayoutLine() const { return FLayoutLine; }
   Longint LayoutPages() const { return FLayoutPages; }
   const TPageList& PageList() const { return FPageList; }
+  const TLineStartCache& LineStarts() const { return FLineStarts; }
   Longint TopLineStart() const { return FTopLineStart; }
+  // Layout on several threads: worker threads lay out chunks of a text read from a file ahead of the
+  // idle layout, which takes them in text order; every number shown stays what the slices alone would
+  // give. Setting as LayoutThreads in the settings file: 0 = one less than the processors, 1 = the idle
+  // layout alone (the default here), at most 8.
+  int GetLayoutThreads() const { return FLayoutThreadsSetting; }
+  void SetLayoutThreads(int Setting);
+  // Replaces the options SetLayoutThreads makes (tests: chunk size, checkpoints, a scheduler).
+  void SetParallelLayoutOptions(TParallelLayout::TOptions Options);
+  // Waits until no worker reads the text (before its file is saved, reverted or replaced).
+  void JoinLayoutWorkers() { FParallel->Join(); }
   // Heap bytes of the viewer's own line bookkeeping (page list and known line starts).
   std::size_t LayoutMemoryBytes() const { return FPageList.MemoryBytes() + FLineStarts.MemoryBytes(); }
 
@@ -406,6 +418,13 @@ class TTextViewer : public TLinesViewer {
   // Corrects the anchors on the line at FLayoutPos; true when the top line was among them.
   bool LayoutAnchorsAt(Longint Next, bool IsLast, Longint Width, Longint Count);
   bool RenumberComplete(Longint Next, bool IsLast) const;
+  // Moves the layout over the finished chunks from FLayoutPos on, as far as no anchor lies in the way;
+  // true when it moved. Sets FJoinPos.
+  bool TakeFinishedChunks();
+  // Moves the layout from checkpoint From of Chunk (where it stands) to checkpoint To.
+  void TakeChunk(const TParallelLayout::TChunk& Chunk, std::size_t From, std::size_t To);
+  // The nearest anchor offset (caret line, top line, line cursor, selection ends) at or after Pos.
+  Longint NextAnchorAtOrAfter(Longint Pos) const;
   // The line numbers are right again: the window shows them.
   void FinishRenumbering();
   void LayoutReachedEnd();
@@ -481,4 +500,8 @@ class TTextViewer : public TLinesViewer {
   Longint FLayoutPrev = 0;
   // Where the layout may next record a known line start (after a paragraph start or the last record).
   Longint FLayoutRecordFrom = 0;
+  // Chunks laid out by workers, and where a slice stops so that the next may take one (-1: nowhere).
+  std::unique_ptr<TParallelLayout> FParallel = std::make_unique<TParallelLayout>();
+  Longint FJoinPos = -1;
+  int FLayoutThreadsSetting = 1;
 };

@@ -296,6 +296,7 @@ void TTextViewer::WriteToStream(TStream& Stream) {
 }
 
 void TTextViewer::SaveToFile(const std::string& FileName) {
+  JoinLayoutWorkers();
   TSaveMode mode = SaveMode;
   if (OnSaveModePrompt) {
     OnSaveModePrompt(*this, mode);

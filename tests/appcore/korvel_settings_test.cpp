@@ -66,6 +66,7 @@ TKorvelSettings Changed() {
   s.BlockReplaceStr = "> ";
   s.DoubleClickMode = dcWordOnly;
   s.TripleClickParagraph = false;
+  s.LayoutThreads = 3;
   s.MailLineLength = 66;
   s.MailDraftQuote = "| ";
   s.LeaveOutSignature = false;
@@ -118,6 +119,7 @@ void ExpectSame(const TKorvelSettings& A, const TKorvelSettings& B) {
   EXPECT_EQ(A.BlockReplaceStr, B.BlockReplaceStr);
   EXPECT_EQ(A.DoubleClickMode, B.DoubleClickMode);
   EXPECT_EQ(A.TripleClickParagraph, B.TripleClickParagraph);
+  EXPECT_EQ(A.LayoutThreads, B.LayoutThreads);
   EXPECT_EQ(A.MailLineLength, B.MailLineLength);
   EXPECT_EQ(A.MailDraftQuote, B.MailDraftQuote);
   EXPECT_EQ(A.LeaveOutSignature, B.LeaveOutSignature);
@@ -150,6 +152,7 @@ TEST_F(SettingsTest, NoFileGivesTheDefaults) {
   EXPECT_EQ(s.LeftMargin, 10);
   EXPECT_EQ(s.RightMargin, 10);
   EXPECT_EQ(s.DoubleClickMode, dcWordAndSpaces);
+  EXPECT_EQ(s.LayoutThreads, 0);
   EXPECT_EQ(s.MailLineLength, 72);
   EXPECT_EQ(s.MailDraftQuote, "> ");
   EXPECT_TRUE(s.LeaveOutSignature);
@@ -181,7 +184,7 @@ TEST_F(SettingsTest, KeysAreWrittenInTheFilesOrder) {
             "Font=DejaVu Sans Mono,-19,14,16744448,1\nMaxUndo=42\nQuote=\"| \"\nWPMode=0\nDir=/home/u/open\n"
             "MergeDir=/home/u/merge\nSaveDir=/home/u/save\nBreaks=0\nHorz=0\nVert=0\nPageBreak=2\nLineNumMode=1\n"
             "BackupMode=0\nFileLocking=0\nLeftMargin=4\nRightMargin=6\nStartUp=2\nAutoScroll=0\nPasteSelect=0\n"
-            "UseSaveDir=1\nBlockReplaceStr=\"> \"\nDoubleClickMode=0\nTripleClick=0\nCommonKeys=0\n\n"
+            "UseSaveDir=1\nBlockReplaceStr=\"> \"\nDoubleClickMode=0\nTripleClick=0\nLayoutThreads=3\nCommonKeys=0\n\n"
             "[Filenames]\nFilename1=/home/u/a b.txt\nFilename2=/home/u/b.txt\nFilename3=\nFilename4=\nCount=2\n\n"
             "[Printer]\nTop=1.25\nBottom=0.50\nLeft=0.75\nRight=1.50\nHeader=0.50\nFooter=0.10\n\n"
             "[Compress]\nDefault=2\nCount=1\nName1=pkzip\nExt1=zip\nCommandLine1=pkzip &Z &F\n\n"
@@ -232,7 +235,7 @@ TEST_F(SettingsTest, SavingAgainDropsEntriesBeyondTheNewCountsAndKeepsOtherKeys)
 TEST_F(SettingsTest, DamagedValuesTakeTheirDefaults) {
   const TKorvelSettings s = Load(
       "[Editor]\nState=7\nTop=x\nWrap=9\nMaxLineLength=1.5\nSaveOption=-1\nFont=Courier New\nPageBreak=3\n"
-      "LineNumMode=2\nDoubleClickMode=5\nStartUp=3\nBreaks=no\nQuote=" + std::string(300, 'q') +
+      "LineNumMode=2\nDoubleClickMode=5\nStartUp=3\nBreaks=no\nLayoutThreads=-2\nQuote=" + std::string(300, 'q') +
       "\n[Filenames]\nCount=7\nFilename1=/a\n[Printer]\nTop=-1\nBottom=1e300\nLeft=nan\nRight=abc\n"
       "[Tabs]\nCount=100000\nTab1=0.5\nTab2=-3\n[Compress]\nCount=1000000000\nName1=gzip\nExt1=gzip\n"
       "CommandLine1=gzip &F\nName2=\nExt2=x\n[Mail]\nLineLength=0\n");
@@ -249,6 +252,7 @@ TEST_F(SettingsTest, DamagedValuesTakeTheirDefaults) {
   EXPECT_EQ(s.DoubleClickMode, d.DoubleClickMode);
   EXPECT_EQ(s.StartupOption, d.StartupOption);
   EXPECT_EQ(s.ShowLineBreaks, d.ShowLineBreaks);
+  EXPECT_EQ(s.LayoutThreads, d.LayoutThreads);
   EXPECT_EQ(s.MailQuote, std::string(255, 'q'));
   EXPECT_EQ(s.RecentFiles.Count(), 4);
   EXPECT_EQ(s.RecentFiles.File(0), "/a");
@@ -395,6 +399,7 @@ TEST(ApplySettingsTest, TheEditorTakesAndGivesBackItsShare) {
   EXPECT_FALSE(e.SelectAfterPaste);
   EXPECT_EQ(e.DoubleClickMode, dcWordOnly);
   EXPECT_FALSE(e.TripleClickParagraph);
+  EXPECT_EQ(e.GetLayoutThreads(), 3);
 
   TKorvelSettings back;
   back.MailQuote = "unchanged";
