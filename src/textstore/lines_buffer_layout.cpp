@@ -394,6 +394,76 @@ Longint LayOutUniformUtf8Line(const Byte* Bytes, Longint Avail, Longint Limit, i
   return 0;
 }
 
+// NextLine's fast path for a UTF-8 text in a fixed-pitch font when LayOutUniformUtf8Line cannot count
+// its line: printable ASCII and well-formed two- and three-byte sequences of one or two cells (the CJK
+// ideographs, kana and Hangul among them), and no tab, taken character by character without the
+// general way's state. It decides as ScanLine does: a space or hyphen may stand beyond the limit and
+// the line breaks after the last one. Anything else (another control than the line end, a zero-width,
+// four-byte or invalid sequence, a line running to Avail) is left to the general way (result 0).
+// Limit 0: no wrap.
+Longint LayOutUniformUtf8Cells(const Byte* Bytes, Longint Avail, Longint Limit, int Pitch,
+                               const TCodePointWidths& CodePoints, Longint& Count, Longint& Width) {
+  const Longint maxCells = Limit == 0 ? std::numeric_limits<Longint>::max() : Limit / Pitch;
+  const Word one = static_cast<Word>(Pitch), two = static_cast<Word>(2 * Pitch);
+  Longint cells = 0, breakAt = -1, breakCells = 0;
+  Longint at = 0;
+  while (at < Avail) {
+    const Byte b = Bytes[at];
+    int length = 1;
+    int charCells = 1;
+    if (b >= 0x20 && b < 0x7F) {
+      if (b == ' ' || b == '-') {
+        ++cells;
+        ++at;
+        breakAt = at;
+        breakCells = cells;
+        continue;
+      }
+    } else if (b >= 0xC2 && b < 0xF0) {
+      char32_t code;
+      if (b < 0xE0) {
+        if (at + 1 >= Avail || (Bytes[at + 1] & 0xC0) != 0x80) return 0;
+        code = (char32_t{b & 0x1Fu} << 6) | (Bytes[at + 1] & 0x3Fu);
+        length = 2;
+      } else {
+        if (at + 2 >= Avail) return 0;
+        const Byte b1 = Bytes[at + 1], b2 = Bytes[at + 2];
+        // Continuation bytes, no overlong form (E0 80 .. 9F) and no surrogate (ED A0 .. BF).
+        if (((b1 ^ 0x80) | (b2 ^ 0x80)) >= 0x40 || (b == 0xE0 && b1 < 0xA0) || (b == 0xED && b1 >= 0xA0)) return 0;
+        code = (char32_t{b & 0x0Fu} << 12) | (char32_t{b1 & 0x3Fu} << 6) | (b2 & 0x3Fu);
+        length = 3;
+      }
+      const Word pixels = CodePoints.Of(code);
+      if (pixels == two) {
+        charCells = 2;
+      } else if (pixels != one) {
+        return 0;
+      }
+    } else {
+      if (b != kLF && b != kFormFeed && b != kCR) return 0;
+      Count = at;
+      Width = cells * Pitch;
+      if (b == kLF) return at + 1;
+      if (b == kFormFeed) return at == 0 ? 1 : at;
+      return at + 1 < Avail && Bytes[at + 1] == kLF ? at + 2 : 0;
+    }
+    if (cells + charCells > maxCells) {
+      if (breakAt >= 0) {
+        Count = breakAt;
+        Width = breakCells * Pitch;
+        return breakAt;
+      }
+      if (at == 0) return 0;  // not even the first character fits
+      Count = at;
+      Width = cells * Pitch;
+      return at;
+    }
+    cells += charCells;
+    at += length;
+  }
+  return 0;
+}
+
 // TUniformLine for every processor, and for those with 32-byte vectors; under Utf8 a line with a byte
 // from 128 on is left to the general way.
 template <bool Wraps, bool Utf8>
@@ -432,7 +502,17 @@ template <bool Wraps, bool Utf8>
   const int defaultTab = FLayout.DefaultTab;
   const bool utf8 = GetEncoding() == teUtf8;
   if (utf8) {
-    if (const Longint next = LayOutUniformUtf8Line(Bytes, Avail, MaxWidth, pitch, Count, Width); next > 0) return next;
+    // A line that starts with a three-byte sequence (CJK, as a rule) is no line of one-cell characters.
+    const TCodePointWidths* codePoints = FLayout.For(teUtf8);
+    const bool cells = codePoints != nullptr && Avail > 0 && Bytes[0] >= 0xE0;
+    if (!cells) {
+      if (const Longint next = LayOutUniformUtf8Line(Bytes, Avail, MaxWidth, pitch, Count, Width); next > 0) return next;
+    }
+    if (codePoints != nullptr) {
+      if (const Longint next = LayOutUniformUtf8Cells(Bytes, Avail, MaxWidth, pitch, *codePoints, Count, Width); next > 0) {
+        return next;
+      }
+    }
   }
 #if defined(KORVEL_LAYOUT_AVX2)
   if (kHaveAvx2) {
