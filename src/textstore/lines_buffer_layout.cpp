@@ -411,7 +411,19 @@ Longint LayOutUniformUtf8Cells(const Byte* Bytes, Longint Avail, Longint Limit, 
     const Byte b = Bytes[at];
     int length = 1;
     int charCells = 1;
-    if (b >= 0x20 && b < 0x7F) {
+    std::uint32_t four;
+    if (at + 4 <= Avail && (std::memcpy(&four, Bytes + at, 4), (four & 0xC0C0F0u) == 0x8080E0u) && b != 0xE0 && b != 0xED) {
+      // The common case of CJK text: a three-byte sequence without the overlong and surrogate forms,
+      // its bytes tested at once (x86 is little-endian: the lead byte lowest).
+      const char32_t code = ((four & 0x0Fu) << 12) | ((four >> 2) & 0xFC0u) | ((four >> 16) & 0x3Fu);
+      const Word pixels = CodePoints.Of(code);
+      if (pixels == two) {
+        charCells = 2;
+      } else if (pixels != one) {
+        return 0;
+      }
+      length = 3;
+    } else if (b >= 0x20 && b < 0x7F) {
       if (b == ' ' || b == '-') {
         ++cells;
         ++at;
