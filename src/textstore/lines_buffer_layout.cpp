@@ -308,7 +308,13 @@ inline unsigned BytesIn(__m128i V, int Low, int High) {
 // The two-byte UTF-8 sequences of one cell in every fixed-pitch font: U+0080 .. U+02FF, U+0380 ..
 // U+047F and U+04C0 .. U+057F (Latin, Greek, Cyrillic, Armenian, without the combining marks).
 inline unsigned OneCellLeads(__m128i V) {
-  return BytesIn(V, -62, -53) | BytesIn(V, -50, -47) | BytesIn(V, -45, -43);  // C2..CB, CE..D1, D3..D5
+  // Each range Low .. High moved to the bottom of the signed bytes takes one addition and one
+  // comparison; one mask for all three.
+  const auto in = [V](int Low, int High) {
+    return _mm_cmplt_epi8(_mm_add_epi8(V, _mm_set1_epi8(static_cast<char>(0x80 - Low))),
+                          _mm_set1_epi8(static_cast<char>(-128 + High - Low + 1)));
+  };
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(in(0xC2, 0xCB), in(0xCE, 0xD1)), in(0xD3, 0xD5))));
 }
 
 // The set bits of a 16-bit mask, without the library call a baseline x86-64 build makes of popcount.
@@ -330,47 +336,97 @@ inline Longint CellsBefore(const Byte* Bytes, Longint End) {
   return End - continuations;
 }
 
+// What LayOutUniformUtf8Line needs of a window of bytes: bit k for byte k from 128 on, a continuation
+// byte, a lead of OneCellLeads, a control.
+struct TUtf8WindowMasks {
+  std::uint64_t High, Continuations, Leads, Controls;
+};
+
+struct TSse2Utf8Window {
+  static constexpr int kSize = 16;
+  static TUtf8WindowMasks Of(const Byte* At) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(At));
+    return {static_cast<unsigned>(_mm_movemask_epi8(v)), BytesIn(v, -128, -65), OneCellLeads(v), ControlBytes(v)};
+  }
+  static int Popcount(std::uint64_t X) { return Popcount16(static_cast<unsigned>(X)); }
+};
+
+#if defined(KORVEL_LAYOUT_AVX2)
+// The same 32 bytes at a time, for processors with AVX2 (which all have popcnt).
+struct TAvx2Utf8Window {
+  static constexpr int kSize = 32;
+  [[gnu::target("avx2")]] static TUtf8WindowMasks Of(const Byte* At) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(At));
+    const __m256i leads = _mm256_or_si256(_mm256_or_si256(In(v, 0xC2, 0xCB), In(v, 0xCE, 0xD1)), In(v, 0xD3, 0xD5));
+    const __m256i controls = _mm256_or_si256(In(v, 0x00, 0x1F), _mm256_cmpeq_epi8(v, _mm256_set1_epi8(0x7F)));
+    return {Mask(v), Mask(In(v, 0x80, 0xBF)), Mask(leads), Mask(controls)};
+  }
+  [[gnu::target("avx2")]] static std::uint64_t Mask(__m256i M) {
+    return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(M))};
+  }
+  // Bytes in Low .. High, moved to the bottom of the signed bytes: one addition and one comparison.
+  [[gnu::target("avx2")]] static __m256i In(__m256i V, int Low, int High) {
+    return _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(-128 + High - Low + 1)),
+                             _mm256_add_epi8(V, _mm256_set1_epi8(static_cast<char>(0x80 - Low))));
+  }
+  [[gnu::target("popcnt")]] static int Popcount(std::uint64_t X) { return __builtin_popcountll(X); }
+};
+#endif
+
 // NextLine's fast path for a UTF-8 text in a fixed-pitch font whose line holds ASCII and the one-cell
 // two-byte sequences of OneCellLeads, and no tab: every character takes one pitch, so the line is
-// measured by counting its bytes less its continuation bytes, sixteen at a time. It decides as
+// measured by counting its bytes less its continuation bytes, a Window at a time. It decides as
 // ScanLine does; anything else (a tab, another control than the line end, other sequences, invalid
-// bytes, a line not ending while 16 bytes remain, spaces past the limit up to such a place) is left
+// bytes, a line not ending while a window remains, spaces past the limit up to such a place) is left
 // to the general way (result 0). Limit 0: no wrap.
-Longint LayOutUniformUtf8Line(const Byte* Bytes, Longint Avail, Longint Limit, int Pitch, Longint& Count,
-                              Longint& Width) {
+template <class Window>
+[[gnu::always_inline]] inline Longint LayOutUniformUtf8LineWith(const Byte* Bytes, Longint Avail, Longint Limit,
+                                                                int Pitch, Longint& Count, Longint& Width) {
+  constexpr int kSize = Window::kSize;
+  constexpr std::uint64_t kAll = (std::uint64_t{1} << kSize) - 1;
   const Longint maxCells = Limit == 0 ? std::numeric_limits<Longint>::max() : Limit / Pitch;
   Longint cells = 0;
-  unsigned carry = 0;  // the last byte looked at was a lead: the next one continues it
-  for (Longint at = 0; at + 16 <= Avail; at += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Bytes + at));
-    const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
-    const unsigned continuations = BytesIn(v, -128, -65);
-    const unsigned leads = OneCellLeads(v);
-    const unsigned expected = ((leads << 1) | carry) & 0xFFFF;
+  std::uint64_t carry = 0;  // the last byte looked at was a lead: the next one continues it
+  for (Longint at = 0; at + kSize <= Avail; at += kSize) {
+    const TUtf8WindowMasks m = Window::Of(Bytes + at);
+    const std::uint64_t expected = ((m.Leads << 1) | carry) & kAll;
     // Where the way of counting stops: a control, another byte from 128 on, a continuation byte out of
     // place or missing.
-    const unsigned stops = ControlBytes(v) | (high & ~leads & ~continuations) | (continuations ^ expected);
-    const int first = __builtin_ctz(stops | 0x10000u);
-    const Longint before = cells + first - Popcount16(continuations & ((1u << first) - 1));
+    const std::uint64_t stops = m.Controls | (m.High & ~m.Leads & ~m.Continuations) | (m.Continuations ^ expected);
+    const int first = __builtin_ctzll(stops | (kAll + 1));
+    const Longint before = cells + first - Window::Popcount(m.Continuations & ((std::uint64_t{1} << first) - 1));
     if (before > maxCells) {
       // The character that does not fit is in this window: the first from the limit on that is no
       // space or hyphen.
+      // The last break in the window is remembered on the way, with its cells.
       Longint n = cells;
       Longint fail = -1;
+      Longint breakEnd = -1, breakCells = 0;
       for (int k = 0; k < first; ++k) {
         const Byte b = Bytes[at + k];
         if ((b & 0xC0) == 0x80) continue;
-        if (n + 1 > maxCells && b != ' ' && b != '-') {
+        const bool isBreak = b == ' ' || b == '-';
+        if (n + 1 > maxCells && !isBreak) {
           fail = at + k;
           break;
         }
         ++n;
+        if (isBreak) {
+          breakEnd = at + k + 1;
+          breakCells = n;
+        }
       }
       if (fail < 0) return 0;
-      const Longint lastBreak = LastBreakBefore(Bytes, 0, fail);
-      if (lastBreak >= 0) {
-        Count = lastBreak + 1;
-        Width = CellsBefore(Bytes, Count) * Pitch;
+      if (breakEnd < 0) {
+        const Longint lastBreak = LastBreakBefore(Bytes, 0, at);
+        if (lastBreak >= 0) {
+          breakEnd = lastBreak + 1;
+          breakCells = CellsBefore(Bytes, breakEnd);
+        }
+      }
+      if (breakEnd >= 0) {
+        Count = breakEnd;
+        Width = breakCells * Pitch;
         return Count;
       }
       if (fail == 0) return 0;  // not even the first character fits
@@ -378,7 +434,7 @@ Longint LayOutUniformUtf8Line(const Byte* Bytes, Longint Avail, Longint Limit, i
       Width = (n)*Pitch;
       return fail;
     }
-    if (first < 16) {
+    if (first < kSize) {
       const Longint end = at + first;
       const Byte c = Bytes[end];
       Count = end;
@@ -389,10 +445,21 @@ Longint LayOutUniformUtf8Line(const Byte* Bytes, Longint Avail, Longint Limit, i
       return 0;
     }
     cells = before;
-    carry = leads >> 15;
+    carry = m.Leads >> (kSize - 1);
   }
   return 0;
 }
+
+Longint LayOutUniformUtf8Line(const Byte* Bytes, Longint Avail, Longint Limit, int Pitch, Longint& Count,
+                              Longint& Width) {
+  return LayOutUniformUtf8LineWith<TSse2Utf8Window>(Bytes, Avail, Limit, Pitch, Count, Width);
+}
+#if defined(KORVEL_LAYOUT_AVX2)
+[[gnu::target("avx2,popcnt")]] Longint LayOutUniformUtf8LineAvx2(const Byte* Bytes, Longint Avail, Longint Limit,
+                                                                int Pitch, Longint& Count, Longint& Width) {
+  return LayOutUniformUtf8LineWith<TAvx2Utf8Window>(Bytes, Avail, Limit, Pitch, Count, Width);
+}
+#endif
 
 // NextLine's fast path for a UTF-8 text in a fixed-pitch font when LayOutUniformUtf8Line cannot count
 // its line: printable ASCII and well-formed two- and three-byte sequences of one or two cells (the CJK
@@ -518,7 +585,13 @@ template <bool Wraps, bool Utf8>
     const TCodePointWidths* codePoints = FLayout.For(teUtf8);
     const bool cells = codePoints != nullptr && Avail > 0 && Bytes[0] >= 0xE0;
     if (!cells) {
-      if (const Longint next = LayOutUniformUtf8Line(Bytes, Avail, MaxWidth, pitch, Count, Width); next > 0) return next;
+#if defined(KORVEL_LAYOUT_AVX2)
+      const Longint next = kHaveAvx2 ? LayOutUniformUtf8LineAvx2(Bytes, Avail, MaxWidth, pitch, Count, Width)
+                                     : LayOutUniformUtf8Line(Bytes, Avail, MaxWidth, pitch, Count, Width);
+#else
+      const Longint next = LayOutUniformUtf8Line(Bytes, Avail, MaxWidth, pitch, Count, Width);
+#endif
+      if (next > 0) return next;
     }
     if (codePoints != nullptr) {
       if (const Longint next = LayOutUniformUtf8Cells(Bytes, Avail, MaxWidth, pitch, *codePoints, Count, Width); next > 0) {
