@@ -30,7 +30,11 @@ QString DroppedFile(const QMimeData& Data) {
 
 std::string TKorvel::TextBytesOf(const QString& Text) const { return QStringToText(Text, FEditor->GetTextEncoding()); }
 
-QString TKorvel::TextOfBytes(const std::string& Bytes) const { return TextToQString(Bytes, FEditor->GetTextEncoding()); }
+QString TKorvel::TextOfBytes(const std::string& Bytes) const {
+  // All of a UTF-8 selection, a NUL in it too: other programs take the characters after it as well.
+  if (FEditor->GetTextEncoding() == teUtf8) return QString::fromUtf8(Bytes.data(), static_cast<qsizetype>(Bytes.size()));
+  return AnsiToQString(Bytes);
+}
 
 void TKorvel::dragEnterEvent(QDragEnterEvent* Event) {
   const QMimeData* data = Event->mimeData();
