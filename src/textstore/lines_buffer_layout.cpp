@@ -336,6 +336,22 @@ inline Longint CellsBefore(const Byte* Bytes, Longint End) {
   return End - continuations;
 }
 
+// Where a line of a fixed-pitch font ends when the character at Fail, after FailCells cells, does not
+// fit: after the last break (BreakEnd, -1: none, after BreakCells cells), else before that character;
+// 0 (the general way) when not even the first character fits.
+inline Longint EndBeforeLimit(Longint BreakEnd, Longint BreakCells, Longint Fail, Longint FailCells, int Pitch,
+                              Longint& Count, Longint& Width) {
+  if (BreakEnd >= 0) {
+    Count = BreakEnd;
+    Width = BreakCells * Pitch;
+    return BreakEnd;
+  }
+  if (Fail == 0) return 0;
+  Count = Fail;
+  Width = FailCells * Pitch;
+  return Fail;
+}
+
 // What LayOutUniformUtf8Line needs of a window of bytes: bit k for byte k from 128 on, a continuation
 // byte, a lead of OneCellLeads, a control.
 struct TUtf8WindowMasks {
@@ -424,15 +440,7 @@ template <class Window>
           breakCells = CellsBefore(Bytes, breakEnd);
         }
       }
-      if (breakEnd >= 0) {
-        Count = breakEnd;
-        Width = breakCells * Pitch;
-        return Count;
-      }
-      if (fail == 0) return 0;  // not even the first character fits
-      Count = fail;
-      Width = (n)*Pitch;
-      return fail;
+      return EndBeforeLimit(breakEnd, breakCells, fail, n, Pitch, Count, Width);
     }
     if (first < kSize) {
       const Longint end = at + first;
@@ -526,17 +534,7 @@ Longint LayOutUniformUtf8Cells(const Byte* Bytes, Longint Avail, Longint Limit, 
       if (b == kFormFeed) return at == 0 ? 1 : at;
       return at + 1 < Avail && Bytes[at + 1] == kLF ? at + 2 : 0;
     }
-    if (cells + charCells > maxCells) {
-      if (breakAt >= 0) {
-        Count = breakAt;
-        Width = breakCells * Pitch;
-        return breakAt;
-      }
-      if (at == 0) return 0;  // not even the first character fits
-      Count = at;
-      Width = cells * Pitch;
-      return at;
-    }
+    if (cells + charCells > maxCells) return EndBeforeLimit(breakAt, breakCells, at, cells, Pitch, Count, Width);
     cells += charCells;
     at += length;
   }

@@ -184,14 +184,17 @@ TEST_F(KorvelMainWindowTest, AReplaceAllFromTheDialogShowsTheProgressMeter) {
   EXPECT_TRUE(dialog.isVisible());
 }
 
+// Installs Printer when it prints to a PDF that pdftotext can read back; else why not (nothing installed).
+std::string PdfPrinterUnavailable(TQtPrinter& Printer) {
+  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) return "pdftotext is not installed";
+  if (!Printer.PrintsToFile()) return "a printer is installed";
+  SetPrinter(&Printer);
+  return "";
+}
+
 TEST_F(KorvelMainWindowTest, PrintWritesAPdfThroughThePrintCommand) {
-  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext is not installed";
   TQtPrinter printer;
-  SetPrinter(&printer);
-  if (!printer.PrintsToFile()) {
-    SetPrinter(nullptr);
-    GTEST_SKIP() << "a printer is installed";
-  }
+  if (const std::string why = PdfPrinterUnavailable(printer); !why.empty()) GTEST_SKIP() << why;
   const std::string path = Open("First page line\n\fSecond page line\n", "printed.txt");
   bool asked = false;
   window.AskPrint = [&](bool HasSelection, Longint PageCount, TKorvel::TPrintChoice& Choice) {
@@ -225,13 +228,8 @@ TEST_F(KorvelMainWindowTest, PrintWritesAPdfThroughThePrintCommand) {
 // A UTF-8 text: the Page Setup title reaches the page header as its characters, and Replace Block puts
 // in characters Windows-1252 lacks.
 TEST_F(KorvelMainWindowTest, AUtf8TextsPageTitleIsPrintedAndItsBlockReplacedWithItsCharacters) {
-  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext is not installed";
   TQtPrinter printer;
-  SetPrinter(&printer);
-  if (!printer.PrintsToFile()) {
-    SetPrinter(nullptr);
-    GTEST_SKIP() << "a printer is installed";
-  }
+  if (const std::string why = PdfPrinterUnavailable(printer); !why.empty()) GTEST_SKIP() << why;
   Open("\xC3\xA4" "b Stra\xC3\x9F" "e\n\xC3\xA4" "b Weg\n", "bericht.txt");
   ASSERT_EQ(window.Editor().GetTextEncoding(), teUtf8);
   const QString title = QString::fromUtf8("Bericht \xE2\x80\x93 M\xC3\xA4rz");  // "Bericht – März"
