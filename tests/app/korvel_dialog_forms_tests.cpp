@@ -568,6 +568,7 @@ TEST_F(DialogFormsTest, InAUtf8TextBookmarkNamesAndQuotePrefixesAreItsCharacters
   window.Command("Goto1")->trigger();
   TGotoDialog& go = *window.GotoDialog();
   EXPECT_EQ(Items(go.BookmarkList()), (std::vector<std::string>{name}));
+  Screenshot(go, "goto_utf8_bookmark.png");
   typeUtf8(go.DestinationEdit(), "gr\xC3\xBC\xC3\x9F" "E \xE6\x97\xA5\xE6\x9C\xAC");
   EXPECT_EQ(go.Options().ItemIndex(), TGotoLogic::goBookmark);
   EXPECT_EQ(go.BookmarkList().currentRow(), 0);
