@@ -135,6 +135,32 @@ int CharacterCells(char32_t C) {
   return cells >= 2 ? 2 : 1;
 }
 
+int JoinedWidthSlow(char32_t Code, int OwnWidth, int Cell, TEmojiJoin& State) {
+  const TEmojiJoin was = State;
+  const bool pictographic = Code <= 0x10FFFF && utf8proc_get_property(static_cast<utf8proc_int32_t>(Code))->boundclass ==
+                                                    UTF8PROC_BOUNDCLASS_EXTENDED_PICTOGRAPHIC;
+  const bool inEmoji = was == ejEmoji || was == ejNarrowEmoji;
+  if (was == ejJoined && pictographic) {
+    State = ejEmoji;
+    return 0;
+  }
+  if (Code == kZeroWidthJoiner) {
+    State = inEmoji ? ejJoined : ejNone;
+    return OwnWidth;
+  }
+  if (Code == kEmojiPresentation && was == ejNarrowEmoji && Cell > 0) {
+    State = ejEmoji;
+    return Cell;
+  }
+  if (OwnWidth == 0) {
+    // Skin tones, selectors and marks keep the emoji open for a joiner.
+    State = inEmoji ? was : ejNone;
+    return OwnWidth;
+  }
+  State = !pictographic ? ejNone : Cell > 0 && OwnWidth < 2 * Cell ? ejNarrowEmoji : ejEmoji;
+  return OwnWidth;
+}
+
 bool IsMarkedCodePoint(char32_t C) {
   if (C < 0x20 || (C >= 0x7F && C < 0xA0)) return true;
   const utf8proc_category_t category = utf8proc_category(static_cast<utf8proc_int32_t>(C));

@@ -33,6 +33,36 @@ void AppendUtf8(std::string& Dest, char32_t CodePoint);
 // points included (they are drawn as a one-cell mark). From utf8proc's tables.
 int CharacterCells(char32_t CodePoint);
 
+// Emoji sequences are measured as the one glyph they are drawn as. The rule, applied character by
+// character from a line's (or a grapheme cluster's) start, with the state carried from one code point
+// to the next (the bytes in between must be none; anything else, ASCII included, starts again from
+// ejNone):
+//  - an Extended_Pictographic character directly after a zero-width joiner that follows such a character
+//    (with skin tones, variation selectors or marks between) takes width 0, so a ZWJ sequence is as wide
+//    as its first emoji;
+//  - in a fixed-pitch font (Cell > 0) a variation selector 16 after a one-cell emoji takes one cell, so
+//    the emoji presentation it asks for has its two. It is part of the emoji's cluster, so a line may
+//    end after it but never before: like a space, it may stand beyond the limit of a wrapping line.
+// Everything else keeps OwnWidth (its width alone: CharacterCells times the pitch, or the font's).
+enum TEmojiJoin : unsigned char { ejNone, ejEmoji, ejNarrowEmoji, ejJoined };
+
+inline constexpr char32_t kZeroWidthJoiner = 0x200D;
+inline constexpr char32_t kEmojiPresentation = 0xFE0F;
+
+// Slow part of JoinedWidth (Code may start or continue a sequence, or State is not ejNone).
+int JoinedWidthSlow(char32_t Code, int OwnWidth, int Cell, TEmojiJoin& State);
+
+// The width of Code after the rule above; State moves on.
+inline int JoinedWidth(char32_t Code, int OwnWidth, int Cell, TEmojiJoin& State) {
+  // Only A9, AE and code points from U+2000 on can be pictographic, a joiner or a selector: Latin,
+  // Greek, Cyrillic and CJK text passes with a comparison.
+  if (State == ejNone && (Code < 0x2000 ? (Code != 0xA9 && Code != 0xAE) : (Code >= 0x3300 && Code < 0xFE00) ||
+                                                                                 (Code > 0xFE0F && Code < 0x1F000))) {
+    return OwnWidth;
+  }
+  return JoinedWidthSlow(Code, OwnWidth, Cell, State);
+}
+
 // True for the regional indicators, two of which make a flag.
 inline bool IsRegionalIndicator(char32_t C) { return C >= 0x1F1E6 && C <= 0x1F1FF; }
 

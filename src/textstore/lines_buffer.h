@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/graphics.h"
+#include "platform/text_encoding.h"
 #include "textstore/code_point_widths.h"
 #include "textstore/text_buffer.h"
 #include "textstore/utf8_words.h"
@@ -59,6 +60,12 @@ struct TScanState {
   Longint BreakIndex = 0;  // block index just after the break character
   Longint BreakCount = 0;
   Longint BreakWidth = 0;
+  // The emoji sequence the last character of the range continues (see JoinedWidth); it applies to the
+  // next range only when that starts right after this one.
+  TEmojiJoin Emoji = ejNone;
+  // The range ended just after a break opportunity: the next one, when it starts right there, begins
+  // with it in its break memory.
+  bool BreakAtStart = false;
 };
 
 class TSearchMatcher;
@@ -138,9 +145,10 @@ class TLinesBuffer : public TTextBuffer {
   // tab stops and then to multiples of its default tab.
   void DrawText(int X, int Y, Longint Pos, Longint Count);
   // Draws the UTF-8 run Text[0 .. Count - 1] (no tabs or line ends) at (X, Y), each character where
-  // the scanner measures it with Widths (ASCII) and CodePoints; the result is its width.
+  // the scanner measures it with Widths (ASCII) and CodePoints; the result is its width. Emoji: the
+  // state of the emoji sequence the run continues (see JoinedWidth), ejNone at a caret stop.
   static int DrawCharacters(TCanvas& Canvas, int X, int Y, const char* Text, int Count, const Word* Widths,
-                            const TCodePointWidths& CodePoints);
+                            const TCodePointWidths& CodePoints, TEmojiJoin Emoji = ejNone);
   // The display's widths of non-ASCII characters when the text is UTF-8 (nullptr for Windows-1252 or
   // without font information), for measuring as the store does.
   std::shared_ptr<const TCodePointWidths> DisplayCodePoints();

@@ -764,31 +764,41 @@ int DrawUtf8Run(TCanvas& Canvas, int X, int Y, const char* Text, int Count, cons
 }  // namespace
 
 int TLinesBuffer::DrawCharacters(TCanvas& Canvas, int X, int Y, const char* Text, int Count, const Word* Widths,
-                                 const TCodePointWidths& CodePoints) {
+                                 const TCodePointWidths& CodePoints, TEmojiJoin Emoji) {
   if (Count <= 0) return 0;
   const auto* bytes = reinterpret_cast<const Byte*>(Text);
   std::vector<TPlacedChar> chars;
   chars.reserve(static_cast<size_t>(Count));
   int width = 0;
+  TEmojiJoin emoji = Emoji;
   for (int i = 0; i < Count;) {
     TPlacedChar ch;
     ch.Offset = i;
     ch.X = width;
     const Byte c = bytes[i];
+    TEmojiJoin was = emoji;
+    emoji = ejNone;
     if (c < 0x80) {
       ch.Code = c;
       ch.Width = Widths[c];
     } else if (const int n = Utf8SequenceLength(bytes + i, bytes + Count); n >= 2) {
       ch.Code = DecodeUtf8(bytes + i, n);
       ch.Length = n;
-      ch.Width = CodePoints.Of(ch.Code);
+      ch.Width = JoinedWidth(ch.Code, CodePoints.Of(ch.Code), CodePoints.Cell(), was);
+      emoji = was;
     } else {
       ch.Code = TPlacedChar::kInvalid;
       ch.Width = CodePoints.InvalidWidth();
     }
-    chars.push_back(ch);
     width += ch.Width;
     i += ch.Length;
+    if (ch.Code == kEmojiPresentation && ch.Width > 0 && !chars.empty()) {
+      // The cell the selector adds belongs to its emoji, which the canvas draws with it.
+      chars.back().Width += ch.Width;
+      ch.X = width;
+      ch.Width = 0;
+    }
+    chars.push_back(ch);
   }
   Canvas.PlacedTextOut(X, Y, Text, Count, chars.data(), static_cast<int>(chars.size()), width);
   return width;

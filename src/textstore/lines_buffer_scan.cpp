@@ -169,14 +169,19 @@ bool TLinesBuffer::ScanLine(const char* Block, Longint& Index, Longint LastIndex
   Longint width = State.Width;
   Longint count = State.CharCount;
   int tabIndex = State.TabIndex;
-  // The break memory: just after the last space or hyphen of this range (-1: none yet).
-  Longint breakIndex = -1;
-  Longint breakCount = 0;
-  Longint breakWidth = 0;
+  // The break memory: just after the last space or hyphen of this range (-1: none yet), or at its
+  // start when the range before ended on one (zero-width characters there still move it on).
+  Longint breakIndex = State.BreakAtStart && wraps ? Index : -1;
+  Longint breakCount = count;
+  Longint breakWidth = width;
   Longint next;
   bool lineEnded = true;
   bool noBreak = false;
   Longint i = Index;
+  // The emoji sequence open at emojiAt (-1: none); another byte between starts it again.
+  TEmojiJoin emoji = State.Emoji;
+  Longint emojiAt = emoji != ejNone ? Index : -1;
+  const int cell = utf8 ? CodePoints->Cell() : 0;
 #if defined(__SSE2__)
   const __m128i tabs = _mm_set1_epi8(kTab), lfs = _mm_set1_epi8(kLF), ffs = _mm_set1_epi8(kFormFeed),
                 crs = _mm_set1_epi8(kCR);
@@ -292,8 +297,21 @@ bool TLinesBuffer::ScanLine(const char* Block, Longint& Index, Longint LastIndex
             asciiRun = 0;
             char32_t code = 0;
             length = DecodeCharacter(bytes, i, LastIndex, code);
-            charWidth = length > 0 ? CodePoints->Of(code) : CodePoints->InvalidWidth();
-            if (length == 0) length = 1;
+            if (length > 0) {
+              if (emojiAt != i) emoji = ejNone;
+              charWidth = JoinedWidth(code, CodePoints->Of(code), cell, emoji);
+              emojiAt = i + length;
+              // The cell an emoji's selector adds may stand beyond the limit: its cluster is not cut.
+              if (code == kEmojiPresentation && charWidth > 0) {
+                width += charWidth;
+                count += length;
+                i += length;
+                continue;
+              }
+            } else {
+              charWidth = CodePoints->InvalidWidth();
+              length = 1;
+            }
             if (charWidth == 0) {
               // A combining mark or joiner stays with the character before it, also across a break.
               if (breakIndex == i) {
@@ -365,6 +383,8 @@ done:
   State.BreakIndex = breakIndex;
   State.BreakCount = breakCount;
   State.BreakWidth = breakWidth;
+  State.Emoji = emojiAt == next ? emoji : ejNone;
+  State.BreakAtStart = !lineEnded && breakIndex == next;
   return lineEnded;
 }
 

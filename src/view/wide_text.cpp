@@ -89,23 +89,30 @@ void TWideText::Draw(TCanvas& Canvas, Longint LineX, int Y, Longint LineStart, L
   if (!FValid) return;
   int stopIndex = StopIndexAt(LineStart, From, FromWidth);
   Longint width = FromWidth;
+  // From is a caret stop, where no emoji sequence is open; one may run across chunks.
+  TEmojiJoin emoji = ejNone;
+  Longint emojiAt = -1;
   To = std::min(To, FStore.Size());
   for (Longint pos = From; pos < To && LineX + width <= ClipRight;) {
     const Longint n = ReadChunk(pos, To - pos, To);
     if (n <= 0) break;
     Longint runStart = 0;
     Longint runWidth = 0;
+    // A sequence open at the chunk's start goes on in its first run.
+    const TEmojiJoin chunkEmoji = emojiAt == pos ? emoji : ejNone;
     const auto flush = [&](Longint RunEnd) {
       if (RunEnd <= runStart) return;
       const int x = ClampToInt(LineX + width - runWidth);
       const int count = static_cast<int>(RunEnd - runStart);
       if (FCodePoints != nullptr) {
-        TLinesBuffer::DrawCharacters(Canvas, x, Y, FChunk.data() + runStart, count, FWidths.data(), *FCodePoints);
+        TLinesBuffer::DrawCharacters(Canvas, x, Y, FChunk.data() + runStart, count, FWidths.data(), *FCodePoints,
+                                       runStart == 0 ? chunkEmoji : ejNone);
       } else {
         Canvas.TextOut(x, Y, FChunk.data() + runStart, count);
       }
     };
     const auto* bytes = reinterpret_cast<const unsigned char*>(FChunk.data());
+    const int cell = FCodePoints != nullptr ? FCodePoints->Cell() : 0;
     Longint i = 0;
     while (i < n && LineX + width <= ClipRight) {
       const auto c = static_cast<Byte>(FChunk[static_cast<size_t>(i)]);
@@ -124,7 +131,10 @@ void TWideText::Draw(TCanvas& Canvas, Longint LineX, int Y, Longint LineStart, L
         const int sequence = Utf8SequenceLength(bytes + i, bytes + n);
         if (sequence >= 2) {
           length = sequence;
-          charWidth = FCodePoints->Of(DecodeUtf8(bytes + i, sequence));
+          const char32_t code = DecodeUtf8(bytes + i, sequence);
+          if (emojiAt != pos + i) emoji = ejNone;
+          charWidth = JoinedWidth(code, FCodePoints->Of(code), cell, emoji);
+          emojiAt = pos + i + length;
         } else {
           charWidth = FCodePoints->InvalidWidth();
         }

@@ -49,6 +49,24 @@ TEST_F(Utf8EditingTest, TheCaretStepsOverWholeClustersBothWays) {
   }
 }
 
+TEST_F(Utf8EditingTest, OneRightPassesAWholeFamilyAndTheCaretStandsAfterItsGlyph) {
+  // Man, woman and girl joined by ZWJ: one glyph of two cells, then "x".
+  LoadUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7x");
+  w.host.GiveFocus();
+  w.CaretTo(0);
+  w.host.PaintPending();
+  const int startX = w.host.Caret.Pos.X;
+  w.Press(VK_RIGHT);
+  w.host.PaintPending();
+  EXPECT_EQ(w.Caret(), 18);
+  EXPECT_EQ(w.host.Caret.Pos.X - startX, 2 * w.host.Screen.CellWidth);
+  w.Press(VK_RIGHT);
+  EXPECT_EQ(w.Caret(), 19);
+  w.Press(VK_LEFT);
+  w.Press(VK_LEFT);
+  EXPECT_EQ(w.Caret(), 0);
+}
+
 TEST_F(Utf8EditingTest, BackspaceTakesTheLastCodePointAndDeleteTheWholeCluster) {
   struct TCase {
     const char* Name;

@@ -15,14 +15,28 @@
 
 namespace {
 
-// Mail-like UTF-8: German, Cyrillic, Japanese, emoji with joiners and skin tones, combining accents,
-// URLs, quoted lines, tabs, CR LF, and now and then an invalid byte (stray continuation, overlong,
-// surrogate, truncated sequence, 0xFF).
+// Mail-like UTF-8: German, Cyrillic, Japanese, emoji with joiners, skin tones and VS16 (a family, the
+// rainbow flag, a technologist, a red heart, joiners that join nothing), combining accents, URLs,
+// quoted lines, tabs, CR LF, and now and then an invalid byte (stray continuation, overlong, surrogate,
+// truncated sequence, 0xFF).
 std::string MixedText(std::mt19937& Random, size_t Size) {
   static const char* const kWords[] = {
       "Grüße",  "straße", "Привет", "мир",     "日本語",  "テキスト", "e\xCC\x81t\xC3\xA9", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD",
       "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9", "https://example.org/wiki/Straße", "re-reply", "mail", "Ελλάδα",
       "a",      "--",     "»quote«",
+      "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7",  // family
+      "\xF0\x9F\x8F\xB3\xEF\xB8\x8F\xE2\x80\x8D\xF0\x9F\x8C\x88",  // rainbow flag
+      "\xF0\x9F\xA7\x91\xF0\x9F\x8F\xBD\xE2\x80\x8D\xF0\x9F\x92\xBB",  // technologist, skin tone
+      "\xE2\x9D\xA4\xEF\xB8\x8F", "Liebe\xE2\x9D\xA4\xEF\xB8\x8F!",  // red heart
+      "\xC2\xA9\xEF\xB8\x8F\xE2\x80\x8D\xE2\x9C\x93",  // a joined check mark is no emoji
+      "x\xE2\x80\x8D\xF0\x9F\x91\xA9", "\xE2\x80\x8D\xE2\x80\x8D\xF0\x9F\x91\xA9",
+  };
+  // A run of joined emoji long enough to meet read windows and wrap limits inside its sequences.
+  static const char* const kEmojiRun[] = {
+      "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7",
+      "\xE2\x9D\xA4\xEF\xB8\x8F",
+      "\xF0\x9F\x8F\xB3\xEF\xB8\x8F\xE2\x80\x8D\xF0\x9F\x8C\x88",
+      "\xF0\x9F\xA7\x91\xF0\x9F\x8F\xBD\xE2\x80\x8D\xF0\x9F\x92\xBB",
   };
   static const char* const kInvalid[] = {"\x80", "\xC0\xAF", "\xED\xA0\x80", "\xE6\x97", "\xFF", "\xF0\x9F\x91"};
   const auto chance = [&](unsigned Percent) { return Random() % 100 < Percent; };
@@ -37,6 +51,8 @@ std::string MixedText(std::mt19937& Random, size_t Size) {
         line += std::string(1 + Random() % 60, 'x');
       } else if (chance(2)) {
         line += "日本語日本語日本語日本語日本語日本語";
+      } else if (chance(2)) {
+        for (int k = 0; k < 12; ++k) line += kEmojiRun[Random() % std::size(kEmojiRun)];
       } else {
         line += kWords[Random() % std::size(kWords)];
       }
@@ -51,25 +67,35 @@ std::string MixedText(std::mt19937& Random, size_t Size) {
 struct TModelMetrics {
   TCharWidths Widths;  // ASCII
   int Cell;            // non-ASCII cell
+  int Pitch;           // Cell in a fixed-pitch font, else 0
   int Invalid;
   int DefaultTab;
 };
 
-// One character of the model: its length and width at the line's width X (tabs).
+// One character of the model: its length and width at the line's width X (tabs). Overhang: it may
+// stand beyond the limit (an emoji's VS16 cell).
 struct TModelChar {
   int Length;
   Longint Width;
   bool Break;
+  bool Overhang = false;
 };
 
-TModelChar ModelChar(const std::string& Text, size_t At, Longint X, const TModelMetrics& M, bool Wraps) {
+// Emoji: the emoji sequence open before the character, moved on past it.
+TModelChar ModelChar(const std::string& Text, size_t At, Longint X, const TModelMetrics& M, bool Wraps,
+                     TEmojiJoin& Emoji) {
   const auto* p = reinterpret_cast<const unsigned char*>(Text.data()) + At;
   const auto* end = reinterpret_cast<const unsigned char*>(Text.data()) + Text.size();
+  const TEmojiJoin before = Emoji;
+  Emoji = ejNone;
   if (*p == '\t') return {1, (X / M.DefaultTab + 1) * M.DefaultTab - X, false};
   if (*p < 0x80) return {1, M.Widths[*p], Wraps && (*p == ' ' || *p == '-')};
   const int n = Utf8SequenceLength(p, end);
   if (n < 2) return {1, M.Invalid, false};
-  return {n, CharacterCells(DecodeUtf8(p, n)) * M.Cell, false};
+  const char32_t code = DecodeUtf8(p, n);
+  Emoji = before;
+  const int width = JoinedWidth(code, CharacterCells(code) * M.Cell, M.Pitch, Emoji);
+  return {n, width, false, code == kEmojiPresentation && width > 0};
 }
 
 std::vector<TLine> ModelLayout(const std::string& Text, Longint MaxWidth, const TModelMetrics& M) {
@@ -82,6 +108,7 @@ std::vector<TLine> ModelLayout(const std::string& Text, Longint MaxWidth, const 
     Longint breakAt = -1, breakWidth = 0;
     TLine line{static_cast<Longint>(start), 0, 0, false};
     size_t next = Text.size();
+    TEmojiJoin emoji = ejNone;
     while (pos < Text.size()) {
       const char c = Text[pos];
       if (c == '\n') {
@@ -99,8 +126,8 @@ std::vector<TLine> ModelLayout(const std::string& Text, Longint MaxWidth, const 
         line.Ended = true;
         break;
       }
-      const TModelChar ch = ModelChar(Text, pos, width, M, MaxWidth != 0);
-      if (ch.Width > 0 && width + ch.Width > limit && !ch.Break) {
+      const TModelChar ch = ModelChar(Text, pos, width, M, MaxWidth != 0, emoji);
+      if (ch.Width > 0 && width + ch.Width > limit && !ch.Break && !ch.Overhang) {
         line.Ended = true;
         if (breakAt >= 0) {
           next = static_cast<size_t>(breakAt);
@@ -140,11 +167,12 @@ std::vector<TLine> ModelLayout(const std::string& Text, Longint MaxWidth, const 
 // Where AdvanceToWidth stops from Pos within MaxWidth, by the model.
 Longint ModelAdvance(const std::string& Text, size_t Pos, Longint MaxWidth, const TModelMetrics& M) {
   Longint width = 0;
+  TEmojiJoin emoji = ejNone;
   while (Pos < Text.size()) {
     const char c = Text[Pos];
     if (c == '\n' || c == '\f' || (c == '\r' && Pos + 1 < Text.size() && Text[Pos + 1] == '\n')) break;
-    const TModelChar ch = ModelChar(Text, Pos, width, M, false);
-    if (width + ch.Width > MaxWidth) break;
+    const TModelChar ch = ModelChar(Text, Pos, width, M, false, emoji);
+    if (ch.Width > 0 && width + ch.Width > MaxWidth && !ch.Overhang) break;
     width += ch.Width;
     Pos += static_cast<size_t>(ch.Length);
   }
@@ -182,6 +210,7 @@ TEST_P(Utf8LayoutTest, AgreesWithTheModelForEveryWindowAndPieceSplit) {
   TModelMetrics metrics{};
   for (int c = 0; c < 256; ++c) metrics.Widths[static_cast<size_t>(c)] = static_cast<Word>(canvas.WidthOf(static_cast<unsigned char>(c)));
   metrics.Cell = 8;  // the fixed pitch, else the test canvas's average width
+  metrics.Pitch = fixedPitch ? 8 : 0;
   metrics.Invalid = fixedPitch ? 8 : 6;
   if (fixedPitch) canvas.BaseWidths[0x81] = 8;
   metrics.DefaultTab = 64;
@@ -233,3 +262,47 @@ TEST(Utf8DrawTest, CharactersAreDrawnWhereTheyWereMeasured) {
 }
 
 }  // namespace
+
+// Emoji sequences in a fixed-pitch font: a ZWJ sequence is as wide as its first emoji, an emoji with
+// VS16 takes two cells, and a joiner that follows no emoji joins nothing. Each is drawn as one glyph
+// (the test canvas shows a cluster's first character), and a line as wide as two cells holds it whole.
+TEST(Utf8EmojiTest, SequencesMeasureAndDrawAsTheirOneGlyph) {
+  const std::string family = "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7";
+  const std::string rainbow = "\xF0\x9F\x8F\xB3\xEF\xB8\x8F\xE2\x80\x8D\xF0\x9F\x8C\x88";
+  const std::string technologist = "\xF0\x9F\xA7\x91\xF0\x9F\x8F\xBD\xE2\x80\x8D\xF0\x9F\x92\xBB";
+  const std::string heart = "\xE2\x9D\xA4\xEF\xB8\x8F";
+  const std::string woman = "\xF0\x9F\x91\xA9";
+  const std::string zwj = "\xE2\x80\x8D";
+  const struct {
+    std::string Text;
+    Longint Width;  // in 8-pixel cells
+    std::string Drawn;  // the glyphs drawn, one '?' at the start of each
+  } cases[] = {
+      {family, 2, "?"},
+      {rainbow, 2, "?"},
+      {technologist, 2, "?"},
+      {heart, 2, "?"},
+      {"\xE2\x9D\xA4", 1, "?"},  // the heart without VS16 keeps its text presentation
+      {"x" + zwj + woman, 3, "x?"},
+      {woman + zwj + "x", 3, "? x"},
+      {woman + " " + zwj + woman, 5, "?  ?"},
+      {heart + zwj + heart, 2, "?"},
+  };
+  for (const auto& c : cases) {
+    TTestCanvas canvas(96);
+    auto store = StoreOf(c.Text, 16);
+    store->SetEncoding(teUtf8);
+    store->SetCanvas(&canvas);
+    EXPECT_EQ(store->TextWidth(0, store->Size()), c.Width * 8) << c.Text;
+    store->MaxWidth = 16;
+    const std::vector<TLine> lines = Layout(*store);
+    if (c.Width == 2) {
+      ASSERT_EQ(lines.size(), 1u) << c.Text;
+      EXPECT_EQ(lines[0].Width, 16) << c.Text;
+    }
+    store->MaxWidth = 0;
+    store->DrawText(0, 0, 0, store->Size());
+    EXPECT_EQ(canvas.Row(0), c.Drawn) << c.Text;
+    ASSERT_EQ(canvas.Calls.size(), 1u);
+  }
+}
