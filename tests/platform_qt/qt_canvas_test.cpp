@@ -1,9 +1,10 @@
 // The Qt canvas: widths per Windows-1252 byte that drawing follows exactly, placeholders, inversion.
 #include "platform/qt/qt_canvas.h"
 
+#include <gtest/gtest.h>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
-#include <gtest/gtest.h>
 
 #include "qt_test_application.h"
 
@@ -81,6 +82,40 @@ TEST_F(QtCanvasTest, DrawingFollowsTheMeasuredWidthsAndInversionFlipsPixels) {
   EXPECT_EQ(qRed(image.pixel(2, 2)), 0);
   canvas.InvertRect(TRect{0, 0, 5, 5});
   EXPECT_EQ(qRed(image.pixel(2, 2)), 255);
+}
+
+// The rainbow flag (white flag, VS16, ZWJ, rainbow) placed as one two-cell character: Qt must shape it
+// as one glyph, not as a flag and a rainbow side by side (twice as wide).
+TEST_F(QtCanvasTest, AJoinedEmojiSequenceIsDrawnAsOneGlyphInItsCells) {
+  bool haveEmojiFont = false;
+  for (const QString& family : QFontDatabase::families())
+    haveEmojiFont |= family.contains("Emoji", Qt::CaseInsensitive);
+  if (!haveEmojiFont) GTEST_SKIP() << "no emoji font installed";
+  // Both the default font and one with a glyph of its own for the selector (which made Qt split the
+  // sequence between two fonts).
+  for (const char* name : {"Liberation Mono", "DejaVu Sans Mono"}) {
+    SCOPED_TRACE(name);
+    image.fill(Qt::white);
+    canvas.Font().SetName(name);
+    TCharWidths widths;
+    canvas.GetCharWidths(widths);
+    const int cell = widths['M'];
+    const std::string text = "\xF0\x9F\x8F\xB3\xEF\xB8\x8F\xE2\x80\x8D\xF0\x9F\x8C\x88";
+    const TPlacedChar chars[] = {{0, 2 * cell, 0, 4, 0x1F3F3},
+                                 {2 * cell, 0, 4, 3, 0xFE0F},
+                                 {2 * cell, 0, 7, 3, 0x200D},
+                                 {2 * cell, 0, 10, 4, 0x1F308}};
+    canvas.PlacedTextOut(10, 5, text.data(), static_cast<int>(text.size()), chars, 4, 2 * cell);
+    const std::vector<bool> ink = InkColumns(image, 0, 40);
+    int first = -1, last = -1;
+    for (int x = 0; x < 200; ++x) {
+      if (!ink[static_cast<size_t>(x)]) continue;
+      if (first < 0) first = x;
+      last = x;
+    }
+    ASSERT_GE(first, 0) << "nothing drawn";
+    EXPECT_LT(last - first, 2 * cell) << "drawn as two glyphs";
+  }
 }
 
 TEST_F(QtCanvasTest, AOnePointFontStillMeasures) {

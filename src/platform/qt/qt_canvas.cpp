@@ -1,5 +1,6 @@
 #include "platform/qt/qt_canvas.h"
 
+#include <QFontDatabase>
 #include <QGlyphRun>
 #include <QGuiApplication>
 #include <QPainter>
@@ -39,6 +40,26 @@ bool IsPlaceholder(Byte Ch) { return Ch < 0x20 || Ch == 0x7F || IsUndefinedAnsi(
 char32_t DrawnCharacter(Byte Ch) {
   if (Ch == 0xAD) return U'-';  // the soft hyphen would be invisible
   return AnsiToUnicode(Ch);
+}
+
+// The installed font family for emoji (a colour one when there is one), or empty. Qt splits an emoji
+// sequence across fonts when the text font has some of its code points (the heart, a variation
+// selector), so the sequence would show as its parts; drawn with this family first it stays one glyph.
+const QString& EmojiFamily() {
+  static const QString family = [] {
+    QString found;
+    for (const QString& name : QFontDatabase::families()) {
+      if (!name.contains(QLatin1String("Emoji"), Qt::CaseInsensitive)) continue;
+      if (found.isEmpty() || name.contains(QLatin1String("Color"), Qt::CaseInsensitive)) found = name;
+    }
+    return found;
+  }();
+  return family;
+}
+
+// True for a cluster that asks for emoji presentation or joins emoji.
+bool IsEmojiSequence(const QString& Cluster) {
+  return Cluster.size() > 1 && (Cluster.contains(QChar(0xFE0F)) || Cluster.contains(QChar(0x200D)));
 }
 
 }  // namespace
@@ -238,7 +259,22 @@ void TQtCanvas::PlacedTextOut(int X, int Y, const char* Text, int Count, const T
     p.setBrush(Qt::NoBrush);
     for (const QRect& box : boxes) p.drawRect(box.adjusted(0, 0, -1, -1));
     p.setFont(font.QtFont);
-    for (const TCluster& cluster : clusters) p.drawText(QPointF(cluster.X, Y + ascent), cluster.Text);
+    QFont emojiFont = font.QtFont;
+    if (!EmojiFamily().isEmpty()) emojiFont.setFamilies({EmojiFamily(), font.QtFont.family()});
+    for (const TCluster& cluster : clusters) {
+      if (!IsEmojiSequence(cluster.Text)) {
+        p.drawText(QPointF(cluster.X, Y + ascent), cluster.Text);
+        continue;
+      }
+      // Inside a joined sequence the selectors are dropped: Qt shapes them with another font than the
+      // emoji around them, and a sequence shaped in two fonts is no longer one glyph (emoji fonts
+      // know the sequences without them too).
+      QString shown = cluster.Text;
+      if (shown.contains(QChar(0x200D))) shown.remove(QChar(0xFE0F));
+      p.setFont(emojiFont);
+      p.drawText(QPointF(cluster.X, Y + ascent), shown);
+      p.setFont(font.QtFont);
+    }
   });
 }
 
