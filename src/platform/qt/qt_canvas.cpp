@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QtMath>
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <string>
 
@@ -229,6 +230,7 @@ void TQtCanvas::PlacedTextOut(int X, int Y, const char* Text, int Count, const T
   struct TCluster {
     int X;
     QString Text;
+    int Width;  // the room measured for it
   };
   std::vector<TCluster> clusters;
   std::vector<QRect> boxes;
@@ -247,8 +249,9 @@ void TQtCanvas::PlacedTextOut(int X, int Y, const char* Text, int Count, const T
     flagOpen = IsRegionalIndicator(ch.Code) && !pairs;
     if ((ch.Width == 0 || pairs) && !clusters.empty()) {
       clusters.back().Text += QString::fromUcs4(&shown, 1);
+      clusters.back().Width += ch.Width;
     } else if (ch.Code != ' ') {
-      clusters.push_back({X + ch.X, QString::fromUcs4(&shown, 1)});
+      clusters.push_back({X + ch.X, QString::fromUcs4(&shown, 1), ch.Width});
     }
   }
   const QColor background = ToQColor(Brush().Color);
@@ -261,6 +264,7 @@ void TQtCanvas::PlacedTextOut(int X, int Y, const char* Text, int Count, const T
     p.setFont(font.QtFont);
     QFont emojiFont = font.QtFont;
     if (!EmojiFamily().isEmpty()) emojiFont.setFamilies({EmojiFamily(), font.QtFont.family()});
+    std::optional<QFontMetrics> emojiMetrics;
     for (const TCluster& cluster : clusters) {
       if (!IsEmojiSequence(cluster.Text)) {
         p.drawText(QPointF(cluster.X, Y + ascent), cluster.Text);
@@ -270,7 +274,15 @@ void TQtCanvas::PlacedTextOut(int X, int Y, const char* Text, int Count, const T
       // emoji around them, and a sequence shaped in two fonts is no longer one glyph (emoji fonts
       // know the sequences without them too).
       QString shown = cluster.Text;
-      if (shown.contains(QChar(0x200D))) shown.remove(QChar(0xFE0F));
+      const bool joined = shown.contains(QChar(0x200D));
+      if (joined) shown.remove(QChar(0xFE0F));
+      // An emoji with only a selector was measured by the text font (two cells in a fixed-pitch one):
+      // it takes its emoji form only where that fits the room, so drawing stays where measuring put it.
+      if (!emojiMetrics) emojiMetrics.emplace(emojiFont);
+      if (!joined && emojiMetrics->horizontalAdvance(shown) > cluster.Width) {
+        p.drawText(QPointF(cluster.X, Y + ascent), cluster.Text);
+        continue;
+      }
       p.setFont(emojiFont);
       p.drawText(QPointF(cluster.X, Y + ascent), shown);
       p.setFont(font.QtFont);
