@@ -5,12 +5,15 @@
 # the program's resident memory. The last line is "startup_ratio=R rss_mib=M layout_s=T": the median time
 # on 1 GiB over the median on 4 KiB, the largest resident memory after the 1 GiB layout, and the median
 # seconds from the start until the 1 GiB text was laid out to its end.
+# KORVEL_STARTUP_TEXT=utf8 takes UTF-8 mail text instead of ASCII (German, Japanese, an emoji), which
+# the program decides is UTF-8 from its first MiB.
 # Usage: bench/startup.sh [build-dir]   (RUNS=5 by default; KORVEL_STARTUP_SIZE_MIB=1024)
 set -eu
 build=${1:-build}
 korvel=$build/src/app/korvel
 runs=${RUNS:-5}
 big_mib=${KORVEL_STARTUP_SIZE_MIB:-1024}
+text=${KORVEL_STARTUP_TEXT:-ascii}
 [ -x "$korvel" ] || { echo "no korvel program in $build (build it first)" >&2; exit 1; }
 command -v Xvfb >/dev/null || { echo "Xvfb is needed" >&2; exit 1; }
 
@@ -23,6 +26,12 @@ sleep 1
 
 # Mail-like text: quoted and plain lines of different lengths.
 line() {
+  if [ "$text" = utf8 ]; then
+    printf '%s\n' "> Zitat aus der Nachricht, auf die das antwortet: Grüße aus der Straße, für Jörg." \
+      "Die Antwort, ein wenig kürzer als die zitierten Zeilen darüber – mit 日本語のメール本文。" "" \
+      "Ein weiterer Absatz: am 2026-12-25 um 10:30 €, siehe https://example.org/größe-ändern 👍"
+    return
+  fi
   printf '%s\n' "> Quoted text from the message this answers, wrapped at seventy-odd columns as mail is." \
     "Plain text of the answer, a little shorter than the quoted lines above it." "" \
     "Another paragraph: dates 2026-12-25, numbers 1234567890, and punctuation (;:,.!?)."

@@ -43,7 +43,7 @@ TAddBookmarkDlg::TAddBookmarkDlg(TTextViewer& Editor, QWidget* Parent)
   SetTabOrder({FEdit, FList, FOK, FClose, FAdd, FDelete, standard.Help});
 
   connect(FEdit, &QLineEdit::textEdited, this, [this](const QString& Text) {
-    FLogic.ListChanged(QStringToAnsi(Text), FLogic.Selected());
+    FLogic.ListChanged(QStringToText(Text, FEditor.TextEncoding()), FLogic.Selected());
     ShowState();
   });
   const auto picked = [this](int Row) {
@@ -115,8 +115,8 @@ void TAddBookmarkDlg::Changed() {
 void TAddBookmarkDlg::ShowState() {
   std::vector<std::string> names;
   for (const TBookmarkItem& item : FLogic.Items()) names.push_back(item.Name);
-  ShowListItems(*FList, names, FLogic.Selected());
-  ShowEditText(*FEdit, AnsiToQString(FLogic.Text()));
+  ShowListItems(*FList, names, FLogic.Selected(), FEditor.TextEncoding());
+  ShowEditText(*FEdit, TextToQString(FLogic.Text(), FEditor.TextEncoding()));
   FAdd->setEnabled(FLogic.AddEnabled());
   FDelete->setEnabled(FLogic.DeleteEnabled());
   FClose->setText(FLogic.CloseIsCancel() ? QStringLiteral("Cancel") : QStringLiteral("Close"));

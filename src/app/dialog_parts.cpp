@@ -98,14 +98,14 @@ TDialogButtons AddDialogButtons(QDialog& Dialog, QBoxLayout& Layout, const std::
   return buttons;
 }
 
-void ShowListItems(QListWidget& List, const std::vector<std::string>& Items, int Selected) {
+void ShowListItems(QListWidget& List, const std::vector<std::string>& Items, int Selected, TTextEncoding Encoding) {
   // Only the user's own moves in the list are reported.
   const QSignalBlocker blocker(List);
   bool same = List.count() == static_cast<int>(Items.size());
-  for (int i = 0; same && i < List.count(); ++i) same = List.item(i)->text() == AnsiToQString(Items[static_cast<size_t>(i)]);
+  for (int i = 0; same && i < List.count(); ++i) same = List.item(i)->text() == TextToQString(Items[static_cast<size_t>(i)], Encoding);
   if (!same) {
     List.clear();
-    for (const std::string& item : Items) List.addItem(AnsiToQString(item));
+    for (const std::string& item : Items) List.addItem(TextToQString(item, Encoding));
   }
   if (Selected >= 0 && Selected < List.count()) {
     List.setCurrentRow(Selected);
@@ -117,6 +117,18 @@ void ShowListItems(QListWidget& List, const std::vector<std::string>& Items, int
 
 void ShowEditText(QLineEdit& Edit, const QString& Text) {
   if (Edit.text() != Text) Edit.setText(Text);
+}
+
+void TEncodedField::Show(QLineEdit& Edit, const std::string& Bytes, TTextEncoding Encoding) {
+  FBytes = Bytes;
+  FEncoding = Encoding;
+  FShown = TextToQString(Bytes, Encoding);
+  Edit.setText(FShown);
+}
+
+std::string TEncodedField::Read(const QLineEdit& Edit) const {
+  const QString text = Edit.text();
+  return text == FShown ? FBytes : QStringToText(text, FEncoding);
 }
 
 void OnReturnFromParent(QDialog& Dialog, const std::function<void()>& Activated) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/text_encoding.h"
+
 class QAbstractButton;
 class QBoxLayout;
 class QButtonGroup;
@@ -58,11 +60,26 @@ struct TDialogButtons {
 TDialogButtons AddDialogButtons(QDialog& Dialog, QBoxLayout& Layout, const std::function<void()>& OnHelp,
                                 const QString& HelpCaption = QStringLiteral("&Help"));
 
-// Fills List with Items (Windows-1252 texts) and selects Selected (-1: none), keeping the user's
-// scrolling where the items did not change.
-void ShowListItems(QListWidget& List, const std::vector<std::string>& Items, int Selected);
+// Fills List with Items (texts in Encoding: bookmark names are the text's own) and selects Selected
+// (-1: none), keeping the user's scrolling where the items did not change.
+void ShowListItems(QListWidget& List, const std::vector<std::string>& Items, int Selected,
+                   TTextEncoding Encoding = teWindows1252);
 // Sets Edit's text unless it already holds it, so that the caret stays where the user typed.
 void ShowEditText(QLineEdit& Edit, const QString& Text);
+
+// A field holding bytes of a text in the text's encoding: shown as characters, and read back as the
+// very bytes it was given while the user left it unchanged, so that an invalid UTF-8 byte or a
+// character a conversion would lose survives a dialog it was only shown in.
+class TEncodedField {
+ public:
+  void Show(QLineEdit& Edit, const std::string& Bytes, TTextEncoding Encoding);
+  std::string Read(const QLineEdit& Edit) const;
+
+ private:
+  std::string FBytes;
+  QString FShown;
+  TTextEncoding FEncoding = teWindows1252;
+};
 
 // Runs Activated whenever the keyboard focus comes to Dialog from its parent window (the user returns
 // from the text), but not when it comes back from a message box the dialog showed.

@@ -42,7 +42,7 @@ TGotoDialog::TGotoDialog(TTextViewer& Editor, const TAddBookmarkLogic& Bookmarks
   SetTabOrder({FEdit, FList, FOptions, FOK, FGoto, standard.Cancel, standard.Help});
 
   connect(FEdit, &QLineEdit::textEdited, this, [this](const QString& Text) {
-    FLogic.TextChanged(QStringToAnsi(Text));
+    FLogic.TextChanged(QStringToText(Text, FEditor.TextEncoding()));
     ShowState();
   });
   const auto picked = [this](int Row) {
@@ -104,8 +104,8 @@ void TGotoDialog::Activate() {
 void TGotoDialog::ShowState() {
   std::vector<std::string> names;
   for (const TBookmarkItem& item : FLogic.Items()) names.push_back(item.Name);
-  ShowListItems(*FList, names, FLogic.Selected());
-  ShowEditText(*FEdit, AnsiToQString(FLogic.Text()));
+  ShowListItems(*FList, names, FLogic.Selected(), FEditor.TextEncoding());
+  ShowEditText(*FEdit, TextToQString(FLogic.Text(), FEditor.TextEncoding()));
   FOptions->SetItemIndex(FLogic.Option());
   FOK->setText(FLogic.OKIsClose() ? QStringLiteral("Close") : QStringLiteral("OK"));
 }

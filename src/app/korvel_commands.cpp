@@ -288,8 +288,8 @@ bool TKorvel::PrintText(int Copies, int Range, Longint FromPage, Longint ToPage)
   }
   if (TQtPrinter* printer = QtPrinter()) printer->SetTextFileName(fileName);
   if (!FPrintStatus) FPrintStatus = new TPrintStatus(this);
-  // The job is named after the window's caption; Qt text, the printer takes bytes.
-  const std::string jobName = QStringToAnsi(windowTitle());
+  // The job is named after the window's caption, whatever characters the file name has.
+  const std::string jobName = windowTitle().toUtf8().toStdString();
   const bool printed = Guarded([&] {
     for (int copy = 0; copy < Copies; ++copy) {
       FEditor->Print(title, jobName, FPrintPageNumbers, wrap, Range, FromPage, ToPage);
@@ -338,13 +338,15 @@ void TKorvel::ReplaceBlock1Click() {
   bool ok = false;
   const QString text = QInputDialog::getText(this, QStringLiteral("Replace Block"),
                                              QStringLiteral("Enter text to replace each line of the selection:"),
-                                             QLineEdit::Normal, AnsiToQString(FSettings.BlockReplaceStr), &ok);
+                                             QLineEdit::Normal, QString::fromUtf8(FSettings.BlockReplaceStr.c_str()), &ok);
   if (!ok) {
     FocusText();
     return;
   }
-  FSettings.BlockReplaceStr = QStringToAnsi(text).substr(0, MaxSettingsText);
-  Guarded([this] { FEditor->ReplaceColumnBlock(FSettings.BlockReplaceStr, false); });
+  FSettings.BlockReplaceStr = LimitSettingsText(text.toUtf8().toStdString());
+  const std::string& line = FSettings.BlockReplaceStr;
+  const std::string bytes = FEditor->GetTextEncoding() == teUtf8 ? line : Utf8ToWindows1252(line);
+  Guarded([&] { FEditor->ReplaceColumnBlock(bytes, false); });
 }
 
 // ---- View

@@ -79,7 +79,7 @@ void TKorvel::PageSetup1Click() {
   });
   TPrintSettings print{FPrintTitle, FPrintPageNumbers};
   const std::string& fileName = FEditor->GetFileName();
-  dialog.SetFields(TPageSetupLogic::Fill(*FEditor, print, fileName), fileName);
+  dialog.SetFields(TPageSetupLogic::Fill(*FEditor, print, fileName), fileName, FEditor->GetTextEncoding());
   if (dialog.exec() != QDialog::Accepted) {
     FocusText();
     return;
@@ -160,7 +160,7 @@ void TKorvel::ReformatQuotedText1Click() {
   if (!Guarded([&] { FEditor->GetQuotePrefix(found); })) return;
   TReformatDlg& dialog = Ensure(FReformatDlg, [this] { return new TReformatDlg(this); });
   // Both prefixes in the text's own bytes, which the dialog hands back unchanged.
-  dialog.SetFields(TReformatLogic::Fill(found, FEditor->QuotePrefix()));
+  dialog.SetFields(TReformatLogic::Fill(found, FEditor->QuotePrefix()), FEditor->GetTextEncoding());
   if (dialog.exec() != QDialog::Accepted ||
       !TReformatLogic::ConfirmFromHere((FEditor->GetState() & stSelection) != 0)) {
     FocusText();

@@ -28,15 +28,11 @@ QString DroppedFile(const QMimeData& Data) {
 
 }  // namespace
 
-std::string TKorvel::TextBytesOf(const QString& Text) const {
-  const TTextBuffer* store = FEditor->TextStore();
-  if (store != nullptr && store->GetEncoding() == teUtf8) return Text.toUtf8().toStdString();
-  return QStringToAnsi(Text);
-}
+std::string TKorvel::TextBytesOf(const QString& Text) const { return QStringToText(Text, FEditor->GetTextEncoding()); }
 
 QString TKorvel::TextOfBytes(const std::string& Bytes) const {
-  const TTextBuffer* store = FEditor->TextStore();
-  if (store != nullptr && store->GetEncoding() == teUtf8) return QString::fromUtf8(Bytes.data(), static_cast<qsizetype>(Bytes.size()));
+  // All of a UTF-8 selection, a NUL in it too: other programs take the characters after it as well.
+  if (FEditor->GetTextEncoding() == teUtf8) return QString::fromUtf8(Bytes.data(), static_cast<qsizetype>(Bytes.size()));
   return AnsiToQString(Bytes);
 }
 

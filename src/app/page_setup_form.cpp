@@ -65,10 +65,11 @@ TPageSetupDlg::TPageSetupDlg(QWidget* Parent) : QDialog(Parent) {
                standard.OK, standard.Cancel, standard.Help});
 }
 
-void TPageSetupDlg::SetFields(const TPageSetupFields& Fields, const std::string& FileName) {
+void TPageSetupDlg::SetFields(const TPageSetupFields& Fields, const std::string& FileName, TTextEncoding Encoding) {
   FFileName = FileName;
+  FTitleBytes.Show(*FTitle, Fields.Title, Encoding);
   // The title is usually the file name, shown as the file system spells it.
-  FTitle->setText(Fields.Title == FileName ? FileNameToQString(FileName) : AnsiToQString(Fields.Title));
+  if (Fields.Title == FileName) FTitle->setText(FileNameToQString(FileName));
   for (size_t i = 0; i < FMargins.size(); ++i) FMargins[i]->setText(AnsiToQString(Fields.Margins[i]));
   FPageNumbers->setChecked(Fields.PageNumbers);
 }
@@ -76,7 +77,7 @@ void TPageSetupDlg::SetFields(const TPageSetupFields& Fields, const std::string&
 TPageSetupFields TPageSetupDlg::Fields() const {
   TPageSetupFields fields;
   const QString title = FTitle->text();
-  fields.Title = title == FileNameToQString(FFileName) ? FFileName : QStringToAnsi(title);
+  fields.Title = title == FileNameToQString(FFileName) ? FFileName : FTitleBytes.Read(*FTitle);
   for (size_t i = 0; i < FMargins.size(); ++i) fields.Margins[i] = QStringToAnsi(FMargins[i]->text());
   fields.PageNumbers = FPageNumbers->isChecked();
   return fields;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "app/dialog_parts.h"
 #include "appcore/page_setup_dialog.h"
 
 class QCheckBox;
@@ -17,8 +18,9 @@ class TPageSetupDlg : public QDialog {
   static constexpr int HelpContext = 14;
   explicit TPageSetupDlg(QWidget* Parent);
 
-  // FileName: the text's file name (bytes on disk), which a title equal to it stands for.
-  void SetFields(const TPageSetupFields& Fields, const std::string& FileName);
+  // FileName: the text's file name (bytes on disk), which a title equal to it stands for; any other
+  // title is in the text's Encoding, as the page header draws it.
+  void SetFields(const TPageSetupFields& Fields, const std::string& FileName, TTextEncoding Encoding);
   TPageSetupFields Fields() const;
   std::function<void()> OnHelp;
 
@@ -36,4 +38,5 @@ class TPageSetupDlg : public QDialog {
   std::array<QLineEdit*, 6> FMargins{};
   QCheckBox* FPageNumbers;
   std::string FFileName;
+  TEncodedField FTitleBytes;
 };

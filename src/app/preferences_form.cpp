@@ -102,7 +102,7 @@ TRadioGroup& TPreferencesDlg::RadioGroup(const char* Name) {
 }
 
 void TPreferencesDlg::SetFields(const TPreferencesFields& Fields) {
-  FMailQuotes->setText(AnsiToQString(Fields.MailQuote));
+  FMailQuotes->setText(QString::fromUtf8(Fields.MailQuote.c_str()));
   FMaxUndoLevels->setText(AnsiToQString(Fields.MaxUndoLevels));
   FShowLineBreaks->setChecked(Fields.ShowLineBreaks);
   FHorzTracking->setChecked(Fields.HorzTracking);
@@ -123,7 +123,7 @@ void TPreferencesDlg::SetFields(const TPreferencesFields& Fields) {
 
 TPreferencesFields TPreferencesDlg::Fields() const {
   TPreferencesFields f;
-  f.MailQuote = QStringToAnsi(FMailQuotes->text());
+  f.MailQuote = FMailQuotes->text().toUtf8().toStdString();
   f.MaxUndoLevels = QStringToAnsi(FMaxUndoLevels->text());
   f.ShowLineBreaks = FShowLineBreaks->isChecked();
   f.HorzTracking = FHorzTracking->isChecked();

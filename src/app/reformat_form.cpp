@@ -38,12 +38,12 @@ TReformatDlg::TReformatDlg(QWidget* Parent) : QDialog(Parent) {
   SetTabOrder({FOld, FNew, standard.OK, standard.Cancel});
 }
 
-void TReformatDlg::SetFields(const TReformatFields& Fields) {
-  FOld->setText(AnsiToQString(Fields.OldQuote));
-  FNew->setText(AnsiToQString(Fields.NewQuote));
+void TReformatDlg::SetFields(const TReformatFields& Fields, TTextEncoding Encoding) {
+  FOldBytes.Show(*FOld, Fields.OldQuote, Encoding);
+  FNewBytes.Show(*FNew, Fields.NewQuote, Encoding);
 }
 
-TReformatFields TReformatDlg::Fields() const { return {QStringToAnsi(FOld->text()), QStringToAnsi(FNew->text())}; }
+TReformatFields TReformatDlg::Fields() const { return {FOldBytes.Read(*FOld), FNewBytes.Read(*FNew)}; }
 
 void TReformatDlg::showEvent(QShowEvent* Event) {
   QDialog::showEvent(Event);

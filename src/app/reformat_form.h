@@ -1,7 +1,9 @@
 #pragma once
 // The Reformat Quoted Text dialog ("Reformat Quoted Text"): the quote prefix found in the text and the
-// one to put in its place (Windows-1252 texts, as the editor holds them).
+// one to put in its place, both bytes of the text in its encoding.
 #include <QDialog>
+
+#include "app/dialog_parts.h"
 
 #include "appcore/reformat_dialog.h"
 
@@ -11,7 +13,7 @@ class TReformatDlg : public QDialog {
  public:
   explicit TReformatDlg(QWidget* Parent);
 
-  void SetFields(const TReformatFields& Fields);
+  void SetFields(const TReformatFields& Fields, TTextEncoding Encoding);
   TReformatFields Fields() const;
   QLineEdit& OldQuoteStr() { return *FOld; }
   QLineEdit& NewQuoteStr() { return *FNew; }
@@ -22,4 +24,6 @@ class TReformatDlg : public QDialog {
  private:
   QLineEdit* FOld;
   QLineEdit* FNew;
+  TEncodedField FOldBytes;
+  TEncodedField FNewBytes;
 };

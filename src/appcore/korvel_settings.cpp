@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "editor/file_editor.h"
+#include "platform/text_encoding.h"
 
 namespace {
 
@@ -41,6 +42,12 @@ double ReadMeasure(const TKVIniFile& Ini, const char* Section, const std::string
 std::string ReadText(const TKVIniFile& Ini, const char* Section, const std::string& Key, const std::string& Default,
                      size_t Limit = std::string::npos) {
   return Ini.ReadString(Section, Key, Default).substr(0, Limit);
+}
+
+// A user's text; one an older version stored in Windows-1252 is read as such.
+std::string ReadUserText(const TKVIniFile& Ini, const char* Section, const std::string& Key, const std::string& Default) {
+  const std::string value = Ini.ReadString(Section, Key, Default);
+  return LimitSettingsText(IsValidUtf8(value.data(), value.size()) ? value : Windows1252ToUtf8(value));
 }
 
 void ReadCompressUtilities(const TKVIniFile& Ini, TKorvelSettings& S) {
@@ -74,6 +81,12 @@ std::string HomeDirectory() {
 }
 
 }  // namespace
+
+std::string LimitSettingsText(const std::string& Text) {
+  if (Text.size() <= MaxSettingsText) return Text;
+  const auto* begin = reinterpret_cast<const unsigned char*>(Text.data());
+  return Text.substr(0, MaxSettingsText - static_cast<size_t>(Utf8CutTail(begin, begin + MaxSettingsText)));
+}
 
 std::vector<TCompressUtilityEntry> BuiltInCompressUtilities() {
   // One list of built-in utilities for the settings and the utilities list alike.
@@ -128,7 +141,7 @@ TKorvelSettings LoadSettings(const TKVIniFile& Ini, const TKorvelSettings& Defau
   s.TabStops.clear();
   for (int i = 0; i < tabCount; ++i) s.TabStops.push_back(ReadMeasure(Ini, kTabs, "Tab" + std::to_string(i + 1), 0.0));
 
-  s.MailQuote = ReadText(Ini, kEditor, "Quote", Defaults.MailQuote, MaxSettingsText);
+  s.MailQuote = ReadUserText(Ini, kEditor, "Quote", Defaults.MailQuote);
   s.WPMode = Ini.ReadBool(kEditor, "WPMode", Defaults.WPMode);
   s.OpenDir = ReadText(Ini, kEditor, "Dir", Defaults.OpenDir);
   s.MergeDir = ReadText(Ini, kEditor, "MergeDir", Defaults.MergeDir);
@@ -147,7 +160,7 @@ TKorvelSettings LoadSettings(const TKVIniFile& Ini, const TKorvelSettings& Defau
   s.AutoScroll = Ini.ReadBool(kEditor, "AutoScroll", Defaults.AutoScroll);
   s.SelectAfterPaste = Ini.ReadBool(kEditor, "PasteSelect", Defaults.SelectAfterPaste);
   s.UseSaveDir = Ini.ReadBool(kEditor, "UseSaveDir", Defaults.UseSaveDir);
-  s.BlockReplaceStr = ReadText(Ini, kEditor, "BlockReplaceStr", Defaults.BlockReplaceStr, MaxSettingsText);
+  s.BlockReplaceStr = ReadUserText(Ini, kEditor, "BlockReplaceStr", Defaults.BlockReplaceStr);
   s.DoubleClickMode = ReadEnum(Ini, kEditor, "DoubleClickMode", Defaults.DoubleClickMode, dcWordAndSpaces);
   s.TripleClickParagraph = Ini.ReadBool(kEditor, "TripleClick", Defaults.TripleClickParagraph);
   s.LayoutThreads = Ini.ReadInteger(kEditor, "LayoutThreads", Defaults.LayoutThreads);
@@ -155,7 +168,7 @@ TKorvelSettings LoadSettings(const TKVIniFile& Ini, const TKorvelSettings& Defau
 
   const int mailLength = Ini.ReadInteger(kMail, "LineLength", Defaults.MailLineLength);
   s.MailLineLength = mailLength >= 1 ? mailLength : Defaults.MailLineLength;
-  s.MailDraftQuote = ReadText(Ini, kMail, "Quote", Defaults.MailDraftQuote, MaxSettingsText);
+  s.MailDraftQuote = ReadUserText(Ini, kMail, "Quote", Defaults.MailDraftQuote);
   s.LeaveOutSignature = Ini.ReadBool(kMail, "LeaveOutSignature", Defaults.LeaveOutSignature);
   s.SaveFlowed = Ini.ReadBool(kMail, "Flowed", Defaults.SaveFlowed);
   s.CommonKeys = Ini.ReadBool(kEditor, "CommonKeys", Defaults.CommonKeys);

@@ -58,8 +58,12 @@ constexpr double MaxMeasureInches = 100.0;
 // Whether Inches is a length the program accepts: finite, 0 .. MaxMeasureInches.
 bool IsValidMeasure(double Inches);
 
-// The 255-character limit of the texts that are no paths (the quote prefix, the block replacement).
+// The 255-byte limit of the texts that are no paths (the quote prefix, the block replacement).
 constexpr size_t MaxSettingsText = 255;
+// The texts the user types for any text (the quote prefixes, the block replacement) are kept as UTF-8,
+// so that they hold any character, and each text gets them in its own encoding. Text cut to at most
+// MaxSettingsText bytes, never inside a character.
+std::string LimitSettingsText(const std::string& Text);
 
 struct TKorvelSettings {
   // ---- The main window

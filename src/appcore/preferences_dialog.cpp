@@ -37,7 +37,7 @@ bool TPreferencesLogic::Check(const TPreferencesFields& Fields) {
 }
 
 void TPreferencesLogic::Apply(const TPreferencesFields& Fields, TFileEditor& Editor, TKorvelSettings& Window) {
-  Window.MailQuote = Fields.MailQuote.substr(0, MaxSettingsText);
+  Window.MailQuote = LimitSettingsText(Fields.MailQuote);
   int levels = Editor.GetMaxUndoLevels();
   TIniFile::ParseInteger(Fields.MaxUndoLevels, levels);
   Editor.SetMaxUndoLevels(levels);

@@ -29,8 +29,10 @@ TMailEditor::TMailEditor() = default;
 TMailEditor::~TMailEditor() = default;
 
 std::string TMailEditor::QuotePrefix() const {
-  const std::string prefix = MailQuote.substr(0, 255);
-  return GetTextEncoding() == teUtf8 ? Windows1252ToUtf8(prefix) : prefix;
+  std::string prefix = MailQuote.substr(0, 255);
+  prefix.resize(prefix.size() - static_cast<std::size_t>(Utf8CutTail(reinterpret_cast<const unsigned char*>(prefix.data()),
+                                                                   reinterpret_cast<const unsigned char*>(prefix.data()) + prefix.size())));
+  return GetTextEncoding() == teUtf8 ? prefix : Utf8ToWindows1252(prefix);
 }
 
 bool TMailEditor::CanChange() {

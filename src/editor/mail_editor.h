@@ -19,10 +19,11 @@ class TMailEditor : public TFileEditor {
   TMailEditor();
   ~TMailEditor() override;
 
-  // The prefix put in front of quoted lines (at most 255 characters are used), in Windows-1252 as the
-  // settings keep it.
+  // The prefix put in front of quoted lines (its first 255 bytes are used), in UTF-8 as the settings
+  // keep it, so that it holds any character.
   std::string MailQuote = ">";
-  // MailQuote as the text's bytes (UTF-8 in a UTF-8 text), at most 255 characters.
+  // MailQuote as the text's bytes: itself in a UTF-8 text, Windows-1252 in another (a character that
+  // lacks becomes '?').
   std::string QuotePrefix() const;
   // Paste Quote leaves out the signature: from the first line that is "-- " (with the empty lines
   // before it) to the end of the pasted text.

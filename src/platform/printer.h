@@ -25,6 +25,7 @@ class TPrinter {
   // 1 on the first page of a document.
   virtual int PageNumber() const = 0;
 
+  // The document's (job's) name, UTF-8 as the window caption it comes from.
   std::string Title;
 };
 

@@ -145,6 +145,11 @@ class TLinesBuffer : public TTextBuffer {
   // The display's widths of non-ASCII characters when the text is UTF-8 (nullptr for Windows-1252 or
   // without font information), for measuring as the store does.
   std::shared_ptr<const TCodePointWidths> DisplayCodePoints();
+  // True when laying this text out may ask the canvas for widths (a UTF-8 text in a proportional
+  // font, whose pages of code points are measured when first met): only the main thread may do that.
+  bool LayoutAsksCanvas() const {
+    return GetEncoding() == teUtf8 && FLayout.CodePoints != nullptr && FLayout.CodePoints->Cell() == 0;
+  }
   // The start of the text line that holds the character before Pos: for a Pos just after a line
   // break, the start of the previous text line (an empty one included); for any other Pos, the start
   // of its own line. Line starts are 0 and positions after an LF. Pos <= 0 stays.

@@ -308,7 +308,13 @@ inline unsigned BytesIn(__m128i V, int Low, int High) {
 // The two-byte UTF-8 sequences of one cell in every fixed-pitch font: U+0080 .. U+02FF, U+0380 ..
 // U+047F and U+04C0 .. U+057F (Latin, Greek, Cyrillic, Armenian, without the combining marks).
 inline unsigned OneCellLeads(__m128i V) {
-  return BytesIn(V, -62, -53) | BytesIn(V, -50, -47) | BytesIn(V, -45, -43);  // C2..CB, CE..D1, D3..D5
+  // Each range Low .. High moved to the bottom of the signed bytes takes one addition and one
+  // comparison; one mask for all three.
+  const auto in = [V](int Low, int High) {
+    return _mm_cmplt_epi8(_mm_add_epi8(V, _mm_set1_epi8(static_cast<char>(0x80 - Low))),
+                          _mm_set1_epi8(static_cast<char>(-128 + High - Low + 1)));
+  };
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(in(0xC2, 0xCB), in(0xCE, 0xD1)), in(0xD3, 0xD5))));
 }
 
 // The set bits of a 16-bit mask, without the library call a baseline x86-64 build makes of popcount.
@@ -330,55 +336,113 @@ inline Longint CellsBefore(const Byte* Bytes, Longint End) {
   return End - continuations;
 }
 
+// Where a line of a fixed-pitch font ends when the character at Fail, after FailCells cells, does not
+// fit: after the last break (BreakEnd, -1: none, after BreakCells cells), else before that character;
+// 0 (the general way) when not even the first character fits.
+inline Longint EndBeforeLimit(Longint BreakEnd, Longint BreakCells, Longint Fail, Longint FailCells, int Pitch,
+                              Longint& Count, Longint& Width) {
+  if (BreakEnd >= 0) {
+    Count = BreakEnd;
+    Width = BreakCells * Pitch;
+    return BreakEnd;
+  }
+  if (Fail == 0) return 0;
+  Count = Fail;
+  Width = FailCells * Pitch;
+  return Fail;
+}
+
+// What LayOutUniformUtf8Line needs of a window of bytes: bit k for byte k from 128 on, a continuation
+// byte, a lead of OneCellLeads, a control.
+struct TUtf8WindowMasks {
+  std::uint64_t High, Continuations, Leads, Controls;
+};
+
+struct TSse2Utf8Window {
+  static constexpr int kSize = 16;
+  static TUtf8WindowMasks Of(const Byte* At) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(At));
+    return {static_cast<unsigned>(_mm_movemask_epi8(v)), BytesIn(v, -128, -65), OneCellLeads(v), ControlBytes(v)};
+  }
+  static int Popcount(std::uint64_t X) { return Popcount16(static_cast<unsigned>(X)); }
+};
+
+#if defined(KORVEL_LAYOUT_AVX2)
+// The same 32 bytes at a time, for processors with AVX2 (which all have popcnt).
+struct TAvx2Utf8Window {
+  static constexpr int kSize = 32;
+  [[gnu::target("avx2")]] static TUtf8WindowMasks Of(const Byte* At) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(At));
+    const __m256i leads = _mm256_or_si256(_mm256_or_si256(In(v, 0xC2, 0xCB), In(v, 0xCE, 0xD1)), In(v, 0xD3, 0xD5));
+    const __m256i controls = _mm256_or_si256(In(v, 0x00, 0x1F), _mm256_cmpeq_epi8(v, _mm256_set1_epi8(0x7F)));
+    return {Mask(v), Mask(In(v, 0x80, 0xBF)), Mask(leads), Mask(controls)};
+  }
+  [[gnu::target("avx2")]] static std::uint64_t Mask(__m256i M) {
+    return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(M))};
+  }
+  // Bytes in Low .. High, moved to the bottom of the signed bytes: one addition and one comparison.
+  [[gnu::target("avx2")]] static __m256i In(__m256i V, int Low, int High) {
+    return _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(-128 + High - Low + 1)),
+                             _mm256_add_epi8(V, _mm256_set1_epi8(static_cast<char>(0x80 - Low))));
+  }
+  [[gnu::target("popcnt")]] static int Popcount(std::uint64_t X) { return __builtin_popcountll(X); }
+};
+#endif
+
 // NextLine's fast path for a UTF-8 text in a fixed-pitch font whose line holds ASCII and the one-cell
 // two-byte sequences of OneCellLeads, and no tab: every character takes one pitch, so the line is
-// measured by counting its bytes less its continuation bytes, sixteen at a time. It decides as
+// measured by counting its bytes less its continuation bytes, a Window at a time. It decides as
 // ScanLine does; anything else (a tab, another control than the line end, other sequences, invalid
-// bytes, a line not ending while 16 bytes remain, spaces past the limit up to such a place) is left
+// bytes, a line not ending while a window remains, spaces past the limit up to such a place) is left
 // to the general way (result 0). Limit 0: no wrap.
-Longint LayOutUniformUtf8Line(const Byte* Bytes, Longint Avail, Longint Limit, int Pitch, Longint& Count,
-                              Longint& Width) {
+template <class Window>
+[[gnu::always_inline]] inline Longint LayOutUniformUtf8LineWith(const Byte* Bytes, Longint Avail, Longint Limit,
+                                                                int Pitch, Longint& Count, Longint& Width) {
+  constexpr int kSize = Window::kSize;
+  constexpr std::uint64_t kAll = (std::uint64_t{1} << kSize) - 1;
   const Longint maxCells = Limit == 0 ? std::numeric_limits<Longint>::max() : Limit / Pitch;
   Longint cells = 0;
-  unsigned carry = 0;  // the last byte looked at was a lead: the next one continues it
-  for (Longint at = 0; at + 16 <= Avail; at += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Bytes + at));
-    const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
-    const unsigned continuations = BytesIn(v, -128, -65);
-    const unsigned leads = OneCellLeads(v);
-    const unsigned expected = ((leads << 1) | carry) & 0xFFFF;
+  std::uint64_t carry = 0;  // the last byte looked at was a lead: the next one continues it
+  for (Longint at = 0; at + kSize <= Avail; at += kSize) {
+    const TUtf8WindowMasks m = Window::Of(Bytes + at);
+    const std::uint64_t expected = ((m.Leads << 1) | carry) & kAll;
     // Where the way of counting stops: a control, another byte from 128 on, a continuation byte out of
     // place or missing.
-    const unsigned stops = ControlBytes(v) | (high & ~leads & ~continuations) | (continuations ^ expected);
-    const int first = __builtin_ctz(stops | 0x10000u);
-    const Longint before = cells + first - Popcount16(continuations & ((1u << first) - 1));
+    const std::uint64_t stops = m.Controls | (m.High & ~m.Leads & ~m.Continuations) | (m.Continuations ^ expected);
+    const int first = __builtin_ctzll(stops | (kAll + 1));
+    const Longint before = cells + first - Window::Popcount(m.Continuations & ((std::uint64_t{1} << first) - 1));
     if (before > maxCells) {
       // The character that does not fit is in this window: the first from the limit on that is no
       // space or hyphen.
+      // The last break in the window is remembered on the way, with its cells.
       Longint n = cells;
       Longint fail = -1;
+      Longint breakEnd = -1, breakCells = 0;
       for (int k = 0; k < first; ++k) {
         const Byte b = Bytes[at + k];
         if ((b & 0xC0) == 0x80) continue;
-        if (n + 1 > maxCells && b != ' ' && b != '-') {
+        const bool isBreak = b == ' ' || b == '-';
+        if (n + 1 > maxCells && !isBreak) {
           fail = at + k;
           break;
         }
         ++n;
+        if (isBreak) {
+          breakEnd = at + k + 1;
+          breakCells = n;
+        }
       }
       if (fail < 0) return 0;
-      const Longint lastBreak = LastBreakBefore(Bytes, 0, fail);
-      if (lastBreak >= 0) {
-        Count = lastBreak + 1;
-        Width = CellsBefore(Bytes, Count) * Pitch;
-        return Count;
+      if (breakEnd < 0) {
+        const Longint lastBreak = LastBreakBefore(Bytes, 0, at);
+        if (lastBreak >= 0) {
+          breakEnd = lastBreak + 1;
+          breakCells = CellsBefore(Bytes, breakEnd);
+        }
       }
-      if (fail == 0) return 0;  // not even the first character fits
-      Count = fail;
-      Width = (n)*Pitch;
-      return fail;
+      return EndBeforeLimit(breakEnd, breakCells, fail, n, Pitch, Count, Width);
     }
-    if (first < 16) {
+    if (first < kSize) {
       const Longint end = at + first;
       const Byte c = Bytes[end];
       Count = end;
@@ -389,7 +453,90 @@ Longint LayOutUniformUtf8Line(const Byte* Bytes, Longint Avail, Longint Limit, i
       return 0;
     }
     cells = before;
-    carry = leads >> 15;
+    carry = m.Leads >> (kSize - 1);
+  }
+  return 0;
+}
+
+Longint LayOutUniformUtf8Line(const Byte* Bytes, Longint Avail, Longint Limit, int Pitch, Longint& Count,
+                              Longint& Width) {
+  return LayOutUniformUtf8LineWith<TSse2Utf8Window>(Bytes, Avail, Limit, Pitch, Count, Width);
+}
+#if defined(KORVEL_LAYOUT_AVX2)
+[[gnu::target("avx2,popcnt")]] Longint LayOutUniformUtf8LineAvx2(const Byte* Bytes, Longint Avail, Longint Limit,
+                                                                int Pitch, Longint& Count, Longint& Width) {
+  return LayOutUniformUtf8LineWith<TAvx2Utf8Window>(Bytes, Avail, Limit, Pitch, Count, Width);
+}
+#endif
+
+// NextLine's fast path for a UTF-8 text in a fixed-pitch font when LayOutUniformUtf8Line cannot count
+// its line: printable ASCII and well-formed two- and three-byte sequences of one or two cells (the CJK
+// ideographs, kana and Hangul among them), and no tab, taken character by character without the
+// general way's state. It decides as ScanLine does: a space or hyphen may stand beyond the limit and
+// the line breaks after the last one. Anything else (another control than the line end, a zero-width,
+// four-byte or invalid sequence, a line running to Avail) is left to the general way (result 0).
+// Limit 0: no wrap.
+Longint LayOutUniformUtf8Cells(const Byte* Bytes, Longint Avail, Longint Limit, int Pitch,
+                               const TCodePointWidths& CodePoints, Longint& Count, Longint& Width) {
+  const Longint maxCells = Limit == 0 ? std::numeric_limits<Longint>::max() : Limit / Pitch;
+  const Word one = static_cast<Word>(Pitch), two = static_cast<Word>(2 * Pitch);
+  Longint cells = 0, breakAt = -1, breakCells = 0;
+  Longint at = 0;
+  while (at < Avail) {
+    const Byte b = Bytes[at];
+    int length = 1;
+    int charCells = 1;
+    std::uint32_t four;
+    if (at + 4 <= Avail && (std::memcpy(&four, Bytes + at, 4), (four & 0xC0C0F0u) == 0x8080E0u) && b != 0xE0 && b != 0xED) {
+      // The common case of CJK text: a three-byte sequence without the overlong and surrogate forms,
+      // its bytes tested at once (x86 is little-endian: the lead byte lowest).
+      const char32_t code = ((four & 0x0Fu) << 12) | ((four >> 2) & 0xFC0u) | ((four >> 16) & 0x3Fu);
+      const Word pixels = CodePoints.Of(code);
+      if (pixels == two) {
+        charCells = 2;
+      } else if (pixels != one) {
+        return 0;
+      }
+      length = 3;
+    } else if (b >= 0x20 && b < 0x7F) {
+      if (b == ' ' || b == '-') {
+        ++cells;
+        ++at;
+        breakAt = at;
+        breakCells = cells;
+        continue;
+      }
+    } else if (b >= 0xC2 && b < 0xF0) {
+      char32_t code;
+      if (b < 0xE0) {
+        if (at + 1 >= Avail || (Bytes[at + 1] & 0xC0) != 0x80) return 0;
+        code = (char32_t{b & 0x1Fu} << 6) | (Bytes[at + 1] & 0x3Fu);
+        length = 2;
+      } else {
+        if (at + 2 >= Avail) return 0;
+        const Byte b1 = Bytes[at + 1], b2 = Bytes[at + 2];
+        // Continuation bytes, no overlong form (E0 80 .. 9F) and no surrogate (ED A0 .. BF).
+        if (((b1 ^ 0x80) | (b2 ^ 0x80)) >= 0x40 || (b == 0xE0 && b1 < 0xA0) || (b == 0xED && b1 >= 0xA0)) return 0;
+        code = (char32_t{b & 0x0Fu} << 12) | (char32_t{b1 & 0x3Fu} << 6) | (b2 & 0x3Fu);
+        length = 3;
+      }
+      const Word pixels = CodePoints.Of(code);
+      if (pixels == two) {
+        charCells = 2;
+      } else if (pixels != one) {
+        return 0;
+      }
+    } else {
+      if (b != kLF && b != kFormFeed && b != kCR) return 0;
+      Count = at;
+      Width = cells * Pitch;
+      if (b == kLF) return at + 1;
+      if (b == kFormFeed) return at == 0 ? 1 : at;
+      return at + 1 < Avail && Bytes[at + 1] == kLF ? at + 2 : 0;
+    }
+    if (cells + charCells > maxCells) return EndBeforeLimit(breakAt, breakCells, at, cells, Pitch, Count, Width);
+    cells += charCells;
+    at += length;
   }
   return 0;
 }
@@ -432,7 +579,23 @@ template <bool Wraps, bool Utf8>
   const int defaultTab = FLayout.DefaultTab;
   const bool utf8 = GetEncoding() == teUtf8;
   if (utf8) {
-    if (const Longint next = LayOutUniformUtf8Line(Bytes, Avail, MaxWidth, pitch, Count, Width); next > 0) return next;
+    // A line that starts with a three-byte sequence (CJK, as a rule) is no line of one-cell characters.
+    const TCodePointWidths* codePoints = FLayout.For(teUtf8);
+    const bool cells = codePoints != nullptr && Avail > 0 && Bytes[0] >= 0xE0;
+    if (!cells) {
+#if defined(KORVEL_LAYOUT_AVX2)
+      const Longint next = kHaveAvx2 ? LayOutUniformUtf8LineAvx2(Bytes, Avail, MaxWidth, pitch, Count, Width)
+                                     : LayOutUniformUtf8Line(Bytes, Avail, MaxWidth, pitch, Count, Width);
+#else
+      const Longint next = LayOutUniformUtf8Line(Bytes, Avail, MaxWidth, pitch, Count, Width);
+#endif
+      if (next > 0) return next;
+    }
+    if (codePoints != nullptr) {
+      if (const Longint next = LayOutUniformUtf8Cells(Bytes, Avail, MaxWidth, pitch, *codePoints, Count, Width); next > 0) {
+        return next;
+      }
+    }
   }
 #if defined(KORVEL_LAYOUT_AVX2)
   if (kHaveAvx2) {

@@ -1,25 +1,40 @@
 #include "view/parallel_layout.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "textstore/text_snapshot.h"
+
+namespace {
+
+// Pos of the text as it is now in the chunk's own positions. The ends of the range stay where they
+// are: a position beyond every text (no anchor ahead) must not wrap around.
+Longint Unshifted(Longint Pos, Longint Shift) {
+  constexpr Longint Max = std::numeric_limits<Longint>::max();
+  constexpr Longint Min = std::numeric_limits<Longint>::min();
+  if (Shift < 0 && Pos > Max + Shift) return Max;
+  if (Shift > 0 && Pos < Min + Shift) return Min;
+  return Pos - Shift;
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------------
 // A chunk in the text as it is now
 
 long TParallelLayout::TChunk::CheckpointAt(Longint Pos) const {
   // The last checkpoint leads nowhere within this chunk.
-  const long index = Result->CheckpointAt(Pos - Shift);
+  const long index = Result->CheckpointAt(Unshifted(Pos, Shift));
   return index >= static_cast<long>(First) && index + 1 < static_cast<long>(Result->Checkpoints.size()) ? index : -1;
 }
 
 long TParallelLayout::TChunk::CheckpointAfter(Longint Pos) const {
-  const long index = Result->CheckpointAfter(std::max(Pos, Start() - 1) - Shift);
+  const long index = Result->CheckpointAfter(Unshifted(std::max(Pos, Start() - 1), Shift));
   return index;
 }
 
 long TParallelLayout::TChunk::CheckpointBefore(Longint Pos) const {
-  return std::max(static_cast<long>(First), Result->CheckpointBefore(Pos - Shift));
+  return std::max(static_cast<long>(First), Result->CheckpointBefore(Unshifted(Pos, Shift)));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -89,7 +104,9 @@ void TParallelLayout::Plan(TLinesBuffer& Text, Longint From, Longint RecordFrom)
   StopJobs();
   Collect();
   FPlanned = true;
-  if (!Enabled() || !Text.UpdateFontInfo(TLinesBuffer::fiAll)) {
+  // Workers never touch a canvas: a text whose layout may still ask one for widths stays with the
+  // idle layout.
+  if (!Enabled() || !Text.UpdateFontInfo(TLinesBuffer::fiAll) || Text.LayoutAsksCanvas()) {
     FChunks.clear();
     return;
   }

@@ -542,3 +542,49 @@ TEST_F(DialogFormsTest, HelpFromAModalDialogIsInFrontAndUsableWhileTheDialogStay
 }
 
 }  // namespace
+
+// ---- A UTF-8 text: the dialogs' fields hold its characters
+
+TEST_F(DialogFormsTest, InAUtf8TextBookmarkNamesAndQuotePrefixesAreItsCharacters) {
+  const auto typeUtf8 = [](QLineEdit& Edit, const char* Text) {
+    Edit.setFocus();
+    Edit.selectAll();
+    TypeCharacters(Edit, Text);
+  };
+  Open("Gr\xC3\xBC\xC3\x9F" "e\nline 2\n> Zitat eins\n> zwei\n");
+  ASSERT_EQ(window.Editor().GetTextEncoding(), teUtf8);
+  const std::string name = "Gr\xC3\xBC\xC3\x9F" "e \xE6\x97\xA5\xE6\x9C\xAC";  // "Grüße 日本"
+
+  window.Viewer().GotoLine(1);
+  window.Command("AddBookmark1")->trigger();
+  TAddBookmarkDlg& add = *window.AddBookmarkDlg();
+  typeUtf8(add.NameEdit(), name.c_str());
+  QTest::keyClick(&add.NameEdit(), Qt::Key_Return);
+  ASSERT_EQ(add.Logic().Items().size(), 1u);
+  EXPECT_EQ(add.Logic().Items()[0].Name, name);
+
+  // Goto lists it, and finds it again by its name typed in other letter case.
+  window.Viewer().GotoLine(3);
+  window.Command("Goto1")->trigger();
+  TGotoDialog& go = *window.GotoDialog();
+  EXPECT_EQ(Items(go.BookmarkList()), (std::vector<std::string>{name}));
+  Screenshot(go, "goto_utf8_bookmark.png");
+  typeUtf8(go.DestinationEdit(), "gr\xC3\xBC\xC3\x9F" "E \xE6\x97\xA5\xE6\x9C\xAC");
+  EXPECT_EQ(go.Options().ItemIndex(), TGotoLogic::goBookmark);
+  EXPECT_EQ(go.BookmarkList().currentRow(), 0);
+  QTest::keyClick(&go.DestinationEdit(), Qt::Key_Return);
+  EXPECT_FALSE(go.isVisible());
+  EXPECT_EQ(window.Viewer().GetCaretLineNumber(), 1);
+
+  // Reformat proposes the quote prefix as its characters and puts in one Windows-1252 lacks.
+  window.Editor().MailQuote = "\xC2\xBB ";  // "» "
+  window.Viewer().GotoLine(2);
+  dialogs.Answers.push_back(mrYes);
+  ASSERT_TRUE(RunDialog<TReformatDlg>("ReformatQuotedText1", [&](TReformatDlg& d) {
+    EXPECT_EQ(d.NewQuoteStr().text(), QString::fromUtf8("\xC2\xBB "));
+    typeUtf8(d.NewQuoteStr(), "\xE2\x9C\x93 ");  // "✓ "
+    Click(d, "OKBtn");
+  }));
+  EXPECT_NE(Text().find("\n\xE2\x9C\x93 Zitat"), std::string::npos) << Text();
+  EXPECT_EQ(Text().find("> "), std::string::npos) << Text();
+}

@@ -3,12 +3,14 @@
 // a uudecode of a mail with two files through the start and end dialogs.
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QTabWidget>
 
 #include <chrono>
 #include <thread>
 
+#include "app/page_setup_form.h"
 #include "main_window_fixture.h"
 
 namespace {
@@ -182,14 +184,17 @@ TEST_F(KorvelMainWindowTest, AReplaceAllFromTheDialogShowsTheProgressMeter) {
   EXPECT_TRUE(dialog.isVisible());
 }
 
+// Installs Printer when it prints to a PDF that pdftotext can read back; else why not (nothing installed).
+std::string PdfPrinterUnavailable(TQtPrinter& Printer) {
+  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) return "pdftotext is not installed";
+  if (!Printer.PrintsToFile()) return "a printer is installed";
+  SetPrinter(&Printer);
+  return "";
+}
+
 TEST_F(KorvelMainWindowTest, PrintWritesAPdfThroughThePrintCommand) {
-  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext is not installed";
   TQtPrinter printer;
-  SetPrinter(&printer);
-  if (!printer.PrintsToFile()) {
-    SetPrinter(nullptr);
-    GTEST_SKIP() << "a printer is installed";
-  }
+  if (const std::string why = PdfPrinterUnavailable(printer); !why.empty()) GTEST_SKIP() << why;
   const std::string path = Open("First page line\n\fSecond page line\n", "printed.txt");
   bool asked = false;
   window.AskPrint = [&](bool HasSelection, Longint PageCount, TKorvel::TPrintChoice& Choice) {
@@ -218,6 +223,51 @@ TEST_F(KorvelMainWindowTest, PrintWritesAPdfThroughThePrintCommand) {
   ASSERT_NE(window.PrintStatus(), nullptr);
   EXPECT_FALSE(window.PrintStatus()->isVisible());
   EXPECT_EQ(window.PrintStatus()->StatusLine().toStdString(), "Page 1 of 1");
+}
+
+// A UTF-8 text: the Page Setup title reaches the page header as its characters, and Replace Block puts
+// in characters Windows-1252 lacks.
+TEST_F(KorvelMainWindowTest, AUtf8TextsPageTitleIsPrintedAndItsBlockReplacedWithItsCharacters) {
+  TQtPrinter printer;
+  if (const std::string why = PdfPrinterUnavailable(printer); !why.empty()) GTEST_SKIP() << why;
+  Open("\xC3\xA4" "b Stra\xC3\x9F" "e\n\xC3\xA4" "b Weg\n", "bericht.txt");
+  ASSERT_EQ(window.Editor().GetTextEncoding(), teUtf8);
+  const QString title = QString::fromUtf8("Bericht \xE2\x80\x93 M\xC3\xA4rz");  // "Bericht – März"
+  const auto answerModal = [](const std::function<void(QWidget&)>& Answer) {
+    QTimer::singleShot(0, [Answer] {
+      if (QWidget* modal = QApplication::activeModalWidget()) Answer(*modal);
+    });
+  };
+  answerModal([&](QWidget& Modal) {
+    auto* setup = dynamic_cast<TPageSetupDlg*>(&Modal);
+    ASSERT_NE(setup, nullptr);
+    setup->TitleEdit().setText(title);
+    setup->accept();
+  });
+  window.Command("PageSetup1")->trigger();
+  window.AskPrint = [](bool, Longint, TKorvel::TPrintChoice&) { return true; };
+  dialogs.Answers = {mrNo};
+  window.Command("Print1")->trigger();
+  SetPrinter(nullptr);
+  const std::string text = temp.Path("bericht-pdf.txt");
+  ASSERT_EQ(std::system(("pdftotext '" + temp.Path("bericht.pdf") + "' '" + text + "'").c_str()), 0);
+  const std::string printed = TTempDir::Content(text);
+  EXPECT_NE(printed.find(title.toUtf8().toStdString()), std::string::npos) << printed;
+  EXPECT_NE(printed.find("Stra\xC3\x9F" "e"), std::string::npos) << printed;
+
+  // The column block over "ä" of both lines, two bytes each.
+  window.Editor().SetSelection(TTextPos{0, 0}, TTextPos{2, 1}, slColumn);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(window.Editor().GetSelMode(), slColumn);
+  ASSERT_TRUE(Enabled("ReplaceBlock1")) << window.Editor().GetState();
+  answerModal([](QWidget& Modal) {
+    auto* input = dynamic_cast<QInputDialog*>(&Modal);
+    ASSERT_NE(input, nullptr);
+    input->setTextValue(QString::fromUtf8("\xE2\x9C\x93"));  // "✓"
+    input->accept();
+  });
+  window.Command("ReplaceBlock1")->trigger();
+  EXPECT_EQ(Text(), "\xE2\x9C\x93" "b Stra\xC3\x9F" "e\n\xE2\x9C\x93" "b Weg\n");
 }
 
 TEST_F(KorvelMainWindowTest, ThePrintDialogProposesThePdfNamedAfterEachText) {

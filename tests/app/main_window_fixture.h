@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QDir>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -98,6 +99,17 @@ class KorvelMainWindowTest : public ::testing::Test {
     std::string text(static_cast<size_t>(store.Size()), '\0');
     store.ReadText(text.data(), 0, store.Size());
     return text;
+  }
+  // Types UTF-8 Chars into Widget as a keyboard with those characters on its keys would (QTest's own
+  // key clicks know ASCII only).
+  static void TypeCharacters(QWidget& Widget, const std::string& Chars) {
+    for (const char32_t code : QString::fromUtf8(Chars.c_str()).toUcs4()) {
+      const QString text = QString::fromUcs4(&code, 1);
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+      QApplication::sendEvent(&Widget, &press);
+      QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text);
+      QApplication::sendEvent(&Widget, &release);
+    }
   }
   void Screenshot(QWidget& Widget, const char* Name) {
     if (const char* dir = std::getenv("KORVEL_SCREENSHOT_DIR")) Widget.grab().save(QString::fromLocal8Bit(dir) + "/" + Name);

@@ -266,6 +266,20 @@ TEST_F(SettingsTest, DamagedValuesTakeTheirDefaults) {
   EXPECT_EQ(s.CompressUtilities, utilities);
 }
 
+TEST_F(SettingsTest, TypedTextsAreUtf8AndAnOlderWindows1252ValueIsReadAsSuch) {
+  // "»>" as an older version stored it; "✓" repeated past the limit, cut before a whole character.
+  const std::string checks = [] {
+    std::string s;
+    for (int i = 0; i < 100; ++i) s += "\xE2\x9C\x93";
+    return s;
+  }();
+  const TKorvelSettings s = Load("[Editor]\nQuote=\xBB>\nBlockReplaceStr=" + checks + "\n[Mail]\nQuote=\xC2\xBB>\n");
+  EXPECT_EQ(s.MailQuote, "\xC2\xBB>");
+  EXPECT_EQ(s.MailDraftQuote, "\xC2\xBB>");
+  EXPECT_EQ(s.BlockReplaceStr, checks.substr(0, 85 * 3));
+  EXPECT_EQ(LimitSettingsText(std::string(254, 'a') + "\xC3\xBC"), std::string(254, 'a'));
+}
+
 TEST_F(SettingsTest, ALineLengthIsCheckedAsTheLineWrapDialogChecksIt) {
   const TKorvelSettings d;
   for (const char* value : {"-5", "-2147483648", "-1"}) {

@@ -570,7 +570,7 @@ TEST_F(MailDecodeTest, AnExistingFileOfTheTextsNameIsReplacedOnlyWhenTheUserSays
 namespace {
 
 TEST_F(MailEditorTest, PasteQuoteIntoAUtf8TextQuotesWithTheCharactersOfThePrefixAndTheClipboard) {
-  editor.MailQuote = "\xBB ";  // "» " as the settings keep it, in Windows-1252
+  editor.MailQuote = "\xC2\xBB ";  // "» " as the settings keep it, in UTF-8
   auto store = EditStoreOf("Gr\xC3\xBC\xC3\x9F" "e\n");
   store->SetEncoding(teUtf8);
   editor.SetTextStore(std::move(store));

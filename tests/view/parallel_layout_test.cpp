@@ -373,6 +373,64 @@ TEST_F(ParallelLayoutTest, AFileChangedUnderAWorkerIsTheStoresReadError) {
   }
 }
 
+// A UTF-8 reply: German, Cyrillic, Japanese (two cells), combining accents, emoji, an invalid byte.
+std::string Utf8Mail(unsigned Seed, std::size_t Size) {
+  std::mt19937 random(Seed);
+  const char* words[] = {"Gr\xC3\xBC\xC3\x9F" "e", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82",
+                         "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "e\xCC\x81t\xC3\xA9", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD",
+                         "https://example.org/\xC3\xA4-b", "self-made", "\xFF", "\xE2\x80\x94", "well-known"};
+  std::string text;
+  while (text.size() < Size) {
+    const unsigned kind = random() % 40;
+    if (kind == 0) {
+      text += "\f";
+    } else if (kind < 5) {
+      text += "\n";
+    } else {
+      if (kind < 15) text += "> ";
+      const unsigned n = 1 + random() % (kind == 5 ? 400 : 14);
+      for (unsigned i = 0; i < n; ++i) text += std::string(words[random() % 10]) + (random() % 8 == 0 ? "\t" : " ");
+      text += "\n";
+    }
+  }
+  return text;
+}
+
+TEST_F(ParallelLayoutTest, AUtf8TextGivesTheNumbersOfTheIdleLayoutAlone) {
+  unsigned seed = 40;
+  for (const TRun& run : {kRuns[1], kRuns[3], kRuns[6]}) {
+    SCOPED_TRACE("mode " + std::to_string(run.Mode) + " chunk " + std::to_string(run.ChunkSize));
+    const std::string bytes = Utf8Mail(++seed, 50000);
+    const auto size = static_cast<Longint>(bytes.size());
+    UseScheduler(run.ChunkSize, run.CheckpointBytes, run.Threads, seed);
+    for (TViewerWindow* w : {&single, &parallel}) {
+      auto store = FileStore(w == &single ? "single8" : "parallel8", bytes);
+      store->SetEncoding(teUtf8);
+      Prepare(*w, run.Mode, std::move(store));
+      PlaceAnchors(*w, size * 2 / 3, size / 3, size / 3 + 900);
+    }
+    single.LayOut();
+    LayOutInParallel();
+    EXPECT_EQ(NumbersOf(parallel), NumbersOf(single));
+  }
+}
+
+// Pages of a proportional font's code points are measured on the canvas when first met, which only the
+// main thread may use: such a text is laid out by the idle layout alone.
+TEST_F(ParallelLayoutTest, AUtf8TextInAProportionalFontStaysWithTheIdleLayout) {
+  parallel.host.Screen.BaseWidths['i'] = 4;
+  parallel.host.Screen.BaseWidths['m'] = 12;
+  const std::string bytes = Utf8Mail(7, 40000);
+  UseScheduler(1024, 256, 4, 7);
+  auto store = FileStore("proportional", bytes);
+  store->SetEncoding(teUtf8);
+  Prepare(parallel, opWrapScreenWidth, std::move(store));
+  parallel.LayOut(2);
+  EXPECT_EQ(scheduler->Pending(), 0u);
+  parallel.LayOut();
+  EXPECT_TRUE(parallel.viewer.LayoutDone());
+}
+
 TEST_F(ParallelLayoutTest, OneThreadOrATextNotFromAFileLeavesTheIdleLayoutAlone) {
   const std::string bytes = RandomMail(9, 40000);
   parallel.viewer.SetLayoutThreads(1);

@@ -104,7 +104,7 @@ void TQtPrinter::BeginDoc() {
   Canvas();  // settings and canvas for this document's device
   FAborted = false;
   FLastOutputFile.clear();
-  FPrinter->setDocName(AnsiToQString(Title));
+  FPrinter->setDocName(QString::fromUtf8(Title.c_str()));
   FChosenFile = FPrinter->outputFileName();
   if (PrintsToFile()) {
     FTargetFile = FChosenFile.isEmpty() ? PdfFileNameFor(FTextFileName) : ToLocalPath(FChosenFile);
