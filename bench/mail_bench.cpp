@@ -170,7 +170,14 @@ void BM_UndoReplaceAll(benchmark::State& State) {
   if (w.Text() != text) State.SkipWithError("one undo did not restore the text");
   State.SetBytesProcessed(State.iterations() * static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_UndoReplaceAll)->Arg(8 * MiB)->Arg(64 * MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+// A fixed count: the undo takes far less than the untimed replace, so a minimum time would repeat the
+// replace thousands of times.
+BENCHMARK(BM_UndoReplaceAll)
+    ->Arg(8 * MiB)
+    ->Arg(64 * MiB)
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The same backwards from the end of the text.
 void BM_ReplaceAllBackwards(benchmark::State& State) {

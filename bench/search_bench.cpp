@@ -1,11 +1,15 @@
 // Searching through the viewer on the generated mail text: FindNext as the find-again command runs it,
-// in busy mode with its progress reports and the message pump of the test window.
+// in busy mode with its progress reports and the message pump of the test window; and the Find command
+// as the program runs it: the mail editor over the opened file (the piece list's read window), its
+// progress shown in a progress meter.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
 #include "bench_files.h"
+#include "editor/mail_editor.h"
+#include "editor/progress_meter.h"
 #include "platform/file_stream.h"
 #include "support/test_host.h"
 #include "textstore/text_stream.h"
@@ -41,5 +45,38 @@ BENCHMARK(BM_FindNext_Absent)->Unit(benchmark::kMillisecond);
 
 void BM_FindNext_Absent_NoCase(benchmark::State& state) { FindNextAbsent(state, "ZEBRA CROSSING", frDown); }
 BENCHMARK(BM_FindNext_Absent_NoCase)->Unit(benchmark::kMillisecond);
+
+// The Find command from the caret at the text's start, as the Find dialog's Find Next button runs it.
+void FindCommandAbsent(benchmark::State& state, const std::string& Pattern, Word Options) {
+  TTestApplication app;
+  TMailEditor editor;
+  editor.Font().SetSize(12);
+  TTestHost host(editor, 640, 400);
+  TProgressMeter meter;
+  TTestHost meterHost(meter, 120, 16);
+  editor.SetFileName(BenchTextFile());
+  host.PaintPending();
+  Longint reports = 0;
+  editor.OnProgressEvent = [&](TLinesViewer&, Longint Done, Longint Total, bool&) {
+    ++reports;
+    meter.SetPercent(static_cast<SmallInt>(Total > 0 ? Done * 100 / Total : 0));
+  };
+  Longint total = 0;
+  for (auto _ : state) {
+    editor.MoveCaretToOffset(0, false);
+    if (editor.Find(nullptr, Pattern, Options)) state.SkipWithError("the pattern occurs in the text");
+    total += editor.GetTextSize();
+  }
+  state.SetBytesProcessed(total);
+  state.counters["reports"] = benchmark::Counter(static_cast<double>(reports), benchmark::Counter::kAvgIterations);
+}
+
+void BM_FindCommand_Absent(benchmark::State& state) {
+  FindCommandAbsent(state, "Zebra crossing", frDown | frMatchCase);
+}
+BENCHMARK(BM_FindCommand_Absent)->Unit(benchmark::kMillisecond);
+
+void BM_FindCommand_Absent_NoCase(benchmark::State& state) { FindCommandAbsent(state, "ZEBRA CROSSING", frDown); }
+BENCHMARK(BM_FindCommand_Absent_NoCase)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -171,8 +171,10 @@ void TBigEditor::InstallStoreHandlers(TEditStream& Store) {
   Store.OnUndo = [this](TTextBuffer&, Longint CaretPos, Longint SelStart, Longint SelEnd, TSelModes SelMode) {
     UndoneStep(CaretPos, SelStart, SelEnd, SelMode);
   };
-  Store.OnBeforeUndo = [this](TTextBuffer&, Longint Pos) { BeforeUndoStep(Pos); };
-  Store.OnAfterUndo = [this](TTextBuffer&) { AfterUndoStep(); };
+  // Every change of a step lies at or after the position the cursor goes to first, so the cursor's
+  // line start stays valid through the step and the cursor line is laid out again once at its end.
+  Store.OnBeforeUndoStep = [this](TTextBuffer&, Longint Pos) { BeforeUndoStep(Pos); };
+  Store.OnAfterUndoStep = [this](TTextBuffer&) { AfterUndoStep(); };
   Store.OnModified = [this](TTextBuffer&) { StoreModifiedChanged(); };
   Store.SetOnUndoChange([this](TTextBuffer&) { UndoListChanged(); });
 }
@@ -180,8 +182,8 @@ void TBigEditor::InstallStoreHandlers(TEditStream& Store) {
 void TBigEditor::RemoveStoreHandlers(TEditStream& Store) {
   Store.OnSaveUndo = nullptr;
   Store.OnUndo = nullptr;
-  Store.OnBeforeUndo = nullptr;
-  Store.OnAfterUndo = nullptr;
+  Store.OnBeforeUndoStep = nullptr;
+  Store.OnAfterUndoStep = nullptr;
   Store.OnModified = nullptr;
   Store.SetOnUndoChange(nullptr);
 }

@@ -347,6 +347,7 @@ Longint TEditStream::Redo() {
 
 Longint TEditStream::ApplyUndo(TUndoList& Source, TUndoList& Target) {
   Longint lowest = FSize;
+  if (OnBeforeUndoStep) OnBeforeUndoStep(*this, Source.LowestPosOfStep(FSize));
   do {
     Longint pos = 0;
     Longint delCount = 0;
@@ -370,6 +371,7 @@ Longint TEditStream::ApplyUndo(TUndoList& Source, TUndoList& Target) {
   } while (Source.IsOpen());
   Target.CloseGroup();
   ++FChangeCount;
+  if (OnAfterUndoStep) OnAfterUndoStep(*this);
   Change();
   return lowest;
 }

@@ -43,8 +43,14 @@ class TEditStream : public TTextStream {
   bool ReadOnly = false;
   TSaveUndoEvent OnSaveUndo;
   TUndoEvent OnUndo;
+  // Around each record an undo or redo puts back: before it with the record's position, after it.
   TNotifyEvent OnAfterUndo;
   TBeforeUndoEvent OnBeforeUndo;
+  // Once around a whole undo or redo step: before it with a position at or before every change the
+  // step makes, after its last record (before OnChange). A viewer moves its cursor there once instead
+  // of once per record (a Replace All's step holds one record per match).
+  TBeforeUndoEvent OnBeforeUndoStep;
+  TNotifyEvent OnAfterUndoStep;
   // Replaces the write-protection exception when assigned.
   TNotifyEvent OnWriteProtect;
   // Fires when UndoLevels() or RedoLevels() goes from 0 to 1 or from 1 to 0, and whenever one of the

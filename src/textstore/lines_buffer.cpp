@@ -120,10 +120,18 @@ void TLinesBuffer::TakeMetricsOf(const TLinesBuffer& Like) {
 }
 
 bool TLinesBuffer::MeasuresAs(const TLinesBuffer& Other) const {
+  // Only a UTF-8 text is measured with the code point widths; every reading of the font makes them
+  // anew (painting a form feed line does), which must not make a Windows-1252 text's chunks stale.
+  const bool utf8 = GetEncoding() == teUtf8;
+  const auto same = [utf8](const TDeviceMetrics& A, const TDeviceMetrics& B) {
+    return A.Widths == B.Widths && A.AverageWidth == B.AverageWidth && A.TabPixels == B.TabPixels &&
+           A.DefaultTab == B.DefaultTab && A.UniformWidth == B.UniformWidth &&
+           A.UniformReciprocal == B.UniformReciprocal && (!utf8 || A.CodePoints == B.CodePoints);
+  };
   return FMode == Other.FMode && FOutputDevice == Other.FOutputDevice && MaxWidth == Other.MaxWidth &&
-         TabCount == Other.TabCount && FTabStops == Other.FTabStops && FDisplay == Other.FDisplay &&
-         FPrinter == Other.FPrinter && FLayout == Other.FLayout && (FValid & fiAll) == (Other.FValid & fiAll) &&
-         GetEncoding() == Other.GetEncoding();
+         TabCount == Other.TabCount && FTabStops == Other.FTabStops && same(FDisplay, Other.FDisplay) &&
+         same(FPrinter, Other.FPrinter) && same(FLayout, Other.FLayout) &&
+         (FValid & fiAll) == (Other.FValid & fiAll) && GetEncoding() == Other.GetEncoding();
 }
 
 bool TLinesBuffer::PrinterUsed() const { return FMode == lbPrinter || FOutputDevice == odPrinter; }

@@ -112,7 +112,8 @@ class TLinesBuffer : public TTextBuffer {
   // change of Like's font or tabs does not reach the copy.
   void TakeMetricsOf(const TLinesBuffer& Like);
   // Whether this store breaks lines exactly as Other does: the same mode, output device, width, tab
-  // stops, encoding and width and tab tables (both with valid font information).
+  // stops, encoding and width and tab tables (both with valid font information); the code point widths,
+  // which only a UTF-8 text uses, compare by the cache they share.
   bool MeasuresAs(const TLinesBuffer& Other) const;
   // Where the text's bytes lie, for layout on other threads (text_snapshot.h); nullptr when this store
   // cannot say (a text not read from a file).
@@ -214,8 +215,6 @@ class TLinesBuffer : public TTextBuffer {
     const TCodePointWidths* For(TTextEncoding Encoding) const {
       return Encoding == teUtf8 ? CodePoints.get() : nullptr;
     }
-    // Equal metrics lay out alike: the code point widths compare by the cache they share.
-    bool operator==(const TDeviceMetrics&) const = default;
   };
 
   void RequireFontInfo(unsigned Needed);

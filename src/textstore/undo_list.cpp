@@ -117,6 +117,18 @@ bool TUndoList::Peek(Longint& Pos, Longint& DelCount, Longint& InsCount) {
   return true;
 }
 
+Longint TUndoList::LowestPosOfStep(Longint Size) const {
+  Longint lowest = Size;
+  for (std::size_t i = 0; i < FRecords.size(); ++i) {
+    const TUndoInfo& record = *FRecords[i];
+    lowest = std::min(lowest, record.FPos);
+    // Peek drops an empty record and goes on with the next, open or not; otherwise the step ends at
+    // the first closed record.
+    if (i + 1 < FRecords.size() && !record.IsEmptyRecord() && !FRecords[i + 1]->FOpen) break;
+  }
+  return lowest;
+}
+
 void TUndoList::CloseGroup() {
   if (FCurrent == nullptr || !FCurrent->FOpen) return;
   FCurrent->FOpen = false;

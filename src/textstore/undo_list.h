@@ -88,6 +88,10 @@ class TUndoList {
   // Drops empty records at the top, then describes the newest: its position, removed and inserted
   // byte counts. False when nothing is left.
   bool Peek(Longint& Pos, Longint& DelCount, Longint& InsCount);
+  // The lowest position of the records the next undo of a step takes (the newest non-empty record and
+  // the open ones after it; an empty one may add its neighbour): every change that undo makes lies at
+  // or after it. The list's size when it is empty.
+  Longint LowestPosOfStep(Longint Size) const;
   // Closes the newest record's step if it is open.
   void CloseGroup();
   // Opens the newest record's step again if it is closed.

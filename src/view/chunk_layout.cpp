@@ -79,6 +79,17 @@ class TChunkWalk {
 
 }  // namespace
 
+Longint TChunkResult::SoftBreaksBetweenHard(std::size_t K, Longint PerPage) const {
+  if (FSoftPerPage != PerPage || FSoftBefore.size() != HardLines.size()) {
+    FSoftPerPage = PerPage;
+    FSoftBefore.assign(HardLines.size(), 0);
+    for (std::size_t k = 1; k < HardLines.size(); ++k) {
+      FSoftBefore[k] = FSoftBefore[k - 1] + (HardLines[k] - 1 - HardLines[k - 1]) / PerPage;
+    }
+  }
+  return K == 0 ? 0 : FSoftBefore[K - 1];
+}
+
 long TChunkResult::CheckpointAt(Longint Pos) const {
   const long index = CheckpointBefore(Pos + 1);
   return index >= 0 && Checkpoints[static_cast<std::size_t>(index)].Pos == Pos ? index : -1;

@@ -47,6 +47,12 @@ struct TChunkResult {
   bool Edited = false;
   std::exception_ptr Error;
 
+  // The soft page breaks the idle layout counts between the form feed lines HardLines[0] and
+  // HardLines[K - 1] with PerPage lines a page (0 for K <= 1). Made on first use for a
+  // PerPage and kept, so a chunk taken again after an edit costs no walk over its form feeds; the main
+  // thread's only (the result is no longer a worker's).
+  Longint SoftBreaksBetweenHard(std::size_t K, Longint PerPage) const;
+
   bool Usable() const { return !Edited && !Error && !Checkpoints.empty(); }
   // The index of the checkpoint at Pos, or -1.
   long CheckpointAt(Longint Pos) const;
@@ -54,6 +60,10 @@ struct TChunkResult {
   long CheckpointAfter(Longint Pos) const;
   // The index of the last checkpoint before Pos, or -1.
   long CheckpointBefore(Longint Pos) const;
+
+ private:
+  mutable Longint FSoftPerPage = 0;
+  mutable std::vector<Longint> FSoftBefore;
 };
 
 // The chunk boundary at or after Pos in Text: the first position from Pos on that follows a line

@@ -186,12 +186,15 @@ void TTextViewer::TakeChunk(const TParallelLayout::TChunk& Chunk, std::size_t Fr
       lastFound = lastHard + (Last - lastHard) / perPage * perPage;
     }
   };
-  for (std::size_t k = from.Hard; k < to.Hard; ++k) {
-    const Longint hard = chunkLine + result.HardLines[k];
-    softBreaksUpTo(hard - 1);
-    FPageList.Add(hard);
-    ++pages;
-    lastHard = line = lastFound = hard;
+  if (to.Hard > from.Hard) {
+    // Up to the first form feed line the count goes on from the layout's state; from there on it is
+    // the chunk's own, counted once per chunk.
+    softBreaksUpTo(chunkLine + result.HardLines[from.Hard] - 1);
+    pages += static_cast<Longint>(to.Hard - from.Hard) + result.SoftBreaksBetweenHard(to.Hard, perPage) -
+             result.SoftBreaksBetweenHard(from.Hard + 1, perPage);
+    FPageList.AddLines(std::shared_ptr<const std::vector<Longint>>(Chunk.Result, &result.HardLines), from.Hard,
+                       to.Hard, chunkLine);
+    lastHard = line = lastFound = chunkLine + result.HardLines[to.Hard - 1];
   }
   softBreaksUpTo(endLine);
   if (lastFound >= 0) {

@@ -272,16 +272,27 @@ TEST_F(EditStreamTest, UndoReportsEachRecordAndTheLowestPosition) {
   FStore.OnSaveUndo = [](TTextBuffer&, Longint&, Longint&, Longint&, TSelModes&, bool& Linked) { Linked = true; };
   FStore.OnBeforeUndo = [&](TTextBuffer&, Longint Pos) { before.push_back(Pos); };
   FStore.OnAfterUndo = [&](TTextBuffer&) { ++after; };
+  // Once per step, with a position at or before all of its records, the text changed when it ends.
+  std::vector<Longint> beforeStep;
+  std::vector<Longint> sizeAfterStep;
+  FStore.OnBeforeUndoStep = [&](TTextBuffer&, Longint Pos) { beforeStep.push_back(Pos); };
+  FStore.OnAfterUndoStep = [&](TTextBuffer&) { sizeAfterStep.push_back(FStore.Size()); };
   Insert(30, "b");
   Insert(10, "a");
+  Insert(50, "c");
   FStore.EndUndoGroup();
   EXPECT_EQ(FStore.UndoLevels(), 1);
   EXPECT_EQ(FStore.Undo(), 10);
-  EXPECT_EQ(before, (std::vector<Longint>{10, 30}));
-  EXPECT_EQ(after, 2);
+  EXPECT_EQ(before, (std::vector<Longint>{50, 10, 30}));
+  EXPECT_EQ(after, 3);
+  EXPECT_EQ(beforeStep, (std::vector<Longint>{10}));
+  EXPECT_EQ(sizeAfterStep, (std::vector<Longint>{static_cast<Longint>(kFile.size())}));
   EXPECT_EQ(Text(), kFile);
   EXPECT_EQ(FStore.Redo(), 10);
-  EXPECT_EQ(Text(), kFile.substr(0, 10) + "a" + kFile.substr(10, 20) + "b" + kFile.substr(30));
+  EXPECT_EQ(Text(), kFile.substr(0, 10) + "a" + kFile.substr(10, 20) + "b" + kFile.substr(30, 18) + "c" +
+                        kFile.substr(48));
+  EXPECT_EQ(beforeStep.size(), 2u);
+  EXPECT_LE(beforeStep[1], 10);
 }
 
 TEST_F(EditStreamTest, CopyRightAfterTypingWritesTheTypedBytes) {

@@ -409,6 +409,34 @@ TEST(PageListTest, BehavesAsASortedArrayAndHoldsRegularRunsCompactly) {
   list.Add(model[1500] + 5);
   EXPECT_EQ(list.Last(), model[1500] + 5);
 
+  // Stretches taken from a chunk's list: shorter ones copied, longer ones referenced, mixed with Add.
+  TPageList taken;
+  std::vector<Longint> takenModel;
+  auto chunk = std::make_shared<std::vector<Longint>>();
+  for (Longint l = 3; chunk->size() < 100; l += 1 + static_cast<Longint>(random() % 9)) chunk->push_back(l);
+  Longint base = 0;
+  for (const auto& [from, to] : {std::pair<size_t, size_t>{0, 3}, {10, 60}, {60, 61}, {0, 100}, {5, 5}, {20, 90}}) {
+    taken.Add(base + 1);
+    takenModel.push_back(base + 1);
+    base += 2;
+    taken.AddLines(chunk, from, to, base - (*chunk)[from] + 1);
+    for (size_t k = from; k < to; ++k) takenModel.push_back(base - (*chunk)[from] + 1 + (*chunk)[k]);
+    base = takenModel.back() + 1;
+  }
+  ASSERT_EQ(taken.Count(), static_cast<Longint>(takenModel.size()));
+  for (size_t i = 0; i < takenModel.size(); ++i) ASSERT_EQ(taken.At(static_cast<Longint>(i)), takenModel[i]) << i;
+  for (Longint probe = -1; probe <= base + 1; ++probe) {
+    const auto expected =
+        static_cast<Longint>(std::upper_bound(takenModel.begin(), takenModel.end(), probe) - takenModel.begin()) - 1;
+    ASSERT_EQ(taken.LastIndexAtOrBefore(probe), expected) << probe;
+  }
+  taken.DeleteAfter(takenModel[80]);
+  ASSERT_EQ(taken.Count(), 81);
+  EXPECT_EQ(taken.Last(), takenModel[80]);
+  taken.Add(takenModel[80] + 2);
+  EXPECT_EQ(taken.Last(), takenModel[80] + 2);
+  EXPECT_EQ(taken.LastIndexAtOrBefore(takenModel[80] + 1), 80);
+
   TPageList feeds;
   for (Longint l = 0; l < 1000000; l += 2) feeds.Add(l);
   EXPECT_LT(feeds.MemoryBytes(), 256u);
