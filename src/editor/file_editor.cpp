@@ -124,7 +124,9 @@ bool TFileEditor::IsEditedFile(const std::string& Name) const {
 // ---------------------------------------------------------------------------------------------------
 // Opening and clearing
 
-void TFileEditor::SetFileName(const std::string& Name) {
+void TFileEditor::SetFileName(const std::string& NewName) {
+  // A copy: clearing the old text empties the editor's own name, which the caller may have passed.
+  const std::string Name = NewName;
   if (Name.empty()) {
     if (QuerySaveModified()) Clear();
     return;

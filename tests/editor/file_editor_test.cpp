@@ -55,6 +55,16 @@ TEST(FileEditorOpen, TheOpenFileCanBeOpenedAgainUnderItsOwnLock) {
   EXPECT_EQ(w.editor.GetFileName(), path);
 }
 
+TEST(FileEditorOpen, ItsOwnNameGivenByReferenceReopensTheFile) {
+  TFileEditorWindow w;
+  const std::string path = w.Open("own.txt", "one");
+  TTempDir::Put(path, "two");
+  // Clearing the old text empties the name the reference points at; the file must still open.
+  w.editor.SetFileName(w.editor.GetFileName());
+  EXPECT_EQ(w.Text(), "two");
+  EXPECT_EQ(w.editor.GetFileName(), path);
+}
+
 TEST(FileEditorOpen, NamesThatCannotBeOpenedRaiseNamingTheFileAndCostNothing) {
   TFileEditorWindow w;
   w.Open("kept.txt", "kept");
