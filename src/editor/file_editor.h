@@ -72,13 +72,13 @@ class TFileEditor : public TStreamEditor {
 
   const std::string& GetFileName() const { return FFileName; }
   // Opens NewName (see the algorithm in the source; the editor's own name may be passed): the file is
-  // opened before anything changes, so a name that cannot be opened (missing, a directory, a device or a pipe, not readable, locked; opening never
-  // waits for a pipe's writer) raises EFOpenError naming it and
-  // leaves the text as it is; then a modified text is offered for saving (Cancel: nothing happens), the
-  // text is replaced and a read-only file asks "NAME is read only. Prevent changes to edited text?"
+  // opened before anything changes, so a name that cannot be opened (missing, a directory, a device or
+  // a pipe, not readable, locked; opening never waits for a pipe's writer) raises EFOpenError naming it
+  // and leaves the text as it is; then a modified text is offered for saving (Cancel: nothing happens),
+  // the text is replaced and a read-only file asks "NAME is read only. Prevent changes to edited text?"
   // (Yes: the text refuses changes; No: it accepts them; Cancel: the file stays loaded and named but
-  // OnNewFileName is not fired). An empty NewName clears the text (after the same offer). Setting the name
-  // of the file already open opens it again.
+  // OnNewFileName is not fired). An empty NewName clears the text (after the same offer). Setting the
+  // name of the file already open opens it again.
   void SetFileName(const std::string& NewName);
   // The text store's ReadOnly; writing also remembers the value for the next text.
   void SetReadOnly(bool Value);
