@@ -8,22 +8,19 @@
 #include <QStyle>
 #include <QToolBar>
 #include <algorithm>
-#include <cstdlib>
 
 #include "app/korvel_window.h"
 #include "appcore/command_state.h"
+#include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_control_host.h"
 
 namespace {
 
-// The editor font as the Qt canvas builds it (the family and the pixel height of the font).
-QFontMetrics EditorFontMetrics(const TFont& Font) {
-  QFont font(QString::fromUtf8(Font.GetName().c_str()));
-  font.setPixelSize(std::max(1, std::abs(Font.GetHeight())));
-  font.setBold((Font.GetStyle() & fsBold) != 0);
-  font.setItalic((Font.GetStyle() & fsItalic) != 0);
-  return QFontMetrics(font);
-}
+// The editor font as the Qt canvas draws it.
+QFontMetrics EditorFontMetrics(const TFont& Font) { return QFontMetrics(QtFontOf(Font)); }
+
+// The height of a text line in the editor font, at least 1.
+int LineHeightOf(const QFontMetrics& Metrics) { return std::max(1, Metrics.height() + std::max(0, Metrics.leading())); }
 
 // A label's width for Text in its own font, its margins and frame included.
 int LabelWidthFor(const QLabel& Label, const QString& Text) {
@@ -44,7 +41,7 @@ QSize TKorvel::ChromeSize() const {
 QSize TKorvel::TextWindowSize(int Columns, int Rows) const {
   const QFontMetrics metrics = EditorFontMetrics(FEditor->Font());
   const QSize chrome = ChromeSize();
-  const int lineHeight = std::max(1, metrics.height() + std::max(0, metrics.leading()));
+  const int lineHeight = LineHeightOf(metrics);
   const int width = Columns * std::max(1, metrics.averageCharWidth()) + chrome.width();
   // The status bar: every permanent panel at its widest usual text, and the hints' panel wide enough
   // for "ESC to Cancel"; the spacing between panels and the size grip beside them.
@@ -59,7 +56,7 @@ QSize TKorvel::TextWindowSize(int Columns, int Rows) const {
 void TKorvel::UpdateMinimumSize() {
   const QFontMetrics metrics = EditorFontMetrics(FEditor->Font());
   const QSize chrome = ChromeSize();
-  const int lineHeight = std::max(1, metrics.height() + std::max(0, metrics.leading()));
+  const int lineHeight = LineHeightOf(metrics);
   // Narrow enough for a window beside another, wide enough that the menu bar's first menus and the
   // status bar's caret panel stay whole.
   const int width = std::max(menuBar()->minimumSizeHint().width(), FPositionPanel->minimumWidth() + chrome.width());

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/utf8_search_reference.h"
 #include "text_stream_fixture.h"
 #include "textstore/utf8_words.h"
 
@@ -93,63 +94,10 @@ TEST(Utf8SearchTest, AFoldedOccurrenceSplitByABlockBorderIsFoundInBothDirections
   }
 }
 
-// The reference: the text cut into characters by the shared rules, compared character by character.
-struct TRefChar {
-  Longint Pos;
-  Longint Length;
-  char32_t Folded;  // 0x110000 + byte for an invalid byte
-  bool Word;
-};
-
-std::vector<TRefChar> RefChars(const std::string& Text) {
-  std::vector<TRefChar> chars;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(Text.data());
-  for (size_t i = 0; i < Text.size();) {
-    const int length = Utf8SequenceLength(bytes + i, bytes + Text.size());
-    if (length <= 0) {
-      chars.push_back(TRefChar{static_cast<Longint>(i), 1, 0x110000u + bytes[i], false});
-      ++i;
-      continue;
-    }
-    const char32_t c = DecodeUtf8(bytes + i, length);
-    chars.push_back(TRefChar{static_cast<Longint>(i), length, SimpleCaseFold(c), IsWordCodePoint(c)});
-    i += static_cast<size_t>(length);
-  }
-  return chars;
-}
-
+// The reference (support/utf8_search_reference.h), as this test compares results.
 TFound RefSearch(const std::string& Text, Longint From, const std::string& Pattern, TFindOptions Options) {
-  const std::vector<TRefChar> text = RefChars(Text);
-  const std::vector<TRefChar> pattern = RefChars(Pattern);
-  const Longint size = static_cast<Longint>(Text.size());
-  // Nothing starts at or after the end, and a start beyond it backwards is the end.
-  if ((Options & frDown) != 0 && From >= size) return TFound{false, size, 0};
-  From = std::max<Longint>(0, std::min(From, size - 1));
-  const size_t n = pattern.size();
-  auto matchAt = [&](size_t j) {
-    if (j + n > text.size()) return false;
-    for (size_t k = 0; k < n; ++k) {
-      if (text[j + k].Folded != pattern[k].Folded) return false;
-    }
-    if ((Options & frWholeWord) == 0) return true;
-    return (j == 0 || !text[j - 1].Word) && (j + n == text.size() || !text[j + n].Word);
-  };
-  auto found = [&](size_t j) {
-    const TRefChar& last = text[j + n - 1];
-    return TFound{true, text[j].Pos, last.Pos + last.Length - text[j].Pos};
-  };
-  if ((Options & frDown) != 0) {
-    for (size_t j = 0; j < text.size(); ++j) {
-      if (text[j].Pos >= From && matchAt(j)) return found(j);
-    }
-    return TFound{false, size, 0};
-  }
-  for (size_t j = text.size(); j-- > 0;) {
-    if (j + n <= text.size() && text[j + n - 1].Pos + text[j + n - 1].Length <= From + 1 && matchAt(j)) {
-      return found(j);
-    }
-  }
-  return TFound{false, 0, 0};
+  const TReferenceMatch match = ReferenceSearch(Text, From, Pattern, Options);
+  return TFound{match.Found, match.Pos, match.Length};
 }
 
 TEST(Utf8SearchTest, WithoutCaseAgreesWithComparingCharacterByCharacterForAnyBlockSize) {

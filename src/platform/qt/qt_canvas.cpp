@@ -65,6 +65,20 @@ bool IsEmojiSequence(const QString& Cluster) {
 
 }  // namespace
 
+QFont QtFontOf(const TFont& Font) {
+  QFont font(QString::fromUtf8(Font.GetName().c_str()));
+  font.setPixelSize(std::max(1, std::abs(Font.GetHeight())));
+  const unsigned style = Font.GetStyle();
+  font.setBold((style & fsBold) != 0);
+  font.setItalic((style & fsItalic) != 0);
+  font.setUnderline((style & fsUnderline) != 0);
+  font.setStrikeOut((style & fsStrikeOut) != 0);
+  // Integer advances, glyph by glyph: what the layout measures is what is drawn.
+  font.setKerning(false);
+  font.setHintingPreference(QFont::PreferFullHinting);
+  return font;
+}
+
 // The Qt font of the canvas font, with its metrics, widths and glyphs; rebuilt when the font changes.
 struct TQtCanvas::TFontState {
   std::string Name;
@@ -88,14 +102,7 @@ struct TQtCanvas::TFontState {
     Size = Font.GetSize();
     Style = Font.GetStyle();
     PixelSize = std::max(1, std::abs(Font.GetHeight()));
-    QtFont = QFont(QString::fromUtf8(Name.c_str()));
-    QtFont.setPixelSize(PixelSize);
-    QtFont.setBold((Style & fsBold) != 0);
-    QtFont.setItalic((Style & fsItalic) != 0);
-    QtFont.setUnderline((Style & fsUnderline) != 0);
-    QtFont.setStrikeOut((Style & fsStrikeOut) != 0);
-    QtFont.setKerning(false);
-    QtFont.setHintingPreference(QFont::PreferFullHinting);
+    QtFont = QtFontOf(Font);
     Metrics = std::make_unique<QFontMetrics>(QtFont);
     Raw = QRawFont::fromFont(QtFont);
     const int placeholder = std::max(1, Metrics->horizontalAdvance(QLatin1Char('?')));

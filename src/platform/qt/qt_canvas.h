@@ -97,5 +97,7 @@ class TQtImageCanvas : public TQtCanvas {
 int ScreenPixelsPerInch();
 // A canvas for measuring screen text outside painting (no device to draw on).
 std::unique_ptr<TCanvas> CreateQtMeasuringCanvas();
+// The Qt font a canvas draws and measures Font with: its family at its pixel height, with its style.
+QFont QtFontOf(const TFont& Font);
 // A TColor (system colours resolved) as a QColor.
 QColor ToQColor(TColor Color);
