@@ -11,6 +11,8 @@
 // written there.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -89,6 +91,12 @@ const std::string& BenchMail(Longint Size) {
     if (Size > MiB && given != nullptr && *given != '\0') std::ofstream(given, std::ios::binary) << text;
   }
   return text;
+}
+
+// Bytes of the heap in use now (allocated blocks, large ones mapped on their own included).
+std::size_t HeapInUse() {
+  const struct mallinfo2 info = ::mallinfo2();
+  return info.uordblks + info.hblkhd;
 }
 
 std::unique_ptr<TEditStream> StoreOf(const std::string& Bytes) {
@@ -178,6 +186,30 @@ BENCHMARK(BM_UndoReplaceAll)
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The memory a Replace All keeps (heap in use after it, less before: the pieces, their records and
+// any bytes copied for them), per match, over the 64 MiB text with a match about every 100 bytes: at
+// most 32 bytes. One replace per iteration on a fresh text, the loading untimed.
+void BM_ReplaceAllMemory(benchmark::State& State) {
+  const std::string& text = BenchMail(State.range(0));
+  Longint matches = 0;
+  for (std::size_t at = text.find("abc"); at != std::string::npos; at = text.find("abc", at + 3)) ++matches;
+  TMailBenchWindow w;
+  double bytes = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    w.Load(text);
+    const std::size_t before = HeapInUse();
+    State.ResumeTiming();
+    w.editor.ReplaceNext(nullptr, "abc", "XYZW", frDown | frMatchCase | frReplaceAll);
+    State.PauseTiming();
+    bytes = static_cast<double>(HeapInUse()) - static_cast<double>(before);
+    State.ResumeTiming();
+  }
+  State.counters["matches"] = static_cast<double>(matches);
+  State.counters["bytes_per_match"] = bytes / static_cast<double>(matches);
+}
+BENCHMARK(BM_ReplaceAllMemory)->Arg(64 * MiB)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same backwards from the end of the text.
 void BM_ReplaceAllBackwards(benchmark::State& State) {

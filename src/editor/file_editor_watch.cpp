@@ -34,7 +34,7 @@ bool TFileEditor::TextNeedsFile() {
   TEditStream* store = EditStore();
   store->CommitEdits();
   for (const TStreamSegment* piece = store->PieceList().Head(); piece != nullptr; piece = piece->FNext) {
-    if (piece->FStream == file && piece->FLength > 0) return true;
+    if (piece->FLength > 0 && piece->ReadsStream(file)) return true;
   }
   return false;
 }

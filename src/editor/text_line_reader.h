@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "textstore/edit_stream.h"
 
@@ -133,14 +134,16 @@ bool HasBookmarkIn(const TTextBuffer& Store, Longint From, Longint To);
 // Replacements of Count bytes at Pos by Text, each after the one before (positions of the text as it was
 // when the replacer started), put in place run by run: the text between the replacements of a run and
 // the replacements go in place of the run by one deletion and one insertion, so the text keeps few
-// pieces however many replacements there are. A run ends before an unchanged stretch that holds a
-// bookmark, so the bookmark keeps its place as with one replacement at a time. The caller links the
-// undo records.
+// pieces however many replacements there are. The insertion is one piece over a run of replacements
+// (replacement_run.h) that keeps the bytes between them where they lie, when those bytes lie in the
+// opened file or older runs and are long enough to be worth it; else the run's bytes are copied. A run
+// ends before an unchanged stretch that holds a bookmark, so the bookmark keeps its place as with one
+// replacement at a time. The caller links the undo records.
 class TRunReplacer {
  public:
   explicit TRunReplacer(TEditStream& Store) : FStore(Store) {}
   // Streamed: the caller hands over the whole old text from Pos on, in order, the bytes that stay
-  // through Keep and the replaced ones through Replace; nothing is read back from the store.
+  // through Keep and the replaced ones through Replace, so that long unchanged stretches end runs.
   TRunReplacer(TEditStream& Store, Longint Pos) : FStore(Store), FStreamed(true), FStreamPos(Pos) {}
   TRunReplacer(const TRunReplacer&) = delete;
   TRunReplacer& operator=(const TRunReplacer&) = delete;
@@ -161,22 +164,32 @@ class TRunReplacer {
   Longint LastEnd() const { return FLastEnd; }
 
  private:
-  static constexpr Longint MaxRun = 64 * 1024;
+  // The old text a run may span: runs over kept bytes cost 16 bytes per replacement, so they can be
+  // long; a copied run of this size is still one quick insertion.
+  static constexpr Longint MaxRun = 1024 * 1024;
+  // One replacement of the pending run: old-text position and count, its bytes in FTexts.
+  struct TCut {
+    Longint Pos;
+    Longint Count;
+    std::size_t TextPos;
+    std::size_t TextLength;
+  };
+  // Puts the pending run (at text position At, Removed bytes) in place; the result is how far it moved
+  // the text after it.
+  Longint PutInPlace(Longint At, Longint Removed);
+  // The run as a piece over its kept bytes; nullptr when they cannot be kept where they lie.
+  std::unique_ptr<TStreamSegment> RunPiece(Longint At, Longint Removed);
+  // The run's bytes, read where they stand (the run is not in place yet) with the replacements made.
+  std::string RunBytes(Longint At);
+  std::string_view TextOf(const TCut& Cut) const { return std::string_view(FTexts).substr(Cut.TextPos, Cut.TextLength); }
+
   TEditStream& FStore;
   Longint FFlushed = 0;
   Longint FRunStart = -1;  // old-text positions of the pending run
   Longint FRunEnd = 0;
-  std::string FOut;
-  // The size of FOut at the end of the run's last replacement (streamed: what was kept since may go).
-  std::size_t FOutAtRunEnd = 0;
+  std::vector<TCut> FCuts;
+  std::string FTexts;
   Longint FLastEnd = 0;
   bool FStreamed = false;
   Longint FStreamPos = 0;  // streamed: the old position of the next byte handed over
-  // The pending run as it was before its last replacement, and that replacement.
-  std::size_t FOutBeforeLast = 0;
-  Longint FRunEndBeforeLast = 0;
-  Longint FLastPos = 0;
-  Longint FLastCount = 0;
-  std::string FLastText;
-  int FRunReplacements = 0;
 };

@@ -272,11 +272,82 @@ void TEditStream::InsertSlidingWindow(char* P, const char* Buffer, Longint Count
 void TEditStream::InsertAsSegment(const char* Buffer, Longint Pos, Longint Count) {
   CommitEdits();
   TruncateWindow(Pos - FBufPos);
+  PlaceSegment(FMemory.Store(Buffer, Count), Pos);
+}
+
+void TEditStream::PlaceSegment(std::unique_ptr<TStreamSegment> Seg, Longint Pos) {
+  const Longint count = Seg->FLength;
   FList.Seek(Pos);
-  FList.InsertSegment(FMemory.Store(Buffer, Count));
-  FUndo.RecordInsert(Pos, Count);
-  FEditPos += Count;
-  FSize += Count;
+  FList.InsertSegment(std::move(Seg));
+  FUndo.RecordInsert(Pos, count);
+  FEditPos += count;
+  FSize += count;
+}
+
+void TEditStream::InsertPiece(std::unique_ptr<TStreamSegment> Piece, Longint Pos) {
+  const Longint count = Piece == nullptr ? 0 : Piece->FLength;
+  if (MaxTextSize > 0 && count > MaxTextSize - FSize) {
+    // Only a part fits: the bytes that fit, as InsertText takes them.
+    std::string bytes(static_cast<std::size_t>(std::max<Longint>(0, MaxTextSize - FSize)), '\0');
+    if (!bytes.empty()) Piece->ReadData(bytes.data(), 0, static_cast<Longint>(bytes.size()));
+    InsertText(bytes.data(), Pos, static_cast<Longint>(bytes.size()));
+    return;
+  }
+  if (ReadOnly) {
+    WriteProtect();
+    return;
+  }
+  if (Pos < 0 || Pos > FSize) InternalError("Insert past End of File");
+  if (count <= 0) return;
+  FRedo.Clear();
+  if (Pos < FEditPos || Pos > FEditPos + FInserted) {
+    CommitEdits();
+    FEditPos = Pos;
+    FUndo.NewRecord(Pos);
+  }
+  CommitEdits();
+  DropWindowFrom(Pos);
+  PlaceSegment(std::move(Piece), Pos);
+  SetModified(true);
+  ++FChangeCount;
+  AdjustBookmarks(Pos, count);
+  Change();
+}
+
+std::unique_ptr<TVirtualStreamList> TEditStream::LastingPieces(Longint Pos, Longint Count, TMemoryStream& Copies) {
+  // OEM conversion happens only for the attached stream's own pieces (ConvertFileBytes), not for bytes
+  // read through another piece.
+  if (OEMConvert || Count <= 0 || Pos < 0 || Pos + Count > Size()) return nullptr;
+  CommitEdits();
+  FList.Seek(Pos);
+  auto pieces = std::make_unique<TVirtualStreamList>();
+  Longint offset = FList.Offset();
+  for (TStreamSegment* seg = FList.Current(); Count > 0 && seg != nullptr; seg = seg->FNext) {
+    const Longint length = std::min(seg->FLength - offset, Count);
+    if (length > 0) {
+      pieces->InsertSegment(LastingPart(*seg, offset, length, Copies));
+      Count -= length;
+    }
+    offset = 0;
+  }
+  return pieces;
+}
+
+std::unique_ptr<TStreamSegment> TEditStream::LastingPart(TStreamSegment& Seg, Longint Offset, Longint Length,
+                                                         TMemoryStream& Copies) {
+  if (Seg.FStream != FMemory.Stream()) {
+    std::unique_ptr<TStreamSegment> part = Seg.Clone();
+    part->FStart += Offset;
+    part->FLength = Length;
+    return part;
+  }
+  // The memory buffer's ranges are written over once the text and its records let them go.
+  std::string bytes(static_cast<std::size_t>(Length), '\0');
+  Seg.ReadData(bytes.data(), Offset, Length);
+  const Longint at = Copies.GetSize();
+  Copies.Seek(at, soBeginning);
+  Copies.WriteBuffer(bytes.data(), Length);
+  return std::make_unique<TStreamSegment>(&Copies, at, Length);
 }
 
 void TEditStream::OverwriteChar(Longint Pos, char Ch) {
@@ -408,7 +479,7 @@ void TEditStream::MoveToCopy(std::unique_ptr<TStream> Copy) {
   TStream* const copy = Copy.get();
   const auto moveList = [&](const TSegmentList& List) {
     for (TStreamSegment* piece = List.Head(); piece != nullptr; piece = piece->FNext) {
-      if (piece->FStream == original) piece->FStream = copy;
+      piece->MoveStream(original, copy);
     }
   };
   CommitEdits();

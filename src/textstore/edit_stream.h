@@ -109,14 +109,26 @@ class TEditStream : public TTextStream {
   std::shared_ptr<const TTextSnapshot> Snapshot() override;
   // Moves the pending edit into the piece list (and its record into the undo list).
   void CommitEdits();
+  // Inserts Piece's bytes at Pos as InsertText does (undo record, redo list, bookmarks, Modified,
+  // OnChange), by linking the piece instead of copying its bytes. Piece must read a stream that
+  // outlives the text's use of it (a run over LastingPieces). Under MaxTextSize the bytes that fit are
+  // copied in instead.
+  void InsertPiece(std::unique_ptr<TStreamSegment> Piece, Longint Pos);
+  // Pieces that hold Count bytes at Pos (committing the pending edit first), in order, that stay
+  // readable while the text lives: copies of the pieces over the attached stream and over runs of
+  // replacements, which never change; the bytes of the memory buffer, whose freed ranges are written
+  // over, are copied to the end of Copies, which must outlive the pieces. nullptr when OEMConvert is
+  // set, or for an empty or outside range.
+  std::unique_ptr<TVirtualStreamList> LastingPieces(Longint Pos, Longint Count, TMemoryStream& Copies);
   // Counts every change of the text (insertions, deletions, overwrites, undo and redo steps, attaching
   // and restoring), so that a watcher can tell cheaply whether the text changed since it last looked.
   Longint ChangeCount() const { return FChangeCount; }
 
   // Moves the text onto Copy, a stream holding the attached stream's bytes at the same positions (a
   // private copy of the file made before another program writes it): every piece of the text and of
-  // the undo and redo steps that read the attached stream reads Copy instead, and the attached stream
-  // is freed. The text, the window, undo, redo and Modified stay as they are.
+  // the undo and redo steps that reads the attached stream (also through a run of replacements) reads
+  // Copy instead, and the attached stream is freed. The text, the window, undo, redo and Modified stay
+  // as they are.
   void MoveToCopy(std::unique_ptr<TStream> Copy);
 
   // One piece of a restored text: Length bytes of the attached stream from Start, or Bytes of its own.
@@ -179,6 +191,11 @@ class TEditStream : public TTextStream {
   void InsertInWindow(char* P, const char* Buffer, Longint Count);
   void InsertSlidingWindow(char* P, const char* Buffer, Longint Count);
   void InsertAsSegment(const char* Buffer, Longint Pos, Longint Count);
+  // Links Seg at Pos and records the insertion; the pending edit is committed and the window holds
+  // nothing from Pos on.
+  void PlaceSegment(std::unique_ptr<TStreamSegment> Seg, Longint Pos);
+  // One part of LastingPieces: Length bytes from Offset of Seg.
+  std::unique_ptr<TStreamSegment> LastingPart(TStreamSegment& Seg, Longint Offset, Longint Length, TMemoryStream& Copies);
   void DeleteInWindow(char* P, Longint Pos, Longint Count);
   // OEM to ANSI for the window bytes that come from the attached file's pieces, walking the pieces
   // from First (which starts at text position FirstStart and holds FBufPos).

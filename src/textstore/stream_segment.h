@@ -33,6 +33,13 @@ class TStreamSegment {
   // is the next piece (nullptr at the tail) and nothing changes. Otherwise the piece is cut in two, the
   // second part is linked right after this one and is the result.
   TStreamSegment* Split(Longint Offset);
+  // Whether reading the piece reads Stream, directly or through the pieces a run of replacements
+  // keeps (replacement_run.h).
+  virtual bool ReadsStream(const TStream* Stream) const { return FStream == Stream; }
+  // Makes the piece (and every piece it reads through) read To wherever it read From.
+  virtual void MoveStream(const TStream* From, TStream* To) {
+    if (FStream == From) FStream = To;
+  }
 
   TStream* FStream;
   Longint FStart;

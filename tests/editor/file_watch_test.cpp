@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "editor/file_editor_fixture.h"
@@ -107,6 +108,8 @@ class FileWatch : public ::testing::TestWithParam<TOtherProgram> {
     return left;
   }
 
+  void SaveKeptText(const std::function<void()>& Edit, const std::function<std::string(const std::string&)>& Edited);
+
   TFileEditorWindow w;
   std::vector<std::string> status;
   std::string old, path;
@@ -170,9 +173,10 @@ TEST_P(FileWatch, AModifiedTextAsksOnceAndReloadsOnlyOnYes) {
 }
 
 // After "keep editing", Ctrl+S with Escape (No) to every question leaves the other program's version.
-TEST_P(FileWatch, SavingAKeptTextNeverOverwritesTheOtherVersionUnasked) {
+// Edit changes the text opened from the file, which it turns into Edited.
+void FileWatch::SaveKeptText(const std::function<void()>& Edit, const std::function<std::string(const std::string&)>& Edited) {
   OpenText();
-  w.TypeAt(0, "Hello ");
+  Edit();
   ActOn(path, old, GetParam().action);
   w.dialogs.Answers = {mrNo, mrNo};
   w.editor.CheckFile();
@@ -213,17 +217,41 @@ TEST_P(FileWatch, SavingAKeptTextNeverOverwritesTheOtherVersionUnasked) {
       // Yes writes the whole text as Korvel shows it, all of it from the file it opened.
       w.dialogs.Answers = {mrYes};
       w.editor.Save();
-      EXPECT_TRUE(TTempDir::Content(path) == "Hello " + old);
+      EXPECT_TRUE(TTempDir::Content(path) == Edited(old));
       EXPECT_FALSE(w.editor.GetModified());
       break;
     case TOther::Delete:
       // Nothing to overwrite: the text is written again, whole.
       w.editor.Save();
       EXPECT_TRUE(w.dialogs.Shown.empty());
-      EXPECT_TRUE(TTempDir::Content(path) == "Hello " + old);
+      EXPECT_TRUE(TTempDir::Content(path) == Edited(old));
       break;
   }
   EXPECT_EQ(TemporariesLeft(), std::vector<std::string>{});
+}
+
+TEST_P(FileWatch, SavingAKeptTextNeverOverwritesTheOtherVersionUnasked) {
+  SaveKeptText([this] { w.TypeAt(0, "Hello "); }, [](const std::string& Old) { return "Hello " + Old; });
+}
+
+// A Replace All keeps the bytes between its matches where they lie in the file: the text needs the
+// file as much as after typing, also when every piece of it is a run of replacements (the last
+// replacement stands on its own, so the text from the one before it on is deleted).
+TEST_P(FileWatch, AReplaceAllsTextNeedsTheFileItKeepsBytesOf) {
+  const auto edited = [](std::string Text) {
+    Text.resize(Text.rfind("original line ", Text.rfind("original line ") - 1) + 14);
+    for (std::size_t at = Text.find("original line "); at != std::string::npos; at = Text.find("original line ", at))
+      Text.replace(at, 14, "original row ");
+    return Text;
+  };
+  SaveKeptText(
+      [&] {
+        w.editor.ReplaceNext(nullptr, "original line ", "original row ", frDown | frMatchCase | frReplaceAll);
+        TEditStream& store = *w.editor.EditStore();
+        const auto lastLine = static_cast<Longint>(edited(old).size());
+        store.DeleteText(lastLine, store.Size() - lastLine);
+      },
+      edited);
 }
 
 // The other program strikes while the save reads the text: the result is one version or the other.

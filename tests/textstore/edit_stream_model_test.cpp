@@ -21,6 +21,7 @@
 
 #include "edit_stream_fixture.h"
 #include "platform/global_block.h"
+#include "textstore/replacement_run.h"
 #include "textstore/text_store_errors.h"
 
 namespace {
@@ -95,6 +96,7 @@ class EditStreamModelTest : public EditStreamFileTest {
   void Reattach(const std::string& Content) {
     Attach(Content);
     FText = Content;
+    FAttached = Content;
     FUndo.clear();
     FRedo.clear();
     FModified = false;
@@ -304,6 +306,46 @@ class EditStreamModelTest : public EditStreamFileTest {
     EndOperation();
   }
 
+  // A run of replacements put in place as a Replace All does: the stretch goes, one piece over its
+  // kept bytes and the replacements comes in.
+  void ReplacementRun() {
+    auto copies = std::make_unique<TMemoryStream>();
+    const Longint pos = Below(Size());
+    const Longint span = Below(std::min<Longint>(Size() - pos, Chance(50) ? 6000 : 300) + 1);
+    std::unique_ptr<TVirtualStreamList> source = FStore.LastingPieces(pos, span, *copies);
+    if (source == nullptr) return;
+    BeginOperation("replacement run");
+    FLinked = Chance(50);
+    auto run = std::make_shared<TReplacementRun>(std::move(source), std::move(copies));
+    std::string expected;
+    Longint from = 0;
+    while (from < span && Chance(90)) {
+      const Longint at = from + Below(std::min<Longint>(span - from, 200) + 1);
+      const Longint count = Below(std::min<Longint>(span - at, 8) + 1);
+      const std::string text = Chance(30) ? std::string() : Chance(50) ? std::string("XYZW") : RandomText(Below(12));
+      run->Replace(at, count, text);
+      expected += FText.substr(static_cast<size_t>(pos + from), static_cast<size_t>(at - from)) + text;
+      from = at + count;
+    }
+    expected += FText.substr(static_cast<size_t>(pos + from), static_cast<size_t>(span - from));
+    run->Seal();
+    ASSERT_EQ(run->GetSize(), static_cast<Longint>(expected.size()));
+    if (span > 0) {
+      Changed(TFirst::Delete, pos, span);
+      FStore.DeleteText(pos, span);
+      FText.erase(static_cast<size_t>(pos), static_cast<size_t>(span));
+      ShiftMarks(pos, -span);
+      FRedo.clear();
+      FContPos = pos;
+    }
+    MaybeRead();
+    const Longint size = run->GetSize();
+    FStore.InsertPiece(std::make_unique<TRunSegment>(std::move(run), 0, size), pos);
+    InsertModelled(pos, expected);
+    FinishEdit();
+    EndOperation();
+  }
+
   void Paste() {
     BeginOperation("paste");
     FLinked = Chance(50);
@@ -428,6 +470,14 @@ class EditStreamModelTest : public EditStreamFileTest {
         FStore.MaxTextSize = Chance(50) ? 0 : Size() + Below(50) - 10;
         break;
       case 2:
+        if (Chance(20)) {
+          // Another program is about to write the file: the text moves onto a private copy, runs of
+          // replacements and undo records included, and the file is let go.
+          auto copy = std::make_unique<TMemoryStream>();
+          copy->Write(FAttached.data(), static_cast<Longint>(FAttached.size()));
+          FStore.MoveToCopy(std::move(copy));
+          break;
+        }
         FStore.SetModified(false);  // as after saving
         FModified = false;
         break;
@@ -453,8 +503,10 @@ class EditStreamModelTest : public EditStreamFileTest {
       Deletes();
     } else if (r < 36) {
       Backspaces();
-    } else if (r < 44) {
+    } else if (r < 41) {
       Replace();
+    } else if (r < 47) {
+      ReplacementRun();
     } else if (r < 50) {
       Paste();
     } else if (r < 58) {
@@ -485,6 +537,7 @@ class EditStreamModelTest : public EditStreamFileTest {
 
   std::mt19937_64 FRng;
   std::string FText;
+  std::string FAttached;  // the attached stream's bytes
   std::deque<TStep> FUndo;  // back = newest
   std::deque<TStep> FRedo;
   std::vector<Longint> FMarks;
