@@ -20,8 +20,10 @@
 #include <memory>
 #include <string>
 
+#include "bench_files.h"
 #include "editor/mail_editor.h"
 #include "platform/clipboard.h"
+#include "platform/file_stream.h"
 #include "platform/memory_stream.h"
 #include "support/test_clipboard.h"
 #include "support/test_host.h"
@@ -210,6 +212,33 @@ void BM_ReplaceAllMemory(benchmark::State& State) {
   State.counters["bytes_per_match"] = bytes / static_cast<double>(matches);
 }
 BENCHMARK(BM_ReplaceAllMemory)->Arg(64 * MiB)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Reading the whole text after that Replace All, over the file (the runs read the kept bytes through
+// the file stream's read-ahead), as a save or a search does: at least 0.7 of reading it with every byte
+// in memory (BM_ReadAfterReplaceAll/1, the runs copied, as they are under OEM conversion).
+void BM_ReadAfterReplaceAll(benchmark::State& State) {
+  const std::string& text = BenchMail(64 * MiB);
+  static const std::string path = [&] {
+    std::string name = BenchTempPath("replaced.txt");
+    std::ofstream(name, std::ios::binary) << text;
+    return name;
+  }();
+  TMailBenchWindow w;
+  auto store = std::make_unique<TEditStream>();
+  store->OEMConvert = State.range(0) == 1;
+  store->AttachStream(std::make_unique<TFileStream>(path, fmOpenRead | fmShareDenyWrite));
+  w.editor.SetTextStore(std::move(store));
+  w.editor.MoveCaretToOffset(0, false);
+  w.editor.ReplaceNext(nullptr, "abc", "XYZW", frDown | frMatchCase | frReplaceAll);
+  TEditStream& replaced = *w.editor.EditStore();
+  for (auto _ : State) {
+    TMemoryStream out;
+    replaced.CopyToStream(out, 0, replaced.Size());
+    benchmark::DoNotOptimize(out.Memory());
+  }
+  State.SetBytesProcessed(State.iterations() * replaced.Size());
+}
+BENCHMARK(BM_ReadAfterReplaceAll)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same backwards from the end of the text.
 void BM_ReplaceAllBackwards(benchmark::State& State) {

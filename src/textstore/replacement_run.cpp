@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 
 #include "platform/exceptions.h"
 #include "textstore/text_store_errors.h"
@@ -46,39 +47,87 @@ void TReplacementRun::Seal() {
   FText.shrink_to_fit();
 }
 
-Longint TReplacementRun::Read(void* Buffer, Longint Count) {
-  char* dest = static_cast<char*>(Buffer);
-  Longint done = 0;
-  Count = std::min(Count, FSize - FPosition);
-  while (done < Count) {
-    const Longint n = ReadAt(FPosition, dest + done, Count - done);
-    done += n;
-    FPosition += n;
-  }
-  return done;
-}
+namespace {
 
-Longint TReplacementRun::ReadAt(Longint Pos, char* Buffer, Longint Count) {
+// A buffer for the old bytes of one read, kept for the next: a run's sources may be runs, whose reads
+// run inside this one and take the buffer of the next depth.
+class TScratch {
+ public:
+  TScratch() : FDepth(Depth()++) {
+    if (Buffers().size() <= FDepth) Buffers().resize(FDepth + 1);
+  }
+  ~TScratch() { --Depth(); }
+  TScratch(const TScratch&) = delete;
+  TScratch& operator=(const TScratch&) = delete;
+  std::vector<char>& Bytes() { return Buffers()[FDepth]; }
+
+ private:
+  static std::size_t& Depth() {
+    thread_local std::size_t depth = 0;
+    return depth;
+  }
+  static std::deque<std::vector<char>>& Buffers() {
+    thread_local std::deque<std::vector<char>> buffers;
+    return buffers;
+  }
+  std::size_t FDepth;
+};
+
+}  // namespace
+
+std::ptrdiff_t TReplacementRun::CutAt(Longint Pos) const {
   // The last replacement that begins at or before Pos; when several begin there, the ones before it
   // are empty and hold nothing to read.
   const auto after = std::upper_bound(FCuts.begin(), FCuts.end(), Pos,
                                       [](Longint P, const TCut& Cut) { return P < static_cast<Longint>(Cut.NewPos); });
-  const Longint nextStart = after == FCuts.end() ? FSize : static_cast<Longint>(after->NewPos);
-  if (after == FCuts.begin()) {
-    const Longint n = std::min(Count, nextStart - Pos);
-    ReadSource(Pos, Buffer, n);
-    return n;
-  }
-  const TCut& cut = *(after - 1);
+  return (after - FCuts.begin()) - 1;
+}
+
+TReplacementRun::TPart TReplacementRun::PartAt(std::ptrdiff_t Cut, Longint Pos) const {
+  const auto next = static_cast<std::size_t>(Cut + 1);
+  const Longint nextStart = next < FCuts.size() ? static_cast<Longint>(FCuts[next].NewPos) : FSize;
+  if (Cut < 0) return {false, Pos, nextStart - Pos};
+  const TCut& cut = FCuts[static_cast<std::size_t>(Cut)];
   const Longint intoCut = Pos - static_cast<Longint>(cut.NewPos);
-  if (intoCut < static_cast<Longint>(cut.TextLength)) {
-    const Longint n = std::min(Count, static_cast<Longint>(cut.TextLength) - intoCut);
-    std::memcpy(Buffer, FText.data() + cut.TextPos + intoCut, static_cast<std::size_t>(n));
-    return n;
+  const auto textLength = static_cast<Longint>(cut.TextLength);
+  if (intoCut < textLength) return {true, static_cast<Longint>(cut.TextPos) + intoCut, textLength - intoCut};
+  return {false, static_cast<Longint>(cut.OldEnd) + intoCut - textLength, nextStart - Pos};
+}
+
+Longint TReplacementRun::Read(void* Buffer, Longint Count) {
+  Count = std::min(Count, FSize - FPosition);
+  if (Count <= 0) return 0;
+  char* dest = static_cast<char*>(Buffer);
+  std::ptrdiff_t cut = CutAt(FPosition);
+  // The old bytes the read needs, in one read of the sources when they are not much more than the read
+  // (a window of text between short replacements), since each read of a source costs a seek.
+  const std::ptrdiff_t lastCut = CutAt(FPosition + Count - 1);
+  const TPart first = PartAt(cut, FPosition);
+  const TPart last = PartAt(lastCut, FPosition + Count - 1);
+  const Longint oldFrom = first.Text ? (cut < 0 ? 0 : static_cast<Longint>(FCuts[static_cast<std::size_t>(cut)].OldEnd)) : first.From;
+  const Longint oldTo = last.Text ? static_cast<Longint>(FCuts[static_cast<std::size_t>(lastCut)].OldEnd) : last.From + 1;
+  const bool gathered = oldTo > oldFrom && oldTo - oldFrom <= 2 * Count + 4096;
+  TScratch scratch;
+  std::vector<char>& old = scratch.Bytes();
+  if (gathered) {
+    old.resize(static_cast<std::size_t>(oldTo - oldFrom));
+    ReadSource(oldFrom, old.data(), oldTo - oldFrom);
   }
-  const Longint n = std::min(Count, nextStart - Pos);
-  ReadSource(static_cast<Longint>(cut.OldEnd) + intoCut - static_cast<Longint>(cut.TextLength), Buffer, n);
-  return n;
+  for (Longint done = 0; done < Count;) {
+    while (static_cast<std::size_t>(cut + 1) < FCuts.size() && FCuts[static_cast<std::size_t>(cut + 1)].NewPos <= FPosition) ++cut;
+    const TPart part = PartAt(cut, FPosition);
+    const Longint n = std::min(Count - done, part.Length);
+    if (part.Text) {
+      std::memcpy(dest + done, FText.data() + part.From, static_cast<std::size_t>(n));
+    } else if (gathered) {
+      std::memcpy(dest + done, old.data() + (part.From - oldFrom), static_cast<std::size_t>(n));
+    } else {
+      ReadSource(part.From, dest + done, n);
+    }
+    done += n;
+    FPosition += n;
+  }
+  return Count;
 }
 
 void TReplacementRun::ReadSource(Longint OldPos, char* Buffer, Longint Count) {

@@ -11,6 +11,7 @@
 //
 // Thread safety: a run is read through a cursor of its own, so only one thread (the main one) may read
 // it; text snapshots count its pieces as edited text.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -64,8 +65,18 @@ class TReplacementRun : public TStream {
     std::uint32_t TextPos;
     std::uint32_t TextLength;
   };
-  // Copies up to Count bytes at run position Pos; the result is the number copied (> 0 inside the run).
-  Longint ReadAt(Longint Pos, char* Buffer, Longint Count);
+  // A stretch of the run that comes from one place: Length bytes of FText (Text) or of the stretch as
+  // it was, from From.
+  struct TPart {
+    bool Text;
+    Longint From;
+    Longint Length;
+  };
+  // The index of the replacement that holds or precedes run position Pos (-1: none does).
+  std::ptrdiff_t CutAt(Longint Pos) const;
+  // Where the bytes from run position Pos (0 .. size - 1) on come from, up to the next replacement's
+  // start or the end; Cut is CutAt(Pos).
+  TPart PartAt(std::ptrdiff_t Cut, Longint Pos) const;
   void ReadSource(Longint OldPos, char* Buffer, Longint Count);
 
   // Before the sources, which read it.
