@@ -33,6 +33,12 @@ class TCodePointWidths {
   int InvalidWidth() const { return FInvalidWidth; }
   // The pitch of a fixed-pitch font, else 0.
   int Cell() const { return FCell; }
+  // Whether Other gives every code point the same width: the same table, or two of fixed-pitch fonts
+  // with the same pitch and invalid mark (which never ask a device). Tables that ask a device compare
+  // the same only as one table, since two fonts may measure the same bytes alike and others not.
+  bool SameAs(const TCodePointWidths& Other) const {
+    return this == &Other || (FCell > 0 && FCell == Other.FCell && FInvalidWidth == Other.FInvalidWidth);
+  }
 
  private:
   static constexpr unsigned kPages = 0x110000 >> 8;

@@ -121,12 +121,17 @@ void TLinesBuffer::TakeMetricsOf(const TLinesBuffer& Like) {
 
 bool TLinesBuffer::MeasuresAs(const TLinesBuffer& Other) const {
   // Only a UTF-8 text is measured with the code point widths; every reading of the font makes them
-  // anew (painting a form feed line does), which must not make a Windows-1252 text's chunks stale.
+  // anew (painting a form feed line does), which must not make a text's chunks stale when the font
+  // measures as before.
   const bool utf8 = GetEncoding() == teUtf8;
-  const auto same = [utf8](const TDeviceMetrics& A, const TDeviceMetrics& B) {
+  const auto sameCodePoints = [](const TCodePointWidths* A, const TCodePointWidths* B) {
+    return A == B || (A != nullptr && B != nullptr && A->SameAs(*B));
+  };
+  const auto same = [&](const TDeviceMetrics& A, const TDeviceMetrics& B) {
     return A.Widths == B.Widths && A.AverageWidth == B.AverageWidth && A.TabPixels == B.TabPixels &&
            A.DefaultTab == B.DefaultTab && A.UniformWidth == B.UniformWidth &&
-           A.UniformReciprocal == B.UniformReciprocal && (!utf8 || A.CodePoints == B.CodePoints);
+           A.UniformReciprocal == B.UniformReciprocal &&
+           (!utf8 || sameCodePoints(A.CodePoints.get(), B.CodePoints.get()));
   };
   return FMode == Other.FMode && FOutputDevice == Other.FOutputDevice && MaxWidth == Other.MaxWidth &&
          TabCount == Other.TabCount && FTabStops == Other.FTabStops && same(FDisplay, Other.FDisplay) &&

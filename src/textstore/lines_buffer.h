@@ -113,7 +113,7 @@ class TLinesBuffer : public TTextBuffer {
   void TakeMetricsOf(const TLinesBuffer& Like);
   // Whether this store breaks lines exactly as Other does: the same mode, output device, width, tab
   // stops, encoding and width and tab tables (both with valid font information); the code point widths,
-  // which only a UTF-8 text uses, compare by the cache they share.
+  // which only a UTF-8 text uses, compare as TCodePointWidths::SameAs does.
   bool MeasuresAs(const TLinesBuffer& Other) const;
   // Where the text's bytes lie, for layout on other threads (text_snapshot.h); nullptr when this store
   // cannot say (a text not read from a file).

@@ -284,20 +284,24 @@ class EditStreamModelTest : public EditStreamFileTest {
     FContPos = Pos + n;
   }
 
+  // The first half of a replacement: Count bytes at Pos go, in the store and the model.
+  void DeleteModelled(Longint Pos, Longint Count) {
+    if (Count <= 0) return;
+    Changed(TFirst::Delete, Pos, Count);
+    FStore.DeleteText(Pos, Count);
+    FText.erase(static_cast<size_t>(Pos), static_cast<size_t>(Count));
+    ShiftMarks(Pos, -Count);
+    FRedo.clear();
+    FContPos = Pos;
+  }
+
   void Replace() {
     BeginOperation("replace");
     FLinked = Chance(50);
     Longint pos = Below(Size() + 1);
     if (Chance(20) && FContPos > 0) pos = std::max<Longint>(0, FContPos - Below(3));
     const Longint count = Below(std::min<Longint>(Size() - pos, 300) + 1);
-    if (count > 0) {
-      Changed(TFirst::Delete, pos, count);
-      FStore.DeleteText(pos, count);
-      FText.erase(static_cast<size_t>(pos), static_cast<size_t>(count));
-      ShiftMarks(pos, -count);
-      FRedo.clear();
-      FContPos = pos;
-    }
+    DeleteModelled(pos, count);
     MaybeRead();
     const std::string s = RandomText(1 + (Chance(30) ? Below(6000) : Below(40)));
     FStore.InsertText(s.data(), pos, static_cast<Longint>(s.size()));
@@ -330,14 +334,7 @@ class EditStreamModelTest : public EditStreamFileTest {
     expected += FText.substr(static_cast<size_t>(pos + from), static_cast<size_t>(span - from));
     run->Seal();
     ASSERT_EQ(run->GetSize(), static_cast<Longint>(expected.size()));
-    if (span > 0) {
-      Changed(TFirst::Delete, pos, span);
-      FStore.DeleteText(pos, span);
-      FText.erase(static_cast<size_t>(pos), static_cast<size_t>(span));
-      ShiftMarks(pos, -span);
-      FRedo.clear();
-      FContPos = pos;
-    }
+    DeleteModelled(pos, span);
     MaybeRead();
     const Longint size = run->GetSize();
     FStore.InsertPiece(std::make_unique<TRunSegment>(std::move(run), 0, size), pos);

@@ -268,41 +268,52 @@ TEST_F(ParallelLayoutTest, AfterAKeystrokeOnlyTheChangedChunkIsLaidOutAgain) {
   EXPECT_EQ(NumbersOf(parallel), NumbersOf(single));
 }
 
+// In either encoding; the window is painted after each edit with a form feed line on it, which reads
+// the font again.
 TEST_F(ParallelLayoutTest, AnEditBeforeManyPageBreaksKeepsTheirLinesAndPagesAsAFreshLayoutCounts) {
-  // A form feed line every few lines, at irregular distances, so each chunk holds dozens of them.
-  std::mt19937 random(23);
-  std::string bytes;
-  while (bytes.size() < 120000) {
-    bytes += random() % 5 == 0 ? "\f" : "";
-    bytes += "> \"Re: na\xEFve\" re-wrap " + std::string(random() % 12, 'w') + " http://example.org/x-y?q=1\n";
-  }
-  UseScheduler(8192, 1024, 4, 23);
-  for (const TWrapModes mode : {opWrapScreenWidth, opPrinter}) {
-    SCOPED_TRACE("mode " + std::to_string(mode));
-    Prepare(single, mode, FileStore("single", bytes));
-    Prepare(parallel, mode, FileStore("parallel", bytes));
-    scheduler->RunSome();
-    single.LayOut();
-    parallel.LayOut();
-    ASSERT_GT(parallel.viewer.PageList().Count(), 200);
-    const Longint at = static_cast<Longint>(bytes.size() / 2);
-    // A line more, then one joined with the next: the lines after the change move both ways.
-    for (const std::string& edit : {std::string("new line\n"), std::string()}) {
+  for (const TTextEncoding encoding : {teWindows1252, teUtf8}) {
+    SCOPED_TRACE(EncodingName(encoding));
+    // A form feed line every few lines, at irregular distances, so each chunk holds dozens of them.
+    std::mt19937 random(23);
+    std::string bytes = "\f";
+    const std::string naive = encoding == teUtf8 ? "na\xC3\xAFve \xE6\x97\xA5\xE6\x9C\xAC" : "na\xEFve";
+    while (bytes.size() < 120000) {
+      bytes += random() % 5 == 0 ? "\f" : "";
+      bytes += "> \"Re: " + naive + "\" re-wrap " + std::string(random() % 12, 'w') + " http://example.org/x-y?q=1\n";
+    }
+    UseScheduler(8192, 1024, 4, 23);
+    for (const TWrapModes mode : {opWrapScreenWidth, opPrinter}) {
+      SCOPED_TRACE("mode " + std::to_string(mode));
       for (TViewerWindow* w : {&single, &parallel}) {
-        auto* store = static_cast<TEditStream*>(w->viewer.TextStore());
-        if (edit.empty()) {
-          const Longint lineEnd = static_cast<Longint>(bytes.find('\n', at));
-          store->DeleteText(lineEnd, 1);
-          w->viewer.TruncateLayout(lineEnd);
-        } else {
-          store->InsertText(edit.data(), at, static_cast<Longint>(edit.size()));
-          w->viewer.TruncateLayout(at);
-        }
+        auto store = FileStore(w == &single ? "single" : "parallel", bytes);
+        store->SetEncoding(encoding);
+        Prepare(*w, mode, std::move(store));
       }
-      // The chunks after the change are taken as they were, not laid out again.
-      const int singleSlices = single.LayOut();
-      EXPECT_LT(parallel.LayOut() * 3, singleSlices);
-      EXPECT_EQ(NumbersOf(parallel), NumbersOf(single));
+      scheduler->RunSome();
+      single.LayOut();
+      parallel.LayOut();
+      ASSERT_GT(parallel.viewer.PageList().Count(), 200);
+      const Longint at = static_cast<Longint>(bytes.size() / 2);
+      // A line more, then one joined with the next: the lines after the change move both ways.
+      for (const std::string& edit : {std::string("new line\n"), std::string()}) {
+        for (TViewerWindow* w : {&single, &parallel}) {
+          auto* store = static_cast<TEditStream*>(w->viewer.TextStore());
+          if (edit.empty()) {
+            const Longint lineEnd = static_cast<Longint>(bytes.find('\n', at));
+            store->DeleteText(lineEnd, 1);
+            w->viewer.TruncateLayout(lineEnd);
+          } else {
+            store->InsertText(edit.data(), at, static_cast<Longint>(edit.size()));
+            w->viewer.TruncateLayout(at);
+          }
+          w->viewer.Invalidate();
+          w->host.PaintPending();
+        }
+        // The chunks after the change are taken as they were, not laid out again.
+        const int singleSlices = single.LayOut();
+        EXPECT_LT(parallel.LayOut() * 3, singleSlices);
+        EXPECT_EQ(NumbersOf(parallel), NumbersOf(single));
+      }
     }
   }
 }
