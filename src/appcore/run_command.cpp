@@ -203,6 +203,8 @@ class TRunnerWait {
 
   // Waits for the runner's end; false when the caller abandoned the run.
   bool Wait() {
+    // The window's messages are handled at least once, however quickly the runner ends.
+    if (!Pump(FSetup)) return false;
     while (!HasEnded(FStarted)) {
       if (!PumpAndPause()) return false;
     }
