@@ -121,7 +121,13 @@ Longint BenchTextSize() {
   return (big && std::string(big) == "1") ? (Longint(1) << 30) : (Longint(64) << 20);
 }
 
-const std::string& BenchTextFile() { return BenchMailFile(BenchTextSize()); }
+const std::string& BenchTextFile() {
+  static const std::string given = [] {
+    const char* name = std::getenv("KORVEL_BENCH_TEXT");
+    return std::string(name != nullptr ? name : "");
+  }();
+  return given.empty() ? BenchMailFile(BenchTextSize()) : given;
+}
 
 namespace {
 

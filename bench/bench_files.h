@@ -8,7 +8,8 @@
 
 // Size of the generated text in bytes, as chosen by KORVEL_BENCH_BIG.
 Longint BenchTextSize();
-// Path of the generated mail-like text of BenchTextSize() bytes (made on first call).
+// Path of the generated mail-like text of BenchTextSize() bytes (made on first call), or of the file
+// KORVEL_BENCH_TEXT names, so that the program can be timed on the very bytes the benchmarks use.
 const std::string& BenchTextFile();
 // Path of a generated mail-like text of Size bytes (made on first call; BenchTextFile is one of them).
 const std::string& BenchMailFile(Longint Size);

@@ -46,9 +46,21 @@ BENCHMARK(BM_FindNext_Absent)->Unit(benchmark::kMillisecond);
 void BM_FindNext_Absent_NoCase(benchmark::State& state) { FindNextAbsent(state, "ZEBRA CROSSING", frDown); }
 BENCHMARK(BM_FindNext_Absent_NoCase)->Unit(benchmark::kMillisecond);
 
+// What the window system's drawing leaves behind in the program: Qt's and its libraries' AVX code may
+// return with the upper halves of the vector registers in use, which makes the SSE loops that follow
+// depend on them (the program's Find ran at half the benchmark's speed so). Each pump of the test
+// application does the same, where the processor has AVX.
+void LeaveUpperVectorHalvesInUse() {
+#if defined(__x86_64__)
+  static const bool avx = __builtin_cpu_supports("avx");
+  if (avx) __asm__ volatile("vcmpps $15, %%ymm15, %%ymm15, %%ymm15" ::: "xmm15");
+#endif
+}
+
 // The Find command from the caret at the text's start, as the Find dialog's Find Next button runs it.
 void FindCommandAbsent(benchmark::State& state, const std::string& Pattern, Word Options) {
   TTestApplication app;
+  app.OnPeek = LeaveUpperVectorHalvesInUse;
   TMailEditor editor;
   editor.Font().SetSize(12);
   TTestHost host(editor, 640, 400);

@@ -14,6 +14,20 @@
 
 namespace {
 
+// SSE code that runs after AVX code which left the upper halves of the vector registers in use (the
+// window system's drawing does, between two pumps of a long operation) depends on those halves and runs
+// at less than half its speed: the program's Find took 1.7 times the benchmark's time so. The matchers
+// clear them on entry where the processor has them, which costs about a cycle a block. (The layout's
+// hot loops run as AVX2 code where the processor has it, which does not depend on them; a build for AVX
+// itself clears them where needed.)
+inline void ClearUpperVectorHalves() {
+#if defined(__x86_64__) && !defined(__AVX__)
+  static const bool avx = __builtin_cpu_supports("avx");
+  // Only the upper halves change, which code built without AVX never uses.
+  if (avx) __asm__ volatile("vzeroupper");
+#endif
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Bytes
 
@@ -43,6 +57,7 @@ class TByteMatcher : public TSearchMatcher {
   Longint MaxLength() const override { return FLength; }
 
   Longint FindFirst(const char* Text, Longint Count, Longint& Length) const override {
+    ClearUpperVectorHalves();
     Length = FLength;
     const auto* text = reinterpret_cast<const Byte*>(Text);
     const Longint lastStart = Count - FLength;
@@ -64,6 +79,7 @@ class TByteMatcher : public TSearchMatcher {
   }
 
   Longint FindLast(const char* Text, Longint Count, Longint& Length) const override {
+    ClearUpperVectorHalves();
     Length = FLength;
     const auto* text = reinterpret_cast<const Byte*>(Text);
     Longint i = Count - FLength;  // the last start not yet looked at
@@ -262,6 +278,7 @@ class TFoldedMatcher : public TSearchMatcher {
   Longint MaxLength() const override { return FMaxLength; }
 
   Longint FindFirst(const char* Text, Longint Count, Longint& Length) const override {
+    ClearUpperVectorHalves();
 #if defined(__SSE2__)
     if (FOnePairs) return FindFirstIn<true>(reinterpret_cast<const Byte*>(Text), Count, Length);
 #endif
@@ -269,6 +286,7 @@ class TFoldedMatcher : public TSearchMatcher {
   }
 
   Longint FindLast(const char* Text, Longint Count, Longint& Length) const override {
+    ClearUpperVectorHalves();
 #if defined(__SSE2__)
     if (FOnePairs) return FindLastIn<true>(reinterpret_cast<const Byte*>(Text), Count, Length);
 #endif
