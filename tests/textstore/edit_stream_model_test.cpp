@@ -258,12 +258,7 @@ class EditStreamModelTest : public EditStreamFileTest {
     const Longint calls = range ? 1 : count;
     const Longint each = range ? count : 1;
     for (Longint i = 0; i < calls; ++i) {
-      Changed(TFirst::Delete, pos, each);
-      FStore.DeleteText(pos, each);
-      FText.erase(static_cast<size_t>(pos), static_cast<size_t>(each));
-      ShiftMarks(pos, -each);
-      FRedo.clear();
-      FContPos = pos;
+      DeleteModelled(pos, each);
       MaybeRead();
     }
     FinishEdit();
@@ -284,7 +279,7 @@ class EditStreamModelTest : public EditStreamFileTest {
     FContPos = Pos + n;
   }
 
-  // The first half of a replacement: Count bytes at Pos go, in the store and the model.
+  // Count bytes at Pos go, from the store and from the model.
   void DeleteModelled(Longint Pos, Longint Count) {
     if (Count <= 0) return;
     Changed(TFirst::Delete, Pos, Count);
