@@ -15,14 +15,8 @@ void TRunReplacer::Replace(Longint Pos, Longint Count, std::string_view Text) {
     FRunStart = Pos;
     FRunEnd = Pos;
   }
-  TCut cut{Pos, Count, FTexts.size(), Text.size()};
-  // Most runs replace with one text again and again: it is kept once.
-  if (!FCuts.empty() && TextOf(FCuts.back()) == Text) {
-    cut.TextPos = FCuts.back().TextPos;
-  } else {
-    FTexts.append(Text);
-  }
-  FCuts.push_back(cut);
+  FCuts.push_back({Pos, Count, FTexts.size(), Text.size()});
+  FTexts.append(Text);
   FRunEnd = Pos + Count;
 }
 

@@ -223,12 +223,7 @@ void TEditStream::InsertText(const void* Buffer, Longint Pos, Longint Count) {
   if (Pos < 0 || Pos > FSize) InternalError("Insert past End of File");
   if (MaxTextSize > 0) Count = std::min(Count, MaxTextSize - FSize);
   if (Count <= 0 || Buffer == nullptr) return;
-  FRedo.Clear();
-  if (Pos < FEditPos || Pos > FEditPos + FInserted) {
-    CommitEdits();
-    FEditPos = Pos;
-    FUndo.NewRecord(Pos);
-  }
+  BeginInsertion(Pos);
   char* p = GetCharPtr(Pos);
   const char* bytes = static_cast<const char*>(Buffer);
   if (Count + FInserted + FEditPos - FBufPos < FBufSize) {
@@ -238,6 +233,19 @@ void TEditStream::InsertText(const void* Buffer, Longint Pos, Longint Count) {
   } else {
     InsertAsSegment(bytes, Pos, Count);
   }
+  EndInsertion(Pos, Count);
+}
+
+void TEditStream::BeginInsertion(Longint Pos) {
+  FRedo.Clear();
+  if (Pos < FEditPos || Pos > FEditPos + FInserted) {
+    CommitEdits();
+    FEditPos = Pos;
+    FUndo.NewRecord(Pos);
+  }
+}
+
+void TEditStream::EndInsertion(Longint Pos, Longint Count) {
   SetModified(true);
   ++FChangeCount;
   AdjustBookmarks(Pos, Count);
@@ -299,19 +307,11 @@ void TEditStream::InsertPiece(std::unique_ptr<TStreamSegment> Piece, Longint Pos
   }
   if (Pos < 0 || Pos > FSize) InternalError("Insert past End of File");
   if (count <= 0) return;
-  FRedo.Clear();
-  if (Pos < FEditPos || Pos > FEditPos + FInserted) {
-    CommitEdits();
-    FEditPos = Pos;
-    FUndo.NewRecord(Pos);
-  }
+  BeginInsertion(Pos);
   CommitEdits();
   DropWindowFrom(Pos);
   PlaceSegment(std::move(Piece), Pos);
-  SetModified(true);
-  ++FChangeCount;
-  AdjustBookmarks(Pos, count);
-  Change();
+  EndInsertion(Pos, count);
 }
 
 std::unique_ptr<TVirtualStreamList> TEditStream::LastingPieces(Longint Pos, Longint Count, TMemoryStream& Copies) {

@@ -188,6 +188,11 @@ class TEditStream : public TTextStream {
   // continues - a deletion at that point, or an overwrite run (as many bytes replaced as inserted)
   // ending there; else nullptr.
   TUndoInfo* CommittedRun(bool Overwrite);
+  // Before an insertion at Pos: the redo list goes, and an insertion that does not go on from the
+  // pending edit starts an undo record of its own.
+  void BeginInsertion(Longint Pos);
+  // After Count bytes came in at Pos: Modified, the change count, bookmarks, OnChange.
+  void EndInsertion(Longint Pos, Longint Count);
   void InsertInWindow(char* P, const char* Buffer, Longint Count);
   void InsertSlidingWindow(char* P, const char* Buffer, Longint Count);
   void InsertAsSegment(const char* Buffer, Longint Pos, Longint Count);

@@ -104,7 +104,8 @@ Longint TReplacementRun::Read(void* Buffer, Longint Count) {
   const std::ptrdiff_t lastCut = CutAt(FPosition + Count - 1);
   const TPart first = PartAt(cut, FPosition);
   const TPart last = PartAt(lastCut, FPosition + Count - 1);
-  const Longint oldFrom = first.Text ? (cut < 0 ? 0 : static_cast<Longint>(FCuts[static_cast<std::size_t>(cut)].OldEnd)) : first.From;
+  // A read that starts in a replacement's bytes needs the old ones from after that replacement.
+  const Longint oldFrom = first.Text ? static_cast<Longint>(FCuts[static_cast<std::size_t>(cut)].OldEnd) : first.From;
   const Longint oldTo = last.Text ? static_cast<Longint>(FCuts[static_cast<std::size_t>(lastCut)].OldEnd) : last.From + 1;
   const bool gathered = oldTo > oldFrom && oldTo - oldFrom <= 2 * Count + 4096;
   TScratch scratch;

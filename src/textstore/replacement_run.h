@@ -40,7 +40,6 @@ class TReplacementRun : public TStream {
   void Replace(Longint Pos, Longint Count, std::string_view Text);
   // Gives back what Replace reserved ahead; call once the last replacement is in.
   void Seal();
-  int ReplacementCount() const { return static_cast<int>(FCuts.size()); }
 
   // Reads the stretch with its replacements; a source that cannot be read raises its own error.
   Longint Read(void* Buffer, Longint Count) override;
